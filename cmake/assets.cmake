@@ -1,6 +1,15 @@
-# Embedded assets: every generator appends the .cpp files it makes to ORLEK_ASSET_SOURCES;
-# src/ turns them into the library orlek_assets.
+# Embedded assets: every generator hands the .cpp files it makes to orlek_add_asset_sources;
+# src/ turns them into the library orlek_assets. The custom commands that make those files
+# live in tools/, so each batch also gets a target that orlek_assets waits for.
 function(orlek_add_asset_sources)
+    get_property(n GLOBAL PROPERTY ORLEK_ASSET_BATCHES)
+    if(NOT n)
+        set(n 0)
+    endif()
+    math(EXPR n "${n} + 1")
+    set_property(GLOBAL PROPERTY ORLEK_ASSET_BATCHES ${n})
+    add_custom_target(asset_sources_${n} DEPENDS ${ARGN})
+    set_property(GLOBAL APPEND PROPERTY ORLEK_ASSET_TARGETS asset_sources_${n})
     set_property(GLOBAL APPEND PROPERTY ORLEK_ASSET_SOURCES ${ARGN})
 endfunction()
 

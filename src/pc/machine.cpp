@@ -1,1 +1,69 @@
-namespace pc {}
+#include <cstring>
+
+#include "pc/audio.h"
+#include "pc/bios_video.h"
+#include "pc/dos_files.h"
+#include "pc/dos_program.h"
+#include "pc/host.h"
+#include "pc/keyboard.h"
+#include "pc/memory.h"
+#include "pc/process.h"
+#include "pc/speaker.h"
+#include "pc/terminal.h"
+#include "pc/timer.h"
+#include "pc/vesa.h"
+#include "pc/vga.h"
+#include "pc/vga_dac.h"
+#include "assets/fonts.h"
+
+namespace pc {
+namespace {
+
+Host* host = nullptr;
+std::vector<std::string> arguments;
+
+}  // namespace
+
+void SetHost(Host* h) { host = h; }
+Host* CurrentHost() { return host; }
+
+void ResetMachine() {
+    timer::Reset();
+    audio::Reset();
+    speaker::Reset();
+    keyboard::Reset();
+    terminal::Reset();
+    process::Reset();
+    memory::Reset();
+    dos::Reset();
+    vesa::Reset();
+    bios::Reset();
+    vga::Reset();
+    dac::Reset();
+    // Power-on: the colour text mode as DOS leaves it, without opening a display.
+    vga::SetMode(vga::Mode::text80x25, 3);
+    vga::LoadFont(assets::font_rom, 0, 256, vga::glyph_rows);
+    bios::SetCursorPosition(0, 0);
+    arguments.clear();
+}
+
+namespace dos {
+
+void StartProgram(const std::string& program_name, const std::vector<std::string>& args) {
+    arguments = args;
+    std::string line = std::string(prompt) + program_name;
+    for (const auto& a : args) line += " " + a;
+    std::uint8_t* text = vga::TextMemory();
+    for (int i = 0; i < int(line.size()) && i < vga::text_columns; ++i) {
+        text[i * 2] = std::uint8_t(line[i]);
+        text[i * 2 + 1] = 0x07;
+    }
+    bios::SetCursorPosition(0, 1);
+}
+
+int ParamCount() { return int(arguments.size()); }
+
+std::string ParamStr(int i) { return i >= 1 && i <= ParamCount() ? arguments[i - 1] : ""; }
+
+}  // namespace dos
+}  // namespace pc

@@ -1,0 +1,40 @@
+// The two frontends behind pc::Host: the SDL window (default) and the headless runner.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "frontend/script.h"
+#include "frontend/wav.h"
+#include "pc/host.h"
+
+namespace frontend {
+
+struct Settings {
+    bool headless = false;
+    std::optional<Script> script;  // ORLEK_SCRIPT
+    std::string shots = ".";       // ORLEK_SHOTS
+    std::string audio_file;        // ORLEK_AUDIO
+    int clock_seconds = -1;        // ORLEK_CLOCK, -1 for the local clock
+};
+
+// Reads the ORLEK_* variables; on a refused value returns nothing with a one-line reason.
+std::optional<Settings> ReadSettings(std::string& error);
+
+class FrontendHost : public pc::Host {
+public:
+    // Ends the frontend: window closed, audio device and recording closed.
+    virtual void Close() = 0;
+    // Whether an audio output can be opened (the sound card's detection asks this).
+    virtual bool AudioOutputAvailable() = 0;
+};
+
+std::unique_ptr<FrontendHost> MakeHeadlessHost(Settings settings);
+std::unique_ptr<FrontendHost> MakeWindowHost(Settings settings);
+
+// The host the program runs under, for the units that need to ask it something.
+FrontendHost* ActiveHost();
+void SetActiveHost(FrontendHost* host);
+
+}  // namespace frontend

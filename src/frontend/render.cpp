@@ -1,0 +1,148 @@
+#include "frontend/render.h"
+
+#include <array>
+
+#include "pc/vga.h"
+#include "pc/vga_dac.h"
+
+namespace frontend {
+namespace {
+
+using pc::vga::State;
+
+constexpr int cell_width = 9, cell_height = 16;
+// The attribute controller's palette after a text mode set: colour 6 is DAC 20, 8-15 are
+// 56-63.
+constexpr std::array<int, 16> text_colour_to_dac = {0,  1,  2,  3,  4,  5,  20, 7,
+                                                   56, 57, 58, 59, 60, 61, 62, 63};
+// Character blink runs at a 32-frame period, the cursor at 16.
+constexpr int char_blink_frames = 32, cursor_blink_frames = 16;
+
+std::uint32_t Rgba(const pc::dac::Rgb& c) {
+    auto up = [](std::uint8_t v) { return std::uint32_t((v << 2) | (v >> 4)); };
+    return up(c.r) | up(c.g) << 8 | up(c.b) << 16 | 0xFF000000u;
+}
+
+std::array<std::uint32_t, 256> DacColours() {
+    std::array<std::uint32_t, 256> out;
+    const auto& regs = pc::dac::Registers();
+    for (int i = 0; i < 256; ++i) out[i] = Rgba(regs[i]);
+    return out;
+}
+
+bool ScreenOff(const State& s) { return s.seq[pc::vga::seq::clocking_mode] & pc::vga::seq::screen_off; }
+
+void RenderText(const State& s, std::int64_t frame, Image& out) {
+    out.width = 80 * cell_width;
+    out.height = 25 * cell_height;
+    out.pixels.resize(out.width * out.height);
+    auto dac = DacColours();
+    std::array<std::uint32_t, 16> colour;
+    for (int i = 0; i < 16; ++i) colour[i] = dac[text_colour_to_dac[i]];
+    bool blink_on = (frame / (char_blink_frames / 2)) % 2 == 0;
+    bool cursor_phase = (frame / (cursor_blink_frames / 2)) % 2 == 0;
+    int cursor_start = s.crtc[pc::vga::crtc::cursor_start];
+    int cursor_end = s.crtc[pc::vga::crtc::cursor_end] & 0x1F;
+    bool cursor_on = cursor_phase && !(cursor_start & pc::vga::crtc::cursor_off);
+    int cursor_cell = (s.crtc[pc::vga::crtc::cursor_high] << 8 | s.crtc[pc::vga::crtc::cursor_low]);
+    cursor_start &= 0x1F;
+
+    for (int row = 0; row < 25; ++row) {
+        for (int col = 0; col < 80; ++col) {
+            int cell = row * 80 + col;
+            std::uint8_t ch = s.text[cell * 2], attr = s.text[cell * 2 + 1];
+            std::uint32_t bg = colour[(attr >> 4) & 7];
+            std::uint32_t fg = colour[attr & 15];
+            if ((attr & 0x80) && !blink_on) fg = bg;
+            // Line characters 192-223 carry their eighth column into the ninth.
+            bool wide = ch >= 0xC0 && ch <= 0xDF;
+            const std::uint8_t* glyph = &s.font[ch * pc::vga::glyph_rows];
+            for (int y = 0; y < cell_height; ++y) {
+                std::uint8_t bits = glyph[y];
+                if (cursor_on && cell == cursor_cell && y >= cursor_start && y <= cursor_end)
+                    bits = 0xFF, wide = true;
+                std::uint32_t* p = &out.pixels[(row * cell_height + y) * out.width + col * cell_width];
+                for (int x = 0; x < 8; ++x) p[x] = (bits & (0x80 >> x)) ? fg : bg;
+                p[8] = (wide && (bits & 1)) ? fg : bg;
+            }
+        }
+    }
+}
+
+void RenderGraphics(const State& s, Image& out) {
+    out.width = 320;
+    out.height = 200;
+    out.pixels.resize(320 * 200);
+    auto dac = DacColours();
+    bool chained = s.seq[pc::vga::seq::memory_mode] & pc::vga::seq::chain4;
+    std::uint32_t start = s.crtc[pc::vga::crtc::start_high] << 8 | s.crtc[pc::vga::crtc::start_low];
+    int line_bytes = s.crtc[pc::vga::crtc::offset] * 2;
+    for (int y = 0; y < 200; ++y) {
+        std::uint32_t* p = &out.pixels[y * 320];
+        if (chained) {
+            for (int x = 0; x < 320; ++x) {
+                std::uint32_t a = std::uint32_t(y * 320 + x);
+                p[x] = dac[s.planes[a & 3][a & ~3u]];
+            }
+        } else {
+            // Unchained byte mode: four neighbouring pixels share one address, one per plane.
+            std::uint32_t base = start + std::uint32_t(y * line_bytes);
+            for (int x = 0; x < 320; ++x) p[x] = dac[s.planes[x & 3][(base + (x >> 2)) & 0xFFFF]];
+        }
+    }
+}
+
+void RenderVesa(const State& s, Image& out) {
+    out.width = 640;
+    out.height = 480;
+    out.pixels.resize(640 * 480);
+    auto dac = DacColours();
+    for (int i = 0; i < 640 * 480; ++i) out.pixels[i] = dac[s.vesa[i]];
+}
+
+std::uint64_t Fnv(const std::uint8_t* data, std::size_t n, std::uint64_t h) {
+    // 8 bytes a step: fast enough to fingerprint the planes every frame.
+    for (std::size_t i = 0; i + 8 <= n; i += 8) {
+        std::uint64_t w;
+        __builtin_memcpy(&w, data + i, 8);
+        h = (h ^ w) * 0x100000001B3ull;
+    }
+    return h;
+}
+
+}  // namespace
+
+void RenderFrame(std::int64_t now_us, Image& out) {
+    const State& s = pc::vga::Display();
+    switch (s.mode) {
+        case pc::vga::Mode::text80x25: RenderText(s, pc::vga::FrameAt(now_us), out); break;
+        case pc::vga::Mode::graphics320x200: RenderGraphics(s, out); break;
+        case pc::vga::Mode::vesa640x480: RenderVesa(s, out); break;
+    }
+    if (ScreenOff(s)) std::fill(out.pixels.begin(), out.pixels.end(), 0xFF000000u);
+}
+
+std::uint64_t FrameSignature(std::int64_t now_us) {
+    const State& s = pc::vga::Display();
+    std::uint64_t h = 0xCBF29CE484222325ull ^ std::uint64_t(s.mode);
+    h = Fnv(reinterpret_cast<const std::uint8_t*>(pc::dac::Registers().data()), 768, h);
+    h = Fnv(s.seq.data(), s.seq.size(), h);
+    h = Fnv(s.crtc.data(), 24, h);
+    switch (s.mode) {
+        case pc::vga::Mode::text80x25: {
+            std::int64_t frame = pc::vga::FrameAt(now_us);
+            h = Fnv(s.text.data(), 4000, h);
+            h = Fnv(s.font.data(), s.font.size(), h);
+            // Blink and cursor phases change the picture too.
+            h ^= std::uint64_t(frame / 8) * 0x9E3779B97F4A7C15ull;
+            break;
+        }
+        case pc::vga::Mode::graphics320x200:
+            for (const auto& p : s.planes) h = Fnv(p.data(), p.size(), h);
+            break;
+        case pc::vga::Mode::vesa640x480: h = Fnv(s.vesa.data(), 640 * 480, h); break;
+    }
+    return h;
+}
+
+}  // namespace frontend

@@ -1,0 +1,22 @@
+// Turns the VGA's state into pixels: what a person sees at the mode's own resolution
+// (720x400 text with 9-dot cells, 320x200, 640x480), with blink and the cursor.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+namespace frontend {
+
+// RGBA, 8 bits a channel, in memory order R, G, B, A.
+struct Image {
+    int width = 0, height = 0;
+    std::vector<std::uint32_t> pixels;
+};
+
+void RenderFrame(std::int64_t now_us, Image& out);
+
+// A cheap fingerprint of everything RenderFrame reads at now_us; equal fingerprints draw equal
+// frames, so a window can skip unchanged ones.
+std::uint64_t FrameSignature(std::int64_t now_us);
+
+}  // namespace frontend

@@ -1,0 +1,61 @@
+#include "frontend/shot.h"
+
+#include <png.h>
+
+#include <cstdio>
+#include <fstream>
+
+#include "pc/terminal.h"
+#include "pc/vga.h"
+#include "pc/vga_dac.h"
+
+namespace frontend {
+
+bool WritePng(const std::string& path, const Image& image) {
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f) return false;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    if (!png || !info || setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        std::fclose(f);
+        return false;
+    }
+    png_init_io(png, f);
+    png_set_IHDR(png, info, image.width, image.height, 8, PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    for (int y = 0; y < image.height; ++y)
+        png_write_row(png, reinterpret_cast<png_const_bytep>(&image.pixels[y * image.width]));
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
+    return std::fclose(f) == 0;
+}
+
+std::string TextRows() {
+    std::string out;
+    const std::uint8_t* text = pc::vga::TextMemory();
+    for (int row = 0; row < 25; ++row) {
+        for (int col = 0; col < 80; ++col) out += pc::terminal::Cp437ToUtf8(text[(row * 80 + col) * 2]);
+        out += '\n';
+    }
+    return out;
+}
+
+bool WriteShot(const std::string& folder, const std::string& name, std::int64_t now_us) {
+    std::string base = (folder.empty() ? std::string(".") : folder) + "/" + name;
+    Image image;
+    RenderFrame(now_us, image);
+    bool ok = WritePng(base + ".png", image);
+    if (pc::vga::Display().mode == pc::vga::Mode::text80x25) {
+        std::ofstream txt(base + ".txt", std::ios::binary);
+        txt << TextRows();
+        ok = ok && bool(txt);
+    }
+    std::ofstream screen(base + ".screen", std::ios::binary);
+    screen.write(reinterpret_cast<const char*>(pc::vga::TextMemory()), pc::vga::text_screen_bytes);
+    screen.write(reinterpret_cast<const char*>(pc::dac::Registers().data()), 768);
+    return ok && bool(screen);
+}
+
+}  // namespace frontend

@@ -1,0 +1,18 @@
+// Screen shots: NAME.png (what a person sees), NAME.txt (text modes: the 25 rows as UTF-8 in
+// code page 437) and NAME.screen (4000 bytes of text memory, then the 768 DAC bytes).
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "frontend/render.h"
+
+namespace frontend {
+
+bool WritePng(const std::string& path, const Image& image);
+// Writes the three files of a shot into `folder`; returns false if one could not be written.
+bool WriteShot(const std::string& folder, const std::string& name, std::int64_t now_us);
+// The 25 text rows as UTF-8, one line each, blanks kept.
+std::string TextRows();
+
+}  // namespace frontend

@@ -1,0 +1,90 @@
+#include "pc/keyboard.h"
+
+#include <array>
+#include <deque>
+
+#include "pc/timer.h"
+
+namespace pc::keyboard {
+namespace {
+
+struct State {
+    std::uint8_t port60 = 0;
+    std::array<bool, 128> down{};
+    std::deque<BiosKey> buffer;
+    std::uint8_t repeating = 0;  // the key the typematic repeats, 0 for none
+    std::int64_t next_repeat_us = 0;
+} state;
+
+// Characters of the main block by scan code, US layout: unshifted and shifted.
+constexpr const char* plain_row =
+    "\0\x1b"
+    "1234567890-=\b\tqwertyuiop[]\r\0asdfghjkl;'`\0\\zxcvbnm,./\0*\0 ";
+constexpr const char* shift_row =
+    "\0\x1b"
+    "!@#$%^&*()_+\b\tQWERTYUIOP{}\r\0ASDFGHJKL:\"~\0|ZXCVBNM<>?\0*\0 ";
+constexpr int row_length = 58;
+
+bool ShiftHeld() { return state.down[scan::left_shift] || state.down[scan::right_shift]; }
+
+void Buffer(std::uint8_t scan_code) {
+    // A full BIOS buffer drops the key (the real one beeps).
+    if (int(state.buffer.size()) >= buffer_keys) return;
+    std::uint8_t ch = CharacterOf(scan_code, ShiftHeld());
+    bool is_modifier = scan_code == scan::left_shift || scan_code == scan::right_shift ||
+                       scan_code == 29 || scan_code == 56 || scan_code == 58;
+    if (is_modifier) return;
+    state.buffer.push_back({ch, scan_code});
+}
+
+}  // namespace
+
+std::uint8_t CharacterOf(std::uint8_t scan_code, bool shift) {
+    if (scan_code >= row_length) return 0;
+    return std::uint8_t((shift ? shift_row : plain_row)[scan_code]);
+}
+
+void Press(std::uint8_t scan_code) {
+    scan_code &= 0x7F;
+    state.port60 = scan_code;
+    state.down[scan_code] = true;
+    Buffer(scan_code);
+    state.repeating = scan_code;
+    state.next_repeat_us = timer::NowUs() + repeat_delay_ms * 1000;
+}
+
+void Release(std::uint8_t scan_code) {
+    scan_code &= 0x7F;
+    state.port60 = std::uint8_t(scan_code | 0x80);
+    state.down[scan_code] = false;
+    if (state.repeating == scan_code) state.repeating = 0;
+}
+
+bool IsDown(std::uint8_t scan_code) { return state.down[scan_code & 0x7F]; }
+
+std::uint8_t ReadPort60() { return state.port60; }
+void WritePort60(std::uint8_t value) { state.port60 = value; }
+
+bool KeyAvailable() { return !state.buffer.empty(); }
+
+std::optional<BiosKey> TakeKey() {
+    if (state.buffer.empty()) return std::nullopt;
+    BiosKey k = state.buffer.front();
+    state.buffer.pop_front();
+    return k;
+}
+
+void FlushBuffer() { state.buffer.clear(); }
+
+void Tick(std::int64_t now_us) {
+    while (state.repeating && now_us >= state.next_repeat_us) {
+        // A repeat is a fresh make code from the keyboard.
+        state.port60 = state.repeating;
+        Buffer(state.repeating);
+        state.next_repeat_us += repeat_interval_us;
+    }
+}
+
+void Reset() { state = State{}; }
+
+}  // namespace pc::keyboard

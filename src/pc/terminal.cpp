@@ -1,0 +1,98 @@
+#include "pc/terminal.h"
+
+#include <cstdio>
+
+#include "pc/host.h"
+
+namespace pc::terminal {
+namespace {
+
+struct State {
+    bool display = false;
+    std::string screen;   // the last screen's text, with colour sequences
+    std::string transcript;
+    int last_attr = -1;
+    int screen_attr = -1;
+} state;
+
+// PC colours count blue, green, red from bit 0; ANSI counts red, green, blue.
+int AnsiColour(int pc_colour) {
+    return ((pc_colour & 1) << 2) | (pc_colour & 2) | ((pc_colour & 4) >> 2);
+}
+
+std::string Sgr(std::uint8_t attr) {
+    int fg = attr & 15, bg = (attr >> 4) & 7;
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "\x1b[0;%d;%dm", (fg & 8 ? 90 : 30) + AnsiColour(fg & 7),
+                  40 + AnsiColour(bg));
+    return buf;
+}
+
+void Emit(const std::string& s) {
+    std::fwrite(s.data(), 1, s.size(), stdout);
+    state.transcript += s;
+}
+
+// Appends one written character as UTF-8 to `out`, switching colours when they change.
+void Append(std::string& out, int& last_attr, std::uint8_t ch, std::uint8_t attr) {
+    if (ch == '\n') {
+        // Colours end with the line, so a terminal does not paint the rest of it.
+        if (last_attr != -1) out += "\x1b[0m";
+        last_attr = -1;
+        out += '\n';
+        return;
+    }
+    if (ch == '\r' || ch == 7 || ch == 8) return;
+    if (attr != last_attr) {
+        out += Sgr(attr);
+        last_attr = attr;
+    }
+    out += Cp866ToUtf8(ch);
+}
+
+}  // namespace
+
+void Write(std::uint8_t ch, std::uint8_t attr) {
+    if (!state.display) {
+        std::string s;
+        Append(s, state.last_attr, ch, attr);
+        Emit(s);
+        if (ch == '\n') std::fflush(stdout);
+    }
+    Append(state.screen, state.screen_attr, ch, attr);
+}
+
+void NewScreen() {
+    state.screen.clear();
+    state.screen_attr = -1;
+}
+
+void StartDisplay() {
+    if (state.display) return;
+    if (state.last_attr != -1) Emit("\x1b[0m");
+    state.last_attr = -1;
+    std::fflush(stdout);
+    state.display = true;
+    if (Host* host = CurrentHost()) host->DisplayStarted();
+}
+
+bool DisplayStarted() { return state.display; }
+
+void Flush() {
+    if (state.display) {
+        std::string s = state.screen;
+        if (state.screen_attr != -1) s += "\x1b[0m";
+        if (!s.empty() && s.back() != '\n') s += '\n';
+        Emit(s);
+    } else if (state.last_attr != -1) {
+        Emit("\x1b[0m\n");
+        state.last_attr = -1;
+    }
+    std::fflush(stdout);
+}
+
+const std::string& Transcript() { return state.transcript; }
+
+void Reset() { state = State{}; }
+
+}  // namespace pc::terminal

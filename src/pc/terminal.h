@@ -1,0 +1,34 @@
+// The terminal the magazine was started from. Console text written while no display is open
+// (help screen, complaints, errors) goes straight to stdout as UTF-8 with ANSI colours; once a
+// display is open, the text of the last screen is printed when the run ends.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace pc::terminal {
+
+// A character the console or DOS wrote, with its text attribute.
+void Write(std::uint8_t ch, std::uint8_t attr);
+// The screen was cleared or the mode set: the last screen's text starts afresh.
+void NewScreen();
+
+// The first palette or mode operation opens the display (and, in the window frontend, the
+// window).
+void StartDisplay();
+bool DisplayStarted();
+
+// At the end of the run: prints the last screen's text if a display was open.
+void Flush();
+
+// UTF-8 of a code-page-866 byte (the ROM font's code page), and of a code-page-437 byte
+// (the magazine's own fonts).
+const char* Cp866ToUtf8(std::uint8_t ch);
+const char* Cp437ToUtf8(std::uint8_t ch);
+
+// What the terminal received so far (for tests).
+const std::string& Transcript();
+
+void Reset();
+
+}  // namespace pc::terminal

@@ -1,0 +1,74 @@
+#include "pc/timer.h"
+
+#include <algorithm>
+#include <atomic>
+
+#include "pc/audio.h"
+#include "pc/host.h"
+#include "pc/keyboard.h"
+#include "pc/process.h"
+
+namespace pc::timer {
+namespace {
+
+constexpr int seconds_per_day = 24 * 3600;
+
+struct State {
+    std::int64_t now_us = 0;
+    int start_seconds = 12 * 3600;
+} state;
+
+std::atomic<int> stop_signal{0};
+
+void StepTo(std::int64_t t_us) {
+    audio::RenderUntil(t_us);
+    keyboard::Tick(t_us);
+    state.now_us = t_us;
+}
+
+}  // namespace
+
+std::int64_t NowUs() { return state.now_us; }
+
+void AdvanceTo(std::int64_t t_us) {
+    if (int sig = stop_signal.exchange(0)) process::Exit(128 + sig);
+    Host* host = CurrentHost();
+    do {
+        // Split the step at the host's next event, so that a script key lands at its time.
+        std::int64_t next = std::max(state.now_us, t_us);
+        if (host) next = std::min(next, std::max(state.now_us, host->NextEventUs()));
+        StepTo(next);
+        if (host) host->Sync(state.now_us);
+    } while (state.now_us < t_us);
+}
+
+void AdvanceBy(std::int64_t us) { AdvanceTo(state.now_us + std::max<std::int64_t>(us, 0)); }
+
+void DelayMs(int ms) { AdvanceBy(std::int64_t(std::max(ms, 0)) * 1000); }
+
+void SetStartTimeOfDay(int seconds_after_midnight) {
+    state.start_seconds = ((seconds_after_midnight % seconds_per_day) + seconds_per_day) %
+                          seconds_per_day;
+}
+
+std::uint32_t TicksSinceMidnight() {
+    double seconds = state.start_seconds + state.now_us / 1e6;
+    seconds = seconds - seconds_per_day * std::int64_t(seconds / seconds_per_day);
+    return std::uint32_t(seconds * bios_ticks_per_second);
+}
+
+TimeOfDay GetTime() {
+    // DOS derives the time from the tick count, so it moves in steps of about 55 ms.
+    double seconds = TicksSinceMidnight() / bios_ticks_per_second;
+    int whole = int(seconds);
+    return {whole / 3600, whole / 60 % 60, whole % 60, int((seconds - whole) * 100)};
+}
+
+void RequestStop(int signal_number) { stop_signal = signal_number; }
+
+void Reset() {
+    state = State{};
+    stop_signal = 0;
+}
+
+}  // namespace pc::timer

@@ -1,0 +1,221 @@
+#include "pc/vga.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "pc/timer.h"
+
+namespace pc::vga {
+namespace {
+
+// 28.322 MHz dot clock, 900 dots a line (720 visible), 449 lines: 70.09 Hz.
+constexpr Timing vga_timing{449, 400, 412, 900 / 28.322, 720 / 28.322};
+// 25.175 MHz, 800 dots a line (640 visible), 525 lines: 59.94 Hz.
+constexpr Timing vesa_timing{525, 480, 490, 800 / 25.175, 640 / 25.175};
+constexpr std::uint32_t vesa_bytes = 5 * 65536;  // 640x480 rounded up to whole windows
+
+State state;
+
+void ClearMemory() {
+    state.text.fill(0);
+    for (auto& p : state.planes) p.assign(plane_bytes, 0);
+    state.vesa.assign(vesa_bytes, 0);
+    state.vesa_window_base = 0;
+}
+
+bool Chained() { return state.seq[seq::memory_mode] & seq::chain4; }
+
+// The next machine time after t (in µs within the frame, f) at which a status bit in mask
+// may change.
+double NextEdge(double f, std::uint8_t mask) {
+    const Timing& tm = CurrentTiming();
+    double best = tm.FrameUs();
+    auto consider = [&](double edge) {
+        if (edge > f && edge < best) best = edge;
+    };
+    int line = int(f / tm.line_us);
+    if ((mask & status_display_disabled) && line < tm.visible_lines) {
+        consider(line * tm.line_us + tm.active_us);
+        consider((line + 1) * tm.line_us);
+    }
+    if (mask & status_vertical_retrace) {
+        consider(tm.retrace_first_line * tm.line_us);
+        consider((tm.retrace_first_line + 2) * tm.line_us);
+    }
+    consider(tm.visible_lines * tm.line_us);
+    return best;
+}
+
+}  // namespace
+
+const Timing& CurrentTiming() {
+    return state.mode == Mode::vesa640x480 ? vesa_timing : vga_timing;
+}
+
+std::uint8_t InputStatus(std::int64_t t_us) {
+    const Timing& tm = CurrentTiming();
+    double f = std::fmod(double(t_us), tm.FrameUs());
+    int line = int(f / tm.line_us);
+    double x = f - line * tm.line_us;
+    std::uint8_t s = 0;
+    if (line >= tm.visible_lines || x >= tm.active_us) s |= status_display_disabled;
+    if (line >= tm.retrace_first_line && line < tm.retrace_first_line + 2)
+        s |= status_vertical_retrace;
+    return s;
+}
+
+void WaitInputStatus(std::uint8_t mask, bool want_set) {
+    if (mask == 0) {
+        if (want_set) timer::AdvanceBy(1);  // can never be met; the real loop would hang
+        return;
+    }
+    const Timing& tm = CurrentTiming();
+    std::int64_t t = timer::NowUs();
+    while (((InputStatus(t) & mask) != 0) != want_set) {
+        double frame_start = double(t) - std::fmod(double(t), tm.FrameUs());
+        double f = double(t) - frame_start;
+        t = std::max(t + 1, std::int64_t(std::ceil(frame_start + NextEdge(f, mask))));
+    }
+    timer::AdvanceTo(t);
+}
+
+std::int64_t FrameAt(std::int64_t t_us) {
+    const Timing& tm = CurrentTiming();
+    return std::int64_t(std::floor((t_us - tm.retrace_first_line * tm.line_us) / tm.FrameUs())) +
+           1;
+}
+
+void WritePort(std::uint16_t port, std::uint8_t value) {
+    switch (port) {
+        case 0x3C4: state.seq_index = value & 7; break;
+        case 0x3C5: state.seq[state.seq_index] = value; break;
+        case 0x3CE: state.gc_index = value % state.gc.size(); break;
+        case 0x3CF: state.gc[state.gc_index] = value; break;
+        case 0x3D4: state.crtc_index = value % state.crtc.size(); break;
+        case 0x3D5: state.crtc[state.crtc_index] = value; break;
+    }
+}
+
+std::uint8_t ReadPort(std::uint16_t port) {
+    switch (port) {
+        case 0x3C4: return state.seq_index;
+        case 0x3C5: return state.seq[state.seq_index];
+        case 0x3CE: return state.gc_index;
+        case 0x3CF: return state.gc[state.gc_index];
+        case 0x3D4: return state.crtc_index;
+        case 0x3D5: return state.crtc[state.crtc_index];
+        case 0x3DA: return InputStatus(timer::NowUs());
+    }
+    return 0xFF;
+}
+
+std::uint8_t* TextMemory() { return state.text.data(); }
+
+void WriteA000(std::uint32_t offset, std::uint8_t value) {
+    offset &= 0xFFFF;
+    switch (state.mode) {
+        case Mode::text80x25: break;
+        case Mode::graphics320x200:
+            if (Chained()) {
+                // Chain 4: the low two address bits pick the plane.
+                state.planes[offset & 3][offset & ~3u] = value;
+            } else {
+                std::uint8_t mask = state.seq[seq::map_mask];
+                for (int p = 0; p < 4; ++p)
+                    if (mask & (1 << p)) state.planes[p][offset] = value;
+            }
+            break;
+        case Mode::vesa640x480: {
+            std::uint32_t at = state.vesa_window_base + offset;
+            if (at < state.vesa.size()) state.vesa[at] = value;
+            break;
+        }
+    }
+}
+
+std::uint8_t ReadA000(std::uint32_t offset) {
+    offset &= 0xFFFF;
+    switch (state.mode) {
+        case Mode::text80x25: return 0xFF;
+        case Mode::graphics320x200:
+            if (Chained()) return state.planes[offset & 3][offset & ~3u];
+            return state.planes[state.gc[4] & 3][offset];  // read map select
+        case Mode::vesa640x480: {
+            std::uint32_t at = state.vesa_window_base + offset;
+            return at < state.vesa.size() ? state.vesa[at] : 0xFF;
+        }
+    }
+    return 0xFF;
+}
+
+void WriteA000Block(std::uint32_t offset, const std::uint8_t* data, std::uint32_t count) {
+    if (state.mode == Mode::vesa640x480 && offset + count <= 65536) {
+        std::uint32_t at = state.vesa_window_base + offset;
+        if (at + count <= state.vesa.size()) {
+            std::memcpy(&state.vesa[at], data, count);
+            return;
+        }
+    }
+    for (std::uint32_t i = 0; i < count; ++i) WriteA000(offset + i, data[i]);
+}
+
+const State& Display() { return state; }
+
+void SetMode(Mode mode, int bios_mode) {
+    state.mode = mode;
+    state.bios_mode = bios_mode;
+    ClearMemory();
+    state.seq = {};
+    state.gc = {};
+    state.crtc = {};
+    state.seq[seq::map_mask] = 0x0F;
+    state.crtc[crtc::offset] = 40;
+    if (mode == Mode::text80x25) {
+        state.seq[seq::memory_mode] = 0x02;
+        state.crtc[crtc::cursor_start] = 13;
+        state.crtc[crtc::cursor_end] = 14;
+        state.crtc[crtc::underline] = 0x1F;
+        state.crtc[crtc::mode_control] = 0xA3;
+        // A blank text screen is spaces in light grey, as the BIOS leaves it.
+        for (int i = 0; i < int(state.text.size()); i += 2) {
+            state.text[i] = ' ';
+            state.text[i + 1] = 0x07;
+        }
+    } else {
+        state.seq[seq::memory_mode] = 0x0E;
+        state.crtc[crtc::underline] = 0x40;
+        state.crtc[crtc::mode_control] = 0xA3;
+        state.crtc[crtc::cursor_start] = crtc::cursor_off;
+    }
+}
+
+void SetVesaWindow(std::uint32_t base) { state.vesa_window_base = base; }
+
+void LoadFont(const std::uint8_t* glyphs, int first, int count, int bytes_per_glyph) {
+    for (int c = 0; c < count && first + c < 256; ++c) {
+        std::uint8_t* dst = &state.font[(first + c) * glyph_rows];
+        std::memset(dst, 0, glyph_rows);
+        std::memcpy(dst, glyphs + c * bytes_per_glyph, std::min(bytes_per_glyph, glyph_rows));
+    }
+}
+
+std::uint16_t CursorLocation() {
+    return std::uint16_t(state.crtc[crtc::cursor_high] << 8 | state.crtc[crtc::cursor_low]);
+}
+
+void SetCursorLocation(std::uint16_t cell) {
+    state.crtc[crtc::cursor_high] = std::uint8_t(cell >> 8);
+    state.crtc[crtc::cursor_low] = std::uint8_t(cell);
+}
+
+std::uint16_t StartAddress() {
+    return std::uint16_t(state.crtc[crtc::start_high] << 8 | state.crtc[crtc::start_low]);
+}
+
+void Reset() {
+    state = State{};
+    ClearMemory();
+}
+
+}  // namespace pc::vga

@@ -1,0 +1,124 @@
+#include "screen/console.h"
+
+#include <optional>
+
+#include "pc/bios_video.h"
+#include "pc/keyboard.h"
+#include "pc/terminal.h"
+#include "pc/timer.h"
+#include "pc/vga.h"
+
+namespace screen::console {
+namespace {
+
+constexpr int columns = 80, rows = 25;
+// A keyboard poll through the BIOS takes a little time; it keeps polling loops moving.
+constexpr int key_poll_us = 10;
+constexpr int key_wait_step_us = 1000;
+
+struct State {
+    int column = 1, row = 1;
+    std::uint8_t attr = 0x07;
+    std::optional<std::uint8_t> pending_scan;  // second half of an extended key
+} state;
+
+void SyncCursor() { pc::bios::SetCursorPosition(state.column - 1, state.row - 1); }
+
+void PutGlyph(std::uint8_t ch) {
+    std::uint8_t* cell = pc::vga::TextMemory() + ((state.row - 1) * columns + state.column - 1) * 2;
+    cell[0] = ch;
+    cell[1] = state.attr;
+    ++state.column;
+}
+
+void NewLineIfNeeded() {
+    if (state.column > columns) {
+        state.column = 1;
+        ++state.row;
+    }
+    if (state.row > rows) {
+        pc::bios::ScrollUp(1, state.attr, 0, 0, rows - 1, columns - 1);
+        state.row = rows;
+    }
+}
+
+}  // namespace
+
+void GotoXY(int column, int row) {
+    if (column < 1 || column > columns || row < 1 || row > rows) return;
+    state.column = column;
+    state.row = row;
+    SyncCursor();
+}
+
+int WhereX() { return state.column; }
+int WhereY() { return state.row; }
+
+void TextColor(int colour) {
+    state.attr = std::uint8_t((state.attr & 0x70) | (colour & 0x0F) | (colour & 0x10 ? 0x80 : 0));
+}
+
+void TextBackground(int colour) {
+    state.attr = std::uint8_t((state.attr & 0x8F) | ((colour & 7) << 4));
+}
+
+std::uint8_t TextAttr() { return state.attr; }
+void SetTextAttr(std::uint8_t attr) { state.attr = attr; }
+
+void WriteChar(std::uint8_t ch) {
+    pc::terminal::Write(ch, state.attr);
+    switch (ch) {
+        case 7: break;
+        case 8:
+            if (state.column > 1) --state.column;
+            break;
+        case 10: ++state.row; break;
+        case 13: state.column = 1; break;
+        default: PutGlyph(ch);
+    }
+    NewLineIfNeeded();
+    SyncCursor();
+}
+
+void Write(std::string_view text) {
+    for (char c : text) WriteChar(std::uint8_t(c));
+}
+
+void WriteLn(std::string_view text) {
+    Write(text);
+    WriteChar('\r');
+    WriteChar('\n');
+}
+
+void ClrScr() {
+    std::uint8_t* screen = pc::vga::TextMemory();
+    for (int i = 0; i < columns * rows; ++i) {
+        screen[i * 2] = ' ';
+        screen[i * 2 + 1] = state.attr;
+    }
+    pc::terminal::NewScreen();
+    GotoXY(1, 1);
+}
+
+void Delay(int ms) { pc::timer::DelayMs(ms); }
+
+bool KeyPressed() {
+    pc::timer::AdvanceBy(key_poll_us);
+    return state.pending_scan || pc::keyboard::KeyAvailable();
+}
+
+std::uint8_t ReadKey() {
+    if (state.pending_scan) {
+        std::uint8_t scan = *state.pending_scan;
+        state.pending_scan.reset();
+        return scan;
+    }
+    while (!pc::keyboard::KeyAvailable()) pc::timer::AdvanceBy(key_wait_step_us);
+    pc::keyboard::BiosKey key = *pc::keyboard::TakeKey();
+    if (key.character == 0) state.pending_scan = key.scan_code;
+    return key.character;
+}
+
+void ResetConsole() { state = State{}; }
+
+}  // namespace screen::console
