@@ -10,7 +10,7 @@ namespace assets {
 
 constexpr std::size_t font_bytes = 4096;
 
-extern const std::uint8_t font_rom[];  // code page 437, Cyrillic code page 866 above 127
+extern const std::uint8_t font_rom[];       // code page 437, Cyrillic code page 866 above 127
 extern const std::uint8_t font_burning[];   // font choice 1
 extern const std::uint8_t font_medieval[];  // font choice 2
 extern const std::uint8_t font_broadway[];  // font choice 3

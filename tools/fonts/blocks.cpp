@@ -16,11 +16,11 @@ constexpr int double_left = 1, double_right = 6;
 constexpr int double_top = 5, double_bottom = 8;
 
 // Arms of 179..218 as digits up, down, left, right (0 none, 1 single, 2 double).
-constexpr const char* arms[40] = {
-    "1100", "1110", "1120", "2210", "0210", "0120", "2220", "2200", "0220", "2020",
-    "2010", "1020", "0110", "1001", "1011", "0111", "1101", "0011", "1111", "1102",
-    "2201", "2002", "0202", "2022", "0222", "2202", "0022", "2222", "1022", "2011",
-    "0122", "0211", "2001", "1002", "0102", "0201", "2211", "1122", "1010", "0101"};
+constexpr const char* arms[40] = {"1100", "1110", "1120", "2210", "0210", "0120", "2220", "2200",
+                                  "0220", "2020", "2010", "1020", "0110", "1001", "1011", "0111",
+                                  "1101", "0011", "1111", "1102", "2201", "2002", "0202", "2022",
+                                  "0222", "2202", "0022", "2222", "1022", "2011", "0122", "0211",
+                                  "2001", "1002", "0102", "0201", "2211", "1122", "1010", "0101"};
 
 using Grid = std::array<std::array<bool, 8>, glyph_rows>;
 
@@ -49,15 +49,23 @@ Glyph LineGlyph(const char* arm) {
     const bool horizontal_double = left == 2 || right == 2;
     Grid band{}, line{};
     // Double arms: filled bands from the cell edge to the far side of the crossing.
-    if (up == 2) Fill(band, double_left, double_right, 0, horizontal_double ? double_bottom : single_row);
-    if (down == 2) Fill(band, double_left, double_right, horizontal_double ? double_top : single_row, 15);
-    if (left == 2) Fill(band, 0, vertical_double ? double_right : single_col, double_top, double_bottom);
-    if (right == 2) Fill(band, vertical_double ? double_left : single_col + 1, 7, double_top, double_bottom);
+    if (up == 2)
+        Fill(band, double_left, double_right, 0, horizontal_double ? double_bottom : single_row);
+    if (down == 2)
+        Fill(band, double_left, double_right, horizontal_double ? double_top : single_row, 15);
+    if (left == 2)
+        Fill(band, 0, vertical_double ? double_right : single_col, double_top, double_bottom);
+    if (right == 2)
+        Fill(band, vertical_double ? double_left : single_col + 1, 7, double_top, double_bottom);
     // Single arms: plain lines, long enough to cross a double band in the other direction.
-    if (up == 1) Fill(line, single_col, single_col + 1, 0, horizontal_double ? double_bottom : single_row);
-    if (down == 1) Fill(line, single_col, single_col + 1, horizontal_double ? double_top : single_row, 15);
-    if (left == 1) Fill(line, 0, vertical_double ? double_right : single_col + 1, single_row, single_row);
-    if (right == 1) Fill(line, vertical_double ? double_left : single_col, 7, single_row, single_row);
+    if (up == 1)
+        Fill(line, single_col, single_col + 1, 0, horizontal_double ? double_bottom : single_row);
+    if (down == 1)
+        Fill(line, single_col, single_col + 1, horizontal_double ? double_top : single_row, 15);
+    if (left == 1)
+        Fill(line, 0, vertical_double ? double_right : single_col + 1, single_row, single_row);
+    if (right == 1)
+        Fill(line, vertical_double ? double_left : single_col, 7, single_row, single_row);
     Glyph g{};
     for (int y = 0; y < glyph_rows; ++y)
         for (int x = 0; x < 8; ++x) {

@@ -25,10 +25,14 @@ using namespace fonts;
 // Code points that the console fonts carry under a near-identical name.
 char32_t Alias(char32_t u) {
     switch (u) {
-        case 0x25BA: return 0x25B6;  // black right-pointing pointer / triangle
-        case 0x25C4: return 0x25C0;  // black left-pointing pointer / triangle
-        case 0x2219: return 0x00B7;  // bullet operator / middle dot
-        default: return 0;
+        case 0x25BA:
+            return 0x25B6;  // black right-pointing pointer / triangle
+        case 0x25C4:
+            return 0x25C0;  // black left-pointing pointer / triangle
+        case 0x2219:
+            return 0x00B7;  // bullet operator / middle dot
+        default:
+            return 0;
     }
 }
 
@@ -45,14 +49,17 @@ bool Lookup(const std::vector<PsfFont>& sources, char32_t u, Glyph& out) {
     return false;
 }
 
-bool IsBlockCode(int c) { return c >= 176 && c <= 223; }
+bool IsBlockCode(int c) {
+    return c >= 176 && c <= 223;
+}
 
 }  // namespace
 
 int main(int argc, char** argv) try {
     if (argc < 3) {
-        std::fprintf(stderr, "usage: mkfont OUT.bin [--rom] [--style NAME] "
-                             "[--overrides FILE]... SOURCE.psf.gz...\n");
+        std::fprintf(stderr,
+                     "usage: mkfont OUT.bin [--rom] [--style NAME] "
+                     "[--overrides FILE]... SOURCE.psf.gz...\n");
         return 2;
     }
     const std::string out_path = argv[1];
@@ -62,10 +69,14 @@ int main(int argc, char** argv) try {
     std::vector<PsfFont> sources;
     for (int i = 2; i < argc; ++i) {
         const std::string a = argv[i];
-        if (a == "--rom") rom = true;
-        else if (a == "--style" && i + 1 < argc) style = argv[++i];
-        else if (a == "--overrides" && i + 1 < argc) override_files.push_back(argv[++i]);
-        else sources.push_back(LoadPsf(a));
+        if (a == "--rom")
+            rom = true;
+        else if (a == "--style" && i + 1 < argc)
+            style = argv[++i];
+        else if (a == "--overrides" && i + 1 < argc)
+            override_files.push_back(argv[++i]);
+        else
+            sources.push_back(LoadPsf(a));
     }
     for (const PsfFont& f : sources)
         if (f.width != 8 || f.height != glyph_rows)
@@ -80,8 +91,10 @@ int main(int argc, char** argv) try {
     std::string missing;
     for (int c = 1; c < 256; ++c) {
         if (IsBlockCode(c) || overrides.count(c) || c == 32 || c == 255) continue;
-        if (Lookup(sources, table[c], font[c])) from_source[c] = true;
-        else missing.append(" ").append(std::to_string(c));
+        if (Lookup(sources, table[c], font[c]))
+            from_source[c] = true;
+        else
+            missing.append(" ").append(std::to_string(c));
     }
     if (!missing.empty()) throw std::runtime_error(std::string("no glyph for codes") + missing);
 

@@ -7,7 +7,8 @@ namespace fonts {
 namespace {
 
 int ParseCode(const std::string& arg) {
-    if (arg.size() == 3 && arg[0] == '\'' && arg[2] == '\'') return static_cast<unsigned char>(arg[1]);
+    if (arg.size() == 3 && arg[0] == '\'' && arg[2] == '\'')
+        return static_cast<unsigned char>(arg[1]);
     std::size_t used = 0;
     const int code = std::stoi(arg, &used, 0);
     if (used != arg.size() || code < 0 || code > 255) throw std::runtime_error("bad code");

@@ -39,8 +39,10 @@ void ReadPsf1Table(PsfFont& font, const std::vector<std::uint8_t>& b, std::size_
             const unsigned u = b[at] | b[at + 1] << 8;
             at += 2;
             if (u == 0xFFFF) break;
-            if (u == 0xFFFE) in_sequence = true;
-            else if (!in_sequence) font.glyph_of.emplace(u, g);
+            if (u == 0xFFFE)
+                in_sequence = true;
+            else if (!in_sequence)
+                font.glyph_of.emplace(u, g);
         }
     }
 }
@@ -51,8 +53,15 @@ void ReadPsf2Table(PsfFont& font, const std::vector<std::uint8_t>& b, std::size_
         bool in_sequence = false;
         while (at < b.size()) {
             const std::uint8_t c = b[at];
-            if (c == 0xFF) { ++at; break; }
-            if (c == 0xFE) { in_sequence = true; ++at; continue; }
+            if (c == 0xFF) {
+                ++at;
+                break;
+            }
+            if (c == 0xFE) {
+                in_sequence = true;
+                ++at;
+                continue;
+            }
             int extra = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : c >= 0xC0 ? 1 : 0;
             char32_t u = extra ? c & (0x3F >> extra) : c;
             ++at;

@@ -13,7 +13,7 @@ struct PsfFont {
     int height = 0;
     int bytes_per_row = 0;
     std::vector<std::vector<std::uint8_t>> glyphs;  // height * bytes_per_row bytes each
-    std::map<char32_t, int> glyph_of;                // Unicode code point -> glyph index
+    std::map<char32_t, int> glyph_of;               // Unicode code point -> glyph index
 };
 
 // Throws std::runtime_error when the file cannot be read or is not a PSF font.
