@@ -51,7 +51,7 @@ orlek_font(font_rom --rom
     FullCyrSlav-VGA16.psf.gz FullGreek-VGA16.psf.gz Uni2-VGA16.psf.gz)
 orlek_font(font_burning --style burning
     FullGreek-TerminusBold16.psf.gz Uni2-TerminusBold16.psf.gz)
-orlek_font(font_medieval --style medieval
+orlek_font(font_medieval --style medieval --overrides medieval.txt
     FullGreek-Fixed16.psf.gz Uni2-Fixed16.psf.gz)
 orlek_font(font_broadway --style broadway
     FullGreek-Terminus16.psf.gz Uni2-Terminus16.psf.gz)
