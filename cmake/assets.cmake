@@ -2,14 +2,9 @@
 # src/ turns them into the library orlek_assets. The custom commands that make those files
 # live in tools/, so each batch also gets a target that orlek_assets waits for.
 function(orlek_add_asset_sources)
-    get_property(n GLOBAL PROPERTY ORLEK_ASSET_BATCHES)
-    if(NOT n)
-        set(n 0)
-    endif()
-    math(EXPR n "${n} + 1")
-    set_property(GLOBAL PROPERTY ORLEK_ASSET_BATCHES ${n})
-    add_custom_target(asset_sources_${n} DEPENDS ${ARGN})
-    set_property(GLOBAL APPEND PROPERTY ORLEK_ASSET_TARGETS asset_sources_${n})
+    string(MD5 id "${ARGN}")
+    add_custom_target(asset_sources_${id} DEPENDS ${ARGN})
+    set_property(GLOBAL APPEND PROPERTY ORLEK_ASSET_TARGETS asset_sources_${id})
     set_property(GLOBAL APPEND PROPERTY ORLEK_ASSET_SOURCES ${ARGN})
 endfunction()
 

@@ -60,10 +60,6 @@ get_property(font_files GLOBAL PROPERTY ORLEK_FONT_FILES)
 get_property(font_sources GLOBAL PROPERTY ORLEK_FONT_SOURCES)
 add_custom_target(fonts ALL DEPENDS ${font_files} ${font_sources})
 set_property(GLOBAL APPEND PROPERTY ORLEK_TEST_DEPENDS fonts)
-# The embedded .cpp files are made here but compiled into orlek_assets in src/; a generated
-# file has a build rule only in the directory of its custom command, so orlek_assets must
-# wait for this target. orlek_assets does not exist yet, hence the deferred call.
-cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL add_dependencies orlek_assets fonts)
 
 # The PNG sheets under docs/fonts are made on request: cmake --build build -t font_sheets
 set(sheet_commands)
