@@ -1,0 +1,327 @@
+// The window frontend: SDL2 video and audio. Machine time follows the wall clock; the display
+// keeps 4:3 whatever the mode, scaled sharply; Alt+Enter toggles full screen and F12 writes a
+// PNG screen shot into the current directory.
+#include <SDL.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <thread>
+
+#include "frontend/hosts.h"
+#include "frontend/render.h"
+#include "frontend/shot.h"
+#include "pc/keyboard.h"
+#include "pc/process.h"
+#include "pc/vga.h"
+
+namespace frontend {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Behind the wall clock by more than this (a long computation), the machine gives up
+// catching up rather than racing.
+constexpr std::int64_t max_lag_us = 250'000;
+// Sleeps shorter than this are not worth a system call.
+constexpr std::int64_t min_sleep_us = 1000;
+constexpr std::int64_t input_poll_us = 4000;
+constexpr int audio_prefill_ms = 60;
+constexpr std::uint32_t max_queued_audio_bytes = 44100 * 4 / 2;  // half a second
+
+// SDL scancodes (USB HID usage) to PC scan codes of set 1.
+std::uint8_t ToPcScanCode(SDL_Scancode s) {
+    if (s >= SDL_SCANCODE_A && s <= SDL_SCANCODE_Z) {
+        static constexpr std::uint8_t letters[26] = {30, 48, 46, 32, 18, 33, 34, 35, 23,
+                                                     36, 37, 38, 50, 49, 24, 25, 16, 19,
+                                                     31, 20, 22, 47, 17, 45, 21, 44};
+        return letters[s - SDL_SCANCODE_A];
+    }
+    if (s >= SDL_SCANCODE_1 && s <= SDL_SCANCODE_0) return std::uint8_t(2 + (s - SDL_SCANCODE_1));
+    if (s >= SDL_SCANCODE_F1 && s <= SDL_SCANCODE_F10) return std::uint8_t(59 + (s - SDL_SCANCODE_F1));
+    switch (s) {
+        case SDL_SCANCODE_ESCAPE: return 1;
+        case SDL_SCANCODE_MINUS: return 12;
+        case SDL_SCANCODE_EQUALS: return 13;
+        case SDL_SCANCODE_BACKSPACE: return 14;
+        case SDL_SCANCODE_TAB: return 15;
+        case SDL_SCANCODE_LEFTBRACKET: return 26;
+        case SDL_SCANCODE_RIGHTBRACKET: return 27;
+        case SDL_SCANCODE_RETURN:
+        case SDL_SCANCODE_KP_ENTER: return 28;
+        case SDL_SCANCODE_LCTRL:
+        case SDL_SCANCODE_RCTRL: return 29;
+        case SDL_SCANCODE_SEMICOLON: return 39;
+        case SDL_SCANCODE_APOSTROPHE: return 40;
+        case SDL_SCANCODE_GRAVE: return 41;
+        case SDL_SCANCODE_LSHIFT: return 42;
+        case SDL_SCANCODE_BACKSLASH: return 43;
+        case SDL_SCANCODE_COMMA: return 51;
+        case SDL_SCANCODE_PERIOD: return 52;
+        case SDL_SCANCODE_SLASH: return 53;
+        case SDL_SCANCODE_RSHIFT: return 54;
+        case SDL_SCANCODE_KP_MULTIPLY: return 55;
+        case SDL_SCANCODE_LALT:
+        case SDL_SCANCODE_RALT: return 56;
+        case SDL_SCANCODE_SPACE: return 57;
+        case SDL_SCANCODE_CAPSLOCK: return 58;
+        case SDL_SCANCODE_HOME: return 71;
+        case SDL_SCANCODE_UP: return 72;
+        case SDL_SCANCODE_PAGEUP: return 73;
+        case SDL_SCANCODE_LEFT: return 75;
+        case SDL_SCANCODE_RIGHT: return 77;
+        case SDL_SCANCODE_END: return 79;
+        case SDL_SCANCODE_DOWN: return 80;
+        case SDL_SCANCODE_PAGEDOWN: return 81;
+        case SDL_SCANCODE_INSERT: return 82;
+        case SDL_SCANCODE_DELETE: return 83;
+        case SDL_SCANCODE_F11: return 87;
+        default: return 0;
+    }
+}
+
+class WindowHost : public FrontendHost {
+public:
+    explicit WindowHost(Settings s)
+        : settings_(std::move(s)),
+          player_(settings_.script ? std::move(*settings_.script) : Script{}, settings_.shots),
+          origin_(Clock::now()) {
+        if (!settings_.audio_file.empty() && !wav_.Open(settings_.audio_file))
+            std::fprintf(stderr, "orlek2: cannot write %s\n", settings_.audio_file.c_str());
+    }
+    ~WindowHost() override { Close(); }
+
+    void DisplayStarted() override { OpenWindow(); }
+
+    void Sync(std::int64_t now_us) override {
+        player_.RunDue(now_us);
+        if (window_) {
+            std::int64_t frame = pc::vga::FrameAt(now_us);
+            if (frame != last_frame_) {
+                last_frame_ = frame;
+                Present(now_us);
+            }
+        }
+        Pace(now_us);
+    }
+
+    std::int64_t NextEventUs() const override { return player_.NextEventUs(); }
+
+    void AudioOut(const std::int16_t* stereo, std::size_t frames) override {
+        wav_.Append(stereo, frames);
+        if (audio_ && SDL_GetQueuedAudioSize(audio_) < max_queued_audio_bytes)
+            SDL_QueueAudio(audio_, stereo, std::uint32_t(frames * 4));
+    }
+
+    bool AudioOutputAvailable() override { return OpenAudio() || !settings_.audio_file.empty(); }
+
+    void Close() override {
+        wav_.Close();
+        if (audio_) SDL_CloseAudioDevice(audio_);
+        audio_ = 0;
+        if (texture_) SDL_DestroyTexture(texture_);
+        if (scaled_) SDL_DestroyTexture(scaled_);
+        if (renderer_) SDL_DestroyRenderer(renderer_);
+        if (window_) SDL_DestroyWindow(window_);
+        texture_ = scaled_ = nullptr;
+        renderer_ = nullptr;
+        window_ = nullptr;
+        if (sdl_started_) SDL_Quit();
+        sdl_started_ = false;
+    }
+
+private:
+    bool StartSdl(Uint32 subsystem) {
+        if (!sdl_started_) {
+            // Our own SIGINT and SIGTERM handlers end the run cleanly.
+            SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+            if (SDL_Init(0) != 0) return false;
+            sdl_started_ = true;
+        }
+        return SDL_WasInit(subsystem) || SDL_InitSubSystem(subsystem) == 0;
+    }
+
+    bool OpenAudio() {
+        if (audio_) return true;
+        if (audio_failed_ || !StartSdl(SDL_INIT_AUDIO)) return audio_failed_ = true, false;
+        SDL_AudioSpec want{}, have{};
+        want.freq = 44100;
+        want.format = AUDIO_S16SYS;
+        want.channels = 2;
+        want.samples = 1024;
+        audio_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+        if (!audio_) return audio_failed_ = true, false;
+        // A little silence ahead, so that the device never starves between two frames.
+        std::vector<std::uint8_t> silence(44100 * 4 * audio_prefill_ms / 1000, 0);
+        SDL_QueueAudio(audio_, silence.data(), std::uint32_t(silence.size()));
+        SDL_PauseAudioDevice(audio_, 0);
+        return true;
+    }
+
+    void OpenWindow() {
+        if (window_) return;
+        if (!StartSdl(SDL_INIT_VIDEO)) {
+            std::fprintf(stderr,
+                         "orlek2: no display to open a window on (%s); run it headless with "
+                         "ORLEK_FRONTEND=headless\n",
+                         SDL_GetError());
+            pc::process::Exit(1);
+        }
+        window_ = SDL_CreateWindow("Orlek of the VyrN - Issue #2", SDL_WINDOWPOS_CENTERED,
+                                   SDL_WINDOWPOS_CENTERED, 960, 720,
+                                   SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+        if (window_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_PRESENTVSYNC * 0);
+        if (!window_ || !renderer_) {
+            std::fprintf(stderr, "orlek2: cannot open a window (%s); run it headless with "
+                                 "ORLEK_FRONTEND=headless\n", SDL_GetError());
+            pc::process::Exit(1);
+        }
+        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+        SDL_RenderClear(renderer_);
+        SDL_RenderPresent(renderer_);
+    }
+
+    // The largest 4:3 rectangle that fits the window, centred.
+    SDL_Rect Viewport() {
+        int w, h;
+        SDL_GetRendererOutputSize(renderer_, &w, &h);
+        int vw = std::min(w, h * 4 / 3), vh = std::min(h, w * 3 / 4);
+        return {(w - vw) / 2, (h - vh) / 2, vw, vh};
+    }
+
+    void EnsureTextures(int w, int h, const SDL_Rect& view) {
+        if (!texture_ || w != tex_w_ || h != tex_h_) {
+            if (texture_) SDL_DestroyTexture(texture_);
+            texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ABGR8888,
+                                         SDL_TEXTUREACCESS_STREAMING, w, h);
+            SDL_SetTextureScaleMode(texture_, SDL_ScaleModeNearest);
+            tex_w_ = w;
+            tex_h_ = h;
+        }
+        // Sharp scaling: blow the picture up by whole numbers with nearest pixels, then let a
+        // linear filter take it the rest of the way, so that no pixel row looks doubled.
+        int kx = std::max(1, (view.w + w - 1) / w), ky = std::max(1, (view.h + h - 1) / h);
+        if (!scaled_ || kx * w != scaled_w_ || ky * h != scaled_h_) {
+            if (scaled_) SDL_DestroyTexture(scaled_);
+            scaled_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ABGR8888,
+                                        SDL_TEXTUREACCESS_TARGET, kx * w, ky * h);
+            if (scaled_) SDL_SetTextureScaleMode(scaled_, SDL_ScaleModeLinear);
+            scaled_w_ = kx * w;
+            scaled_h_ = ky * h;
+        }
+    }
+
+    void Present(std::int64_t now_us, bool force = false) {
+        std::uint64_t sig = FrameSignature(now_us);
+        if (!force && sig == last_signature_) return;
+        last_signature_ = sig;
+        RenderFrame(now_us, image_);
+        SDL_Rect view = Viewport();
+        EnsureTextures(image_.width, image_.height, view);
+        SDL_UpdateTexture(texture_, nullptr, image_.pixels.data(), image_.width * 4);
+        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+        SDL_RenderClear(renderer_);
+        bool exact = view.w % image_.width == 0 && view.h % image_.height == 0;
+        if (scaled_ && !exact && SDL_SetRenderTarget(renderer_, scaled_) == 0) {
+            SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
+            SDL_SetRenderTarget(renderer_, nullptr);
+            SDL_RenderCopy(renderer_, scaled_, nullptr, &view);
+        } else {
+            SDL_RenderCopy(renderer_, texture_, nullptr, &view);
+        }
+        SDL_RenderPresent(renderer_);
+    }
+
+    void Screenshot(std::int64_t now_us) {
+        Image image;
+        RenderFrame(now_us, image);
+        char name[32];
+        for (int i = 1; i < 10000; ++i) {
+            std::snprintf(name, sizeof name, "orlek2-%04d.png", i);
+            if (std::FILE* f = std::fopen(name, "rb")) {
+                std::fclose(f);
+                continue;
+            }
+            if (!WritePng(name, image)) std::fprintf(stderr, "orlek2: cannot write %s\n", name);
+            return;
+        }
+    }
+
+    void PollInput(std::int64_t now_us) {
+        SDL_Event e;
+        while (SDL_PollEvent(&e)) {
+            switch (e.type) {
+                case SDL_QUIT: pc::process::Exit(0);
+                case SDL_WINDOWEVENT:
+                    if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+                        e.window.event == SDL_WINDOWEVENT_EXPOSED)
+                        Present(now_us, true);
+                    break;
+                case SDL_KEYDOWN:
+                case SDL_KEYUP: Key(e.key, now_us); break;
+            }
+        }
+    }
+
+    void Key(const SDL_KeyboardEvent& k, std::int64_t now_us) {
+        bool down = k.type == SDL_KEYDOWN;
+        if (down && k.keysym.scancode == SDL_SCANCODE_RETURN && (k.keysym.mod & KMOD_ALT)) {
+            if (!k.repeat) {
+                bool full = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP;
+                SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+            }
+            return;
+        }
+        if (k.keysym.scancode == SDL_SCANCODE_F12) {
+            if (down && !k.repeat) Screenshot(now_us);
+            return;
+        }
+        // The machine's own typematic repeats held keys.
+        if (k.repeat) return;
+        std::uint8_t sc = ToPcScanCode(k.keysym.scancode);
+        if (!sc) return;
+        if (down) pc::keyboard::Press(sc);
+        else pc::keyboard::Release(sc);
+    }
+
+    void Pace(std::int64_t now_us) {
+        auto wall_us = [&] {
+            return std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - origin_)
+                .count();
+        };
+        std::int64_t ahead = now_us - wall_us();
+        if (ahead < -max_lag_us) origin_ -= std::chrono::microseconds(-ahead - max_lag_us);
+        while (ahead >= min_sleep_us) {
+            if (window_) PollInput(now_us);
+            std::this_thread::sleep_for(std::chrono::microseconds(std::min(ahead, input_poll_us)));
+            ahead = now_us - wall_us();
+        }
+        if (window_ && now_us - last_poll_us_ >= input_poll_us) {
+            last_poll_us_ = now_us;
+            PollInput(now_us);
+        }
+    }
+
+    Settings settings_;
+    ScriptPlayer player_;
+    Clock::time_point origin_;
+    WavRecorder wav_;
+    bool sdl_started_ = false, audio_failed_ = false;
+    SDL_AudioDeviceID audio_ = 0;
+    SDL_Window* window_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;
+    SDL_Texture* texture_ = nullptr;
+    SDL_Texture* scaled_ = nullptr;
+    int tex_w_ = 0, tex_h_ = 0, scaled_w_ = 0, scaled_h_ = 0;
+    Image image_;
+    std::int64_t last_frame_ = -1, last_poll_us_ = 0;
+    std::uint64_t last_signature_ = 0;
+};
+
+}  // namespace
+
+std::unique_ptr<FrontendHost> MakeWindowHost(Settings settings) {
+    return std::make_unique<WindowHost>(std::move(settings));
+}
+
+}  // namespace frontend
