@@ -1,1 +1,5 @@
-int main() { return 0; }
+// Orlek of the VyrN, issue #2.
+#include "frontend/run.h"
+#include "shell/startup.h"
+
+int main(int argc, char** argv) { return frontend::Run(argc, argv, shell::RunMagazine); }

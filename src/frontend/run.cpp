@@ -1,0 +1,79 @@
+#include "frontend/run.h"
+
+#include <csignal>
+#include <cstdio>
+#include <ctime>
+#include <exception>
+#include <string>
+#include <vector>
+
+#include "frontend/hosts.h"
+#include "pc/dos_files.h"
+#include "pc/dos_program.h"
+#include "pc/host.h"
+#include "pc/process.h"
+#include "pc/terminal.h"
+#include "pc/timer.h"
+
+namespace frontend {
+namespace {
+
+constexpr int internal_error_exit_code = 70;
+
+void OnSignal(int sig) { pc::timer::RequestStop(sig); }
+
+int LocalSecondsAfterMidnight() {
+    std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    return local.tm_hour * 3600 + local.tm_min * 60 + local.tm_sec;
+}
+
+}  // namespace
+
+int Run(int argc, char** argv, const std::function<void()>& program) {
+    std::string error;
+    std::optional<Settings> settings = ReadSettings(error);
+    if (!settings) {
+        std::fprintf(stderr, "orlek2: %s\n", error.c_str());
+        return 2;
+    }
+    pc::ResetMachine();
+    pc::timer::SetStartTimeOfDay(settings->clock_seconds >= 0 ? settings->clock_seconds
+                                                              : LocalSecondsAfterMidnight());
+    std::unique_ptr<FrontendHost> host = settings->headless ? MakeHeadlessHost(std::move(*settings))
+                                                            : MakeWindowHost(std::move(*settings));
+    pc::SetHost(host.get());
+    SetActiveHost(host.get());
+    std::signal(SIGINT, OnSignal);
+    std::signal(SIGTERM, OnSignal);
+
+    std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
+    pc::dos::StartProgram("orlek2", args);
+
+    int code = 0;
+    try {
+        program();
+    } catch (const pc::process::ExitRequest& e) {
+        code = e.code;
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "orlek2: internal error: %s\n", e.what());
+        code = internal_error_exit_code;
+    }
+    try {
+        pc::process::RunExitHooks();
+    } catch (const pc::process::ExitRequest&) {
+        // A hook that ends the run again changes nothing: the run is ending.
+    }
+    pc::dos::RemoveTemporaryFiles();
+    pc::dos::Reset();
+    host->Close();
+    pc::SetHost(nullptr);
+    SetActiveHost(nullptr);
+    pc::terminal::Flush();
+    std::signal(SIGINT, SIG_DFL);
+    std::signal(SIGTERM, SIG_DFL);
+    return code;
+}
+
+}  // namespace frontend
