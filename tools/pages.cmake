@@ -59,7 +59,7 @@ add_custom_target(pages_previews
     COMMAND pages_preview pages ${pages_console_font} ${ORLEK_GEN}/adverts.bin ${pages_docs}/advert
     COMMAND pages_preview pages ${pages_console_font} ${ORLEK_GEN}/logos.bin ${pages_docs}/logo
     COMMAND pages_preview scroller ${ORLEK_GEN}/scroller_palette.bin ${ORLEK_GEN}/scroller_large.bin
-            ${ORLEK_GEN}/scroller_small.bin ${pages_docs}/scroller.png
+            ${ORLEK_GEN}/scroller_small.bin ${pages_docs}/scroller
     DEPENDS ${ORLEK_GEN}/adverts.bin ${ORLEK_GEN}/logos.bin ${ORLEK_GEN}/scroller_palette.bin
             ${ORLEK_GEN}/scroller_large.bin ${ORLEK_GEN}/scroller_small.bin
     VERBATIM)

@@ -1,7 +1,7 @@
 // preview: draws PNG pictures of the text pages and the scroller fonts, so the art can be
 // looked at without running the magazine.
 //   preview pages CONSOLEFONT.psf.gz PAGES.bin OUTPREFIX   -> OUTPREFIX1.png, 2, ...
-//   preview scroller PALETTE.bin LARGE.bin SMALL.bin OUT.png  (glyph sheets and scroll text)
+//   preview scroller PALETTE.bin LARGE.bin SMALL.bin OUT  -> OUT_fonts.png, OUT_text.png
 #include <png.h>
 #include <zlib.h>
 
@@ -168,13 +168,10 @@ int Scroller(const char* pal_path, const char* large_path, const char* small_pat
              const std::string& out) {
     const Bytes pal = ReadFile(pal_path), large = ReadFile(large_path),
                 small = ReadFile(small_path);
-    constexpr int scale = 2;
-    // Glyph sheets: every code that has pixels, 20 to a row, then the scroll text as it rises.
-    int text_h = 0;
-    for (std::size_t i = 0; i < assets::scroll_text.size(); ++i)
-        text_h += (assets::ScrollLineIsLarge(i + 1) ? 30 : 15) + 2;
-    const int sheet_h = 3 * 32 + 3 * 17 + 8;
-    Image img(330 * scale, (sheet_h + text_h + 8) * scale);
+    // The glyph sheets at three times their size, every code that has pixels, then the
+    // scroll text at its own size as it rises, one line under the other.
+    int scale = 3;
+    Image img(330 * scale, (3 * 32 + 3 * 17 + 12) * scale);
     int x = 4, y = 4;
     for (const Bytes* font : {&large, &small}) {
         const int h = font == &large ? 30 : 15;
@@ -188,16 +185,22 @@ int Scroller(const char* pal_path, const char* large_path, const char* small_pat
         x = 4;
         y += h + 8;
     }
-    y = sheet_h;
+    if (!WritePng(out + "_fonts.png", img)) return 1;
+    int text_h = 0;
+    for (std::size_t i = 0; i < assets::scroll_text.size(); ++i)
+        text_h += (assets::ScrollLineIsLarge(i + 1) ? 30 : 15) + 2;
+    scale = 1;
+    Image text(320, text_h + 8);
+    y = 4;
     for (std::size_t i = 0; i < assets::scroll_text.size(); ++i) {
         const bool big = assets::ScrollLineIsLarge(i + 1);
         x = 4;
         for (char ch : assets::scroll_text[i])
-            x += DrawGlyph(img, big ? large : small, pal, static_cast<std::uint8_t>(ch), x, y,
+            x += DrawGlyph(text, big ? large : small, pal, static_cast<std::uint8_t>(ch), x, y,
                            scale);
         y += (big ? 30 : 15) + 2;
     }
-    return WritePng(out, img) ? 0 : 1;
+    return WritePng(out + "_text.png", text) ? 0 : 1;
 }
 
 }  // namespace
@@ -208,6 +211,6 @@ int main(int argc, char** argv) {
     if (mode == "scroller" && argc == 6) return Scroller(argv[2], argv[3], argv[4], argv[5]);
     std::fprintf(stderr,
                  "usage: preview pages FONT.psf.gz PAGES.bin OUTPREFIX\n"
-                 "       preview scroller PALETTE.bin LARGE.bin SMALL.bin OUT.png\n");
+                 "       preview scroller PALETTE.bin LARGE.bin SMALL.bin OUT\n");
     return 2;
 }
