@@ -1,0 +1,147 @@
+// The end scroller's data: its palette, its two glyph fonts and the text that rises.
+// A glyph font is a run of records for the codes 32 to 255 in order: code, width w,
+// height h, then w * h palette indices column by column (each column top to bottom);
+// 0 is transparent, and a record with no pixels draws nothing and takes no room.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+namespace assets {
+
+inline constexpr std::size_t scroller_palette_bytes = 768;  // 256 x (r, g, b), 6 bits each
+inline constexpr std::size_t scroller_font_records = 224;   // codes 32 to 255
+
+inline constexpr int scroller_large_width = 15;
+inline constexpr int scroller_large_height = 30;
+inline constexpr std::size_t scroller_large_glyphs = 48;
+inline constexpr std::size_t scroller_font_large_bytes =
+    scroller_font_records * 3 +
+    scroller_large_glyphs * scroller_large_width * scroller_large_height;
+
+inline constexpr int scroller_small_width = 15;
+inline constexpr int scroller_small_height = 15;
+inline constexpr std::size_t scroller_small_glyphs = 41;
+inline constexpr std::size_t scroller_font_small_bytes =
+    scroller_font_records * 3 +
+    scroller_small_glyphs * scroller_small_width * scroller_small_height;
+
+static_assert(scroller_font_large_bytes == 22272);
+static_assert(scroller_font_small_bytes == 9897);
+
+// The characters each font draws; every other code has an empty record.
+inline constexpr std::string_view scroller_large_charset =
+    " !\"()+,-./0123456789:?abcdefghijklmnopqrstuvwxyz";
+inline constexpr std::string_view scroller_small_charset =
+    " !+-.0123456789abcdefghijklmnopqrstuvwxyz";
+static_assert(scroller_large_charset.size() == scroller_large_glyphs);
+static_assert(scroller_small_charset.size() == scroller_small_glyphs);
+
+extern const std::uint8_t scroller_palette[];
+extern const std::size_t scroller_palette_size;
+extern const std::uint8_t scroller_font_large[];
+extern const std::size_t scroller_font_large_size;
+extern const std::uint8_t scroller_font_small[];
+extern const std::size_t scroller_font_small_size;
+
+inline constexpr std::size_t scroll_line_capacity = 21;
+
+// Lines 1 to 21 and 64 to 75 are set in the large font, 22 to 63 (the greetings) in the small.
+constexpr bool ScrollLineIsLarge(std::size_t line) {
+    return line <= 21 || line >= 64;
+}
+
+// Small letters only: capitals have no glyphs. "#" in line 3 has none either and vanishes.
+inline constexpr std::array<std::string_view, 75> scroll_text = {
+    "---------------------",
+    "  orlek of the vyrn  ",
+    "     : issue #2 :    ",
+    "---------------------",
+    " code:  zhuk         ",
+    "        morok        ",
+    "                     ",
+    " gfx:   vedma        ",
+    "                     ",
+    " music: tsar pulse   ",
+    "                     ",
+    "---------------------",
+    " articles by:        ",
+    "---------------------",
+    "       dyatel        ",
+    "       pryanik       ",
+    "       lesovik       ",
+    "        ...          ",
+    "---------------------",
+    " greetz goes to:     ",
+    "---------------------",
+    // 22 to 63: the greetings
+    "       kvazar        ",
+    "        zorg         ",
+    "         nyx         ",
+    "      moonbyte       ",
+    "       blinky        ",
+    "       pashtet       ",
+    "    tundra vision    ",
+    "       shaman        ",
+    "       kurgan        ",
+    "sinewave brotherhood ",
+    "       ferrit        ",
+    "     dr. oscillo     ",
+    "    polaris nine     ",
+    "     rusty pixel     ",
+    "     kefir crew      ",
+    "  zero gravity fish  ",
+    "    borscht byte     ",
+    "   gnilovsk posse    ",
+    "     kisel labs      ",
+    "       sova 13       ",
+    "     tormoz inc.     ",
+    "     lapsha crew     ",
+    "     ezhik team      ",
+    "     perfokarta      ",
+    "     kvas patrol     ",
+    "      bolotnik       ",
+    "      zhelezka       ",
+    "    trolleybus 7     ",
+    "    samovar 2000     ",
+    "     chastushka      ",
+    "       gribnik       ",
+    "   shchuka design    ",
+    "       dvornik       ",
+    "       baraban       ",
+    "       ryzhik        ",
+    "        vobla        ",
+    "    sugrob orgas     ",
+    "  mokraya yama bbs   ",
+    "    pyl + plesen     ",
+    "       kompot        ",
+    "        utyug        ",
+    "      medved 4k      ",
+    // 64 to 75
+    "         ...         ",
+    "",
+    "  all korvane  dudez ",
+    "         ...         ",
+    "",
+    "",
+    "",
+    "",
+    "       the end       ",
+    "",
+    "",
+    "",
+};
+
+constexpr bool ScrollTextLengthsHold() {
+    for (std::size_t i = 0; i < scroll_text.size(); ++i) {
+        const std::size_t line = i + 1;
+        const bool empty = line == 65 || (line >= 68 && line <= 71) || line >= 73;
+        if (scroll_text[i].size() != (empty ? 0 : scroll_line_capacity)) return false;
+    }
+    return true;
+}
+static_assert(ScrollTextLengthsHold(), "scroll lines are empty or exactly 21 characters");
+
+}  // namespace assets
