@@ -45,9 +45,6 @@ foreach(symbol pages_adverts pages_logos scroller_palette scroller_font_large sc
 endforeach()
 add_custom_target(pages_assets ALL DEPENDS ${pages_embedded})
 set_property(GLOBAL APPEND PROPERTY ORLEK_TEST_DEPENDS pages_assets)
-# The embedded .cpp files get their build rule in this directory only, but orlek_assets in
-# src/ compiles them, so it must wait for this target; it does not exist yet, hence DEFER.
-cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL add_dependencies orlek_assets pages_assets)
 
 # PNG previews of the art for docs/pages/ (not part of ALL): cmake --build build -t pages_previews
 add_executable(pages_preview EXCLUDE_FROM_ALL ${CMAKE_CURRENT_LIST_DIR}/pages/preview.cpp)
