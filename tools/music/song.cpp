@@ -308,7 +308,9 @@ private:
         Rows rows;
         std::size_t at = 0;
         Tokens(tokens, at, current, rows, false);
-        if (rows.size() > s3m::rows_per_pattern) Fail(l.number, "phrase longer than 64 rows");
+        if (rows.size() > s3m::rows_per_pattern)
+            Fail(l.number,
+                 l.words[1] + " is " + std::to_string(rows.size()) + " rows long, more than 64");
         phrases_[l.words[1]] = rows;
     }
 
@@ -385,7 +387,9 @@ private:
                 const Rows piece = Piece(b->words[k], b->number);
                 rows.insert(rows.end(), piece.begin(), piece.end());
             }
-            if (rows.size() > s3m::rows_per_pattern) Fail(b->number, "more than 64 rows");
+            if (rows.size() > s3m::rows_per_pattern)
+                Fail(b->number,
+                     "channel has " + std::to_string(rows.size()) + " rows, more than 64");
             for (std::size_t r = 0; r < rows.size(); ++r) p.rows[r][ch] = rows[r];
         }
         if (pattern_ids_.count(l.words[1])) Fail(l.number, "pattern defined twice");
