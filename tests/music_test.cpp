@@ -1,0 +1,299 @@
+#include "assets/music.h"
+
+#include <gtest/gtest.h>
+#include <xmp.h>
+
+#include <cmath>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "music/s3m_writer.h"
+#include "music/song.h"
+
+namespace {
+
+constexpr int rate = 44100;
+
+struct Player {
+    Player() : ctx(xmp_create_context()) {}
+    ~Player() {
+        if (loaded) xmp_release_module(ctx);
+        xmp_free_context(ctx);
+    }
+    bool Load(const std::string& path) { return loaded = xmp_load_module(ctx, path.c_str()) == 0; }
+    bool Load(std::vector<std::uint8_t> bytes) {
+        return loaded = xmp_load_module_from_memory(ctx, bytes.data(), long(bytes.size())) == 0;
+    }
+    const xmp_module& Mod() {
+        xmp_get_module_info(ctx, &info);
+        return *info.mod;
+    }
+    // Renders `seconds` of stereo 16-bit output from the start of order `position`.
+    std::vector<std::int16_t> Render(int position, double seconds) {
+        xmp_start_player(ctx, rate, 0);
+        if (position) xmp_set_position(ctx, position);
+        std::vector<std::int16_t> out(std::size_t(seconds * rate) * 2);
+        xmp_play_buffer(ctx, out.data(), int(out.size() * 2), 0);
+        xmp_end_player(ctx);
+        return out;
+    }
+    xmp_context ctx;
+    xmp_module_info info{};
+    bool loaded = false;
+};
+
+double Rms(const std::vector<std::int16_t>& pcm) {
+    double sum = 0;
+    for (auto v : pcm) sum += double(v) * v;
+    return std::sqrt(sum / pcm.size());
+}
+
+int Clipped(const std::vector<std::int16_t>& pcm) {
+    int n = 0;
+    for (auto v : pcm) n += v == 32767 || v == -32768;
+    return n;
+}
+
+// --- the generated tunes ---
+
+struct Tune {
+    const char* item;
+    std::string_view label;
+};
+
+class GeneratedTune : public testing::TestWithParam<Tune> {};
+
+TEST_P(GeneratedTune, LoadsAsALoopingSongOfTheRightLength) {
+    const std::string path = std::string(ORLEK_GEN "/items/") + GetParam().item;
+    Player p;
+    ASSERT_TRUE(p.Load(path)) << path;
+    const xmp_module& m = p.Mod();
+    EXPECT_EQ(m.chn, 8);
+    EXPECT_GE(m.pat, 8) << "a song with intro, main part, break and return";
+    EXPECT_GE(m.smp, 8);
+    const double seconds = p.info.seq_data[0].duration / 1000.0;
+    EXPECT_GE(seconds, 90);
+    EXPECT_LE(seconds, 180);
+    // The data file's item space is shared with the pictures.
+    EXPECT_LE(std::filesystem::file_size(path), 72u * 1024);
+
+    // The last pattern played jumps back into the song, past the intro.
+    int jump_to = -1;
+    int last = m.len - 1;
+    while (last > 0 && m.xxo[last] >= m.pat) --last;
+    const xmp_pattern& pattern = *m.xxp[m.xxo[last]];
+    for (int ch = 0; ch < m.chn; ++ch) {
+        const xmp_track& track = *m.xxt[pattern.index[ch]];
+        for (int row = 0; row < track.rows; ++row)
+            if (track.event[row].fxt == 0x0b) jump_to = track.event[row].fxp;
+    }
+    EXPECT_GT(jump_to, 0);
+    EXPECT_LT(jump_to, last);
+}
+
+TEST_P(GeneratedTune, IntroAndMainPartAreAudibleAndDoNotClip) {
+    Player p;
+    ASSERT_TRUE(p.Load(std::string(ORLEK_GEN "/items/") + GetParam().item));
+    const auto intro = p.Render(0, 3);
+    EXPECT_GT(Rms(intro), 300);
+    const auto main = p.Render(4, 4);
+    EXPECT_GT(Rms(main), 2500);
+    EXPECT_LT(Rms(main), 12000);
+    EXPECT_EQ(Clipped(main), 0);
+}
+
+TEST_P(GeneratedTune, LabelQuotesTheModuleTitle) {
+    Player p;
+    ASSERT_TRUE(p.Load(std::string(ORLEK_GEN "/items/") + GetParam().item));
+    const std::string_view label = GetParam().label;
+    const std::string title = p.Mod().name;
+    EXPECT_EQ(label.substr(0, title.size() + 2), "\"" + title + "\"");
+    EXPECT_EQ(label.substr(title.size() + 2, 14), " by Tsar Pulse");
+}
+
+INSTANTIATE_TEST_SUITE_P(Music, GeneratedTune,
+                         testing::Values(Tune{"fuckd.s3m", assets::tune1_label},
+                                         Tune{"galaxy.s3m", assets::tune2_label}));
+
+// --- the writer ---
+
+s3m::Module TinyModule() {
+    s3m::Module m;
+    m.name = "round trip";
+    m.channels = 5;
+    m.initial_speed = 5;
+    m.initial_tempo = 133;
+    m.orders = {1, 0, 1};
+    s3m::Sample looped;
+    looped.name = "square";
+    looped.data = {200, 200, 56, 56};
+    looped.loop = true;
+    looped.loop_start = 0;
+    looped.loop_end = 4;
+    looped.volume = 48;
+    s3m::Sample hit;
+    hit.name = "hit";
+    hit.data = std::vector<std::uint8_t>(1000, 128);
+    hit.data[0] = 255;
+    m.samples = {looped, hit};
+    m.patterns = {s3m::EmptyPattern(5), s3m::EmptyPattern(5)};
+    auto& rows = m.patterns[1].rows;
+    rows[0][0] = {s3m::Note(4, 0), 1, s3m::no_volume, 'J', 0x37};
+    rows[5][4] = {s3m::Note(5, 10), 2, 40, 0, 0};
+    rows[63][2] = {s3m::no_note, 0, 12, 0, 0};
+    return m;
+}
+
+TEST(S3mWriter, TinyModuleRoundTripsThroughTheLibrary) {
+    const auto bytes = s3m::Write(TinyModule());
+    ASSERT_EQ(std::string(bytes.begin() + 44, bytes.begin() + 48), "SCRM");
+    Player p;
+    ASSERT_TRUE(p.Load(bytes));
+    const xmp_module& m = p.Mod();
+    EXPECT_STREQ(m.name, "round trip");
+    EXPECT_EQ(m.chn, 5);
+    EXPECT_EQ(m.pat, 2);
+    EXPECT_EQ(m.spd, 5);
+    EXPECT_EQ(m.bpm, 133);
+    ASSERT_GE(m.len, 3);
+    EXPECT_EQ(m.xxo[0], 1);
+    EXPECT_EQ(m.xxo[1], 0);
+    ASSERT_EQ(m.smp, 2);
+    EXPECT_STREQ(m.xxi[0].name, "square");
+    EXPECT_STREQ(m.xxi[1].name, "hit");
+    EXPECT_EQ(m.xxi[0].sub[0].vol, 48);
+    EXPECT_EQ(m.xxs[0].len, 4);
+    EXPECT_TRUE(m.xxs[0].flg & XMP_SAMPLE_LOOP);
+    EXPECT_EQ(m.xxs[0].lpe, 4);
+    EXPECT_EQ(m.xxs[1].len, 1000);
+    EXPECT_FALSE(m.xxs[1].flg & XMP_SAMPLE_LOOP);
+    // 8-bit unsigned in the file, signed in the library.
+    EXPECT_EQ(std::int8_t(m.xxs[0].data[0]), 200 - 128);
+    EXPECT_EQ(std::int8_t(m.xxs[1].data[0]), 127);
+
+    auto event = [&](int pattern, int ch, int row) {
+        return m.xxt[m.xxp[pattern]->index[ch]]->event[row];
+    };
+    const xmp_event c4 = event(1, 0, 0), a5 = event(1, 4, 5);
+    EXPECT_EQ(a5.note - c4.note, 22);
+    EXPECT_EQ(c4.ins, 1);
+    EXPECT_EQ(a5.ins, 2);
+    EXPECT_EQ(c4.fxp, 0x37);
+    EXPECT_EQ(a5.vol, 40 + 1);  // the library stores volumes plus one
+    EXPECT_EQ(event(1, 2, 63).vol, 12 + 1);
+    EXPECT_EQ(event(1, 2, 62).vol, 0);
+    EXPECT_EQ(event(0, 0, 0).note, 0);
+}
+
+TEST(S3mWriter, RejectsModulesTheFormatCannotHold) {
+    struct Case {
+        const char* what;
+        void (*spoil)(s3m::Module&);
+    };
+    const Case cases[] = {
+        {"short pattern", [](s3m::Module& m) { m.patterns[0].rows.pop_back(); }},
+        {"order past the patterns", [](s3m::Module& m) { m.orders.push_back(2); }},
+        {"loop past the data", [](s3m::Module& m) { m.samples[0].loop_end = 5; }},
+        {"missing sample", [](s3m::Module& m) { m.patterns[0].rows[0][0].instrument = 3; }},
+        {"volume above 64", [](s3m::Module& m) { m.patterns[0].rows[0][0].volume = 65; }},
+        {"too many channels", [](s3m::Module& m) { m.channels = 33; }},
+    };
+    for (const auto& c : cases) {
+        s3m::Module m = TinyModule();
+        c.spoil(m);
+        EXPECT_THROW(s3m::Write(m), std::invalid_argument) << c.what;
+    }
+}
+
+TEST(S3mWriter, ReferenceModulesLoadInTheLibrary) {
+    const std::filesystem::path dir = ORLEK_TESTDATA "/s3m";
+    if (!std::filesystem::exists(dir)) GTEST_SKIP() << "no reference modules";
+    int seen = 0;
+    for (const auto& f : std::filesystem::directory_iterator(dir)) {
+        if (f.path().extension() != ".s3m" && f.path().extension() != ".S3M") continue;
+        Player p;
+        EXPECT_TRUE(p.Load(f.path().string())) << f.path();
+        ++seen;
+    }
+    if (!seen) GTEST_SKIP() << "no reference modules";
+}
+
+// --- the composition language ---
+
+const char* const tiny_song = R"(title test song
+channels 3
+tempo 120
+sample lead wave vol=40
+sample hit kick
+def k = C-4@hit
+phrase riff lead
+    A-4:4 C-5/32 . (E-5 H44)*2
+phrase beat
+    k . k/20*2
+pattern one
+    1 riff riff+12
+    2 riff>2~32
+    3 beat*3 riff@hit
+order one*2
+)";
+
+TEST(Song, PhrasesBecomeCellsWithTheirModifiers) {
+    const s3m::Module m = tune::ParseSong(tiny_song);
+    EXPECT_EQ(m.name, "test song");
+    EXPECT_EQ(m.initial_tempo, 120);
+    ASSERT_EQ(m.orders, (std::vector<std::uint8_t>{0, 0}));
+    ASSERT_EQ(m.patterns.size(), 1u);
+    ASSERT_EQ(m.samples.size(), 2u);
+    const auto& rows = m.patterns[0].rows;
+    // riff: A-4 for four rows, C-5 at volume 32, a gap, then E-5 and a vibrato twice.
+    EXPECT_EQ(rows[0][0].note, s3m::Note(4, 9));
+    EXPECT_EQ(rows[0][0].instrument, 1);
+    EXPECT_TRUE(rows[1][0].empty());
+    EXPECT_EQ(rows[4][0].note, s3m::Note(5, 0));
+    EXPECT_EQ(rows[4][0].volume, 32);
+    EXPECT_TRUE(rows[5][0].empty());
+    EXPECT_EQ(rows[8][0].note, s3m::Note(5, 4));
+    EXPECT_EQ(rows[9][0].effect, 'H');
+    EXPECT_EQ(rows[9][0].param, 0x44);
+    // The second riff follows at row 10, an octave up.
+    EXPECT_EQ(rows[10][0].note, s3m::Note(5, 9));
+    // The echo starts two rows late at half volume (the sample's 40, or the note's own 32).
+    EXPECT_TRUE(rows[0][1].empty());
+    EXPECT_EQ(rows[2][1].note, s3m::Note(4, 9));
+    EXPECT_EQ(rows[2][1].volume, 20);
+    EXPECT_EQ(rows[6][1].volume, 16);
+    // Shorthands, repeats and another sample.
+    EXPECT_EQ(rows[0][2].instrument, 2);
+    EXPECT_EQ(rows[2][2].volume, 20);
+    EXPECT_EQ(rows[3][2].volume, 20);
+    EXPECT_EQ(rows[12][2].note, s3m::Note(4, 9));
+    EXPECT_EQ(rows[12][2].instrument, 2);
+    EXPECT_TRUE(rows[22][2].empty());
+}
+
+TEST(Song, MistakesNameTheirLine) {
+    const struct {
+        const char* text;
+        const char* line;
+    } cases[] = {
+        {"channels 2\nphrase p\n    C-4\n", "line 3:"},  // a note without a sample
+        {"channels 2\nsample a wave\nphrase p a\n    .*40 .*30\n", "line 3:"},
+        {"channels 2\npattern q\n    1 nothing\n", "line 3:"},
+        {"channels 2\nsample a wave\nphrase p a\n    C-4\npattern q\n    3 p\n", "line 6:"},
+        {"channels 2\nsample a buzz\n", "line 2:"},
+        {"channels 2\norder missing\n", "line 2:"},
+    };
+    for (const auto& c : cases) {
+        try {
+            tune::ParseSong(c.text);
+            ADD_FAILURE() << "accepted: " << c.text;
+        } catch (const tune::SourceError& e) {
+            EXPECT_EQ(std::string(e.what()).substr(0, 7), c.line) << e.what();
+        }
+    }
+}
+
+}  // namespace

@@ -1,0 +1,33 @@
+# The two background tunes: make_s3m composes each module from its text source in
+# assets/music/ and writes it as a data-file item.
+add_library(orlek_s3m STATIC
+    ${CMAKE_CURRENT_SOURCE_DIR}/music/s3m_writer.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/music/synth.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/music/song.cpp)
+target_include_directories(orlek_s3m PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
+
+add_executable(make_s3m ${CMAKE_CURRENT_SOURCE_DIR}/music/make_s3m.cpp)
+target_link_libraries(make_s3m PRIVATE orlek_s3m)
+target_include_directories(make_s3m PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/music)
+
+set(music_items)
+foreach(pair "tune1;fuckd.s3m" "tune2;galaxy.s3m")
+    list(GET pair 0 source)
+    list(GET pair 1 item)
+    set(in ${CMAKE_SOURCE_DIR}/assets/music/${source}.txt)
+    set(out ${ORLEK_GEN}/items/${item})
+    add_custom_command(
+        OUTPUT ${out}
+        COMMAND make_s3m ${in} ${out}
+        DEPENDS make_s3m ${in}
+        COMMENT "Composing ${item}"
+        VERBATIM)
+    list(APPEND music_items ${out})
+endforeach()
+add_custom_target(music_items ALL DEPENDS ${music_items})
+set_property(GLOBAL APPEND PROPERTY ORLEK_DATA_ITEMS ${music_items})
+set_property(GLOBAL APPEND PROPERTY ORLEK_TEST_DEPENDS music_items)
+
+# The tests write small modules with the same writer; their target is made later, in tests/.
+cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR}
+    CALL target_link_libraries orlek_tests PRIVATE orlek_s3m)
