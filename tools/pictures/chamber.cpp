@@ -104,11 +104,11 @@ Hit scene(Vec3 p) {
             std::max(cylinder_y(c, 0.75f, 1.2f, 1.4f), -(length(c - Vec3{0, 1.95f, 0}) - 0.7f));
         h = closer(h, {std::min(ped, dish) - 0.02f, stone});
         Vec3 o = p - orb_pos;
-        h = closer(h, {length(o) - 0.5f, orb});
+        h = closer(h, {length(o) - 0.6f, orb});
         // A tilted golden ring around the orb.
         float ca = std::cos(0.45f), sa = std::sin(0.45f);
         Vec3 t{o.x * ca - o.y * sa, o.x * sa + o.y * ca, o.z};
-        float ring = std::hypot(std::hypot(t.x, t.z) - 1.0f, t.y) - 0.06f;
+        float ring = std::hypot(std::hypot(t.x, t.z) - 1.1f, t.y) - 0.06f;
         h = closer(h, {ring, gold});
     }
     // Braziers: a bowl on a short stand, a ball of flame above it.
@@ -180,7 +180,7 @@ Vec3 emission(Material m, Vec3 p) {
             return Vec3{1.0f, 0.45f, 0.12f} * 2.4f;
         case window_glass: {
             float g = 0.7f + 0.3f * smoothstep(8.5f, 4.0f, p.y);
-            return Vec3{0.45f, 0.65f, 1.0f} * (1.6f * g);
+            return Vec3{0.4f, 0.55f, 1.0f} * (1.1f * g);
         }
         default:
             return {};
@@ -239,7 +239,7 @@ Vec3 haze(Vec3 o, Vec3 d, float t_end) {
         float glow = (std::atan((t_end - t0) / h) - std::atan(-t0 / h)) / h;
         sum += colour * (glow * k);
     };
-    add(orb_pos, {0.35f, 0.75f, 1.0f}, 0.06f);
+    add(orb_pos, {0.35f, 0.75f, 1.0f}, 0.09f);
     for (const Vec3& b : brazier_pos) add(b, {1.0f, 0.5f, 0.15f}, 0.03f);
     add(Vec3{0, 6.2f, 13.8f}, {0.4f, 0.55f, 1.0f}, 0.025f);
     return sum;

@@ -183,7 +183,7 @@ Vec3 background(float x, float y) {
         float depth = 40.0f / (y - horizon + 0.5f);
         float wx = (x - 160) * depth / 40.0f;
         float lx = std::abs(wx - std::round(wx)) / depth * 40.0f / 10.0f;
-        float lz = std::abs(depth - std::round(depth * 1.0f)) / (depth * depth) * 40.0f;
+        float lz = std::abs(2 * depth - std::round(2 * depth)) / (2 * depth * depth) * 40.0f;
         float line = std::max(1 - smoothstep(0.0f, 0.9f, lx * 10), 1 - smoothstep(0.0f, 1.0f, lz));
         float fade = clamp01((y - horizon) / 60);
         c = mix(rgb(0x12052a), rgb(0x080214), fade);
