@@ -168,8 +168,8 @@ struct Light {
 
 const std::array<Light, 3> lights = {{
     {orb_pos, Vec3{0.3f, 0.72f, 1.0f} * 4.0f},
-    {brazier_pos[0] + Vec3{0, 0.1f, 0}, Vec3{1.0f, 0.5f, 0.15f} * 1.6f},
-    {brazier_pos[1] + Vec3{0, 0.1f, 0}, Vec3{1.0f, 0.5f, 0.15f} * 1.6f},
+    {brazier_pos[0] + Vec3{0, 0.1f, 0}, Vec3{1.0f, 0.45f, 0.12f} * 2.6f},
+    {brazier_pos[1] + Vec3{0, 0.1f, 0}, Vec3{1.0f, 0.45f, 0.12f} * 2.6f},
 }};
 
 Vec3 emission(Material m, Vec3 p) {
