@@ -217,8 +217,8 @@ Vec3 direct(Vec3 p, Vec3 n, Vec3 v, Material m) {
         sum += base * li;
         if (m == gold || m == floor_tiles) {
             Vec3 hv = normalize(to + v);
-            float spec = std::pow(std::max(dot(n, hv), 0.0f), m == gold ? 40.0f : 80.0f);
-            sum += li * (spec * (m == gold ? 2.0f : 0.6f));
+            float shine = std::pow(std::max(dot(n, hv), 0.0f), m == gold ? 40.0f : 80.0f);
+            sum += li * (shine * (m == gold ? 2.0f : 0.6f));
         }
     }
     // The window throws a cool fill light down the hall.

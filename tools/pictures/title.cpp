@@ -158,8 +158,8 @@ Vec3 metal(const Text& t, const Metal& m, float d, float dx, float dy, float y) 
                    : mix(m.ground_high, m.ground_low, clamp01(e * 2.2f));
     Vec3 l = normalize({-0.5f, -0.7f, 0.6f});
     Vec3 h = normalize(l + Vec3{0, 0, 1});
-    float spec = std::pow(std::max(dot(n, h), 0.0f), 24.0f);
-    return c + Vec3{1, 1, 1} * (0.8f * spec);
+    float shine = std::pow(std::max(dot(n, h), 0.0f), 24.0f);
+    return c + Vec3{1, 1, 1} * (0.8f * shine);
 }
 
 Vec3 background(float x, float y) {
