@@ -28,6 +28,3 @@ add_custom_target(music_items ALL DEPENDS ${music_items})
 set_property(GLOBAL APPEND PROPERTY ORLEK_DATA_ITEMS ${music_items})
 set_property(GLOBAL APPEND PROPERTY ORLEK_TEST_DEPENDS music_items)
 
-# The tests write small modules with the same writer; their target is made later, in tests/.
-cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR}
-    CALL target_link_libraries orlek_tests PRIVATE orlek_s3m)

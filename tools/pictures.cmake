@@ -40,9 +40,6 @@ add_custom_target(picture_items ALL
     DEPENDS ${picture_gifs} ${ORLEK_GEN}/intro.pcx ${ORLEK_GEN}/embed_intro_pcx.cpp)
 set_property(GLOBAL APPEND PROPERTY ORLEK_DATA_ITEMS ${picture_gifs})
 set_property(GLOBAL APPEND PROPERTY ORLEK_TEST_DEPENDS picture_items)
-# The embedded .cpp gets its build rule in this directory only, but orlek_assets in src/
-# compiles it, so it must wait for this target; it does not exist yet, hence DEFER.
-cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL add_dependencies orlek_assets picture_items)
 
 # Previews for the docs: `cmake --build build --target picture_previews` writes PNGs into
 # docs/pictures/ in the source tree (they are committed, so this is not part of ALL).
