@@ -10,6 +10,7 @@ namespace {
 
 struct State {
     std::uint8_t port60 = 0;
+    std::uint8_t last_written = 0;
     std::array<bool, 128> down{};
     std::deque<BiosKey> buffer;
     std::uint8_t repeating = 0;  // the key the typematic repeats, 0 for none
@@ -63,7 +64,13 @@ void Release(std::uint8_t scan_code) {
 bool IsDown(std::uint8_t scan_code) { return state.down[scan_code & 0x7F]; }
 
 std::uint8_t ReadPort60() { return state.port60; }
-void WritePort60(std::uint8_t value) { state.port60 = value; }
+void WritePort60(std::uint8_t value) {
+    // A write goes to the keyboard as a command byte; what the port reads stays the last key
+    // event the keyboard sent.
+    state.last_written = value;
+}
+
+std::uint8_t LastWrittenPort60() { return state.last_written; }
 
 bool KeyAvailable() { return !state.buffer.empty(); }
 

@@ -25,7 +25,9 @@ bool IsDown(std::uint8_t scan_code);
 
 // Port 0x60: the most recent make code, or the break code (scan code + 128) after a release.
 std::uint8_t ReadPort60();
+// Writes reach the keyboard, not the port's read side.
 void WritePort60(std::uint8_t value);
+std::uint8_t LastWrittenPort60();
 
 // The BIOS keyboard service (interrupt 16h): a buffered key is a character and its scan code;
 // character 0 marks an extended key.

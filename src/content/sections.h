@@ -1,0 +1,11 @@
+// The section menus (Articles, Coders corner, Interviews, Group Info) and "Other stuff".
+#pragma once
+
+namespace content {
+
+enum SectionKind { articles = 1, coders_corner = 2, interviews = 3, group_info = 4 };
+
+void SectionMenu(int kind);
+void OtherStuff();
+
+}  // namespace content

@@ -1,0 +1,8 @@
+// The graphics gallery.
+#pragma once
+
+namespace pictures {
+
+void GraphicsGallery();
+
+}  // namespace pictures
