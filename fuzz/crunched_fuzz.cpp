@@ -7,10 +7,6 @@
 
 #include "screen/crunched.h"
 
-// The units library is built without coverage instrumentation; compiling the decoder into the
-// harness lets the fuzzer see its branches. (The library's copy is then never linked in.)
-#include "../src/screen/crunched.cpp"
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     constexpr int guard = 256;
     constexpr std::uint8_t guard_byte = 0xA5;

@@ -21,9 +21,6 @@ foreach(name title section gallery viewer)
 endforeach()
 add_custom_target(screen_assets ALL DEPENDS ${screen_outputs})
 set_property(GLOBAL APPEND PROPERTY ORLEK_TEST_DEPENDS screen_assets)
-# The embedded .cpp files get their build rule only in this directory, so orlek_assets (made
-# later, in src/) must wait for this target.
-cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL add_dependencies orlek_assets screen_assets)
 
 # Previews for looking at the art (not part of the build): cmake --build build -t screen_previews
 set(preview_font /usr/share/consolefonts/FullGreek-VGA16.psf.gz)
