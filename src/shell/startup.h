@@ -5,4 +5,9 @@ namespace shell {
 
 void RunMagazine();
 
+// The sound library's handle of the music now playing; the options dialog replaces it when
+// the reader switches tunes.
+int TitleModule();
+void SetTitleModule(int handle);
+
 }  // namespace shell

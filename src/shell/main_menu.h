@@ -1,0 +1,23 @@
+// The main menu: the title screen with its eight entries, its reveal and its animation.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+namespace shell {
+
+// Reveals the menu, runs it, and returns when the reader has confirmed quitting.
+void RunMainMenu();
+
+// Types `text` (count characters, at least 6) at (column, row) with a bright head and a
+// fading tail, after a bar has swept in from the right.
+void TypeBanner(std::string_view text, int count, int column, int row);
+
+// The finished menu screen (also the save area under the quit dialog and the end scroller).
+void TakeMenuBuffer();
+void FreeMenuBuffer();
+std::uint8_t* MenuBuffer();
+
+void ResetMainMenu();
+
+}  // namespace shell
