@@ -1,0 +1,254 @@
+#include "support/e2e.h"
+
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+extern char** environ;
+
+namespace e2e {
+namespace {
+
+const fs::path binary = fs::path(ORLEK_BINARY_DIR) / "orlek2";
+const fs::path data_file = fs::path(ORLEK_BINARY_DIR) / "orlek#2.dat";
+// A run that spins without machine time passing would never reach its own 60 s limit.
+constexpr rlim_t cpu_limit_s = 120;
+
+std::string ReadAll(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+void WriteAll(const fs::path& file, std::string_view bytes) {
+    std::ofstream out(file, std::ios::binary);
+    out.write(bytes.data(), std::streamsize(bytes.size()));
+    if (!out) throw std::runtime_error("cannot write " + file.string());
+}
+
+// The test's own environment without any ORLEK_ variable, then the run's.
+std::vector<std::string> Environment(const RunSpec& spec, const fs::path& script,
+                                     const fs::path& shots, const fs::path& audio) {
+    std::vector<std::string> env;
+    for (char** e = environ; *e; ++e)
+        if (std::strncmp(*e, "ORLEK_", 6) != 0) env.emplace_back(*e);
+    env.push_back("ORLEK_FRONTEND=headless");
+    env.push_back("ORLEK_SCRIPT=" + script.string());
+    env.push_back("ORLEK_SHOTS=" + shots.string());
+    env.push_back("ORLEK_CLOCK=" + spec.clock);
+    if (spec.audio) env.push_back("ORLEK_AUDIO=" + audio.string());
+    return env;
+}
+
+std::vector<char*> Pointers(std::vector<std::string>& strings) {
+    std::vector<char*> p;
+    for (auto& s : strings) p.push_back(s.data());
+    p.push_back(nullptr);
+    return p;
+}
+
+int Spawn(const fs::path& dir, std::vector<std::string> argv, std::vector<std::string> env,
+          const fs::path& out, const fs::path& err) {
+    std::vector<char*> argp = Pointers(argv);
+    std::vector<char*> envp = Pointers(env);
+    pid_t pid = fork();
+    if (pid < 0) throw std::runtime_error("fork failed");
+    if (pid == 0) {
+        // Only async-signal-safe calls until exec.
+        rlimit cpu{cpu_limit_s, cpu_limit_s};
+        setrlimit(RLIMIT_CPU, &cpu);
+        int o = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        int e = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        int null = open("/dev/null", O_RDONLY);
+        if (o < 0 || e < 0 || null < 0 || chdir(dir.c_str()) != 0) _exit(127);
+        dup2(null, 0);
+        dup2(o, 1);
+        dup2(e, 2);
+        execve(argp[0], argp.data(), envp.data());
+        _exit(127);
+    }
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0)
+        if (errno != EINTR) throw std::runtime_error("waitpid failed");
+    if (WIFEXITED(status)) return WEXITSTATUS(status);
+    return 128 + WTERMSIG(status);
+}
+
+}  // namespace
+
+Sandbox::Sandbox() {
+    std::string pattern = (fs::temp_directory_path() / "orlek-e2e-XXXXXX").string();
+    if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
+    root_ = pattern;
+}
+
+Sandbox::~Sandbox() {
+    std::error_code ignored;
+    fs::remove_all(root_, ignored);
+}
+
+fs::path Sandbox::Directory(std::string_view name) {
+    fs::path dir = root_ / name;
+    fs::create_directories(dir);
+    return dir;
+}
+
+Outcome Sandbox::Run(const RunSpec& spec) {
+    fs::path base = root_ / ("run" + std::to_string(++runs_));
+    Outcome o;
+    o.dir = base / "cwd";
+    o.shots = base / "shots";
+    fs::create_directories(o.dir);
+    fs::create_directories(o.shots);
+    fs::path script = base / "script.txt";
+    WriteAll(script, spec.script);
+    if (spec.audio) o.audio = base / "audio.wav";
+
+    std::vector<std::string> given;
+    if (spec.data_file) {
+        fs::create_symlink(data_file, o.dir / data_file.filename());
+        given.push_back(data_file.filename().string());
+    }
+    for (const auto& [name, bytes] : spec.files) {
+        WriteAll(o.dir / name, bytes);
+        given.push_back(name);
+    }
+
+    std::vector<std::string> argv = {binary.string()};
+    argv.insert(argv.end(), spec.args.begin(), spec.args.end());
+    o.exit_code =
+        Spawn(o.dir, argv, Environment(spec, script, o.shots, o.audio), base / "out", base / "err");
+    o.out = ReadAll(base / "out");
+    o.err = ReadAll(base / "err");
+    for (const auto& entry : fs::directory_iterator(o.dir)) {
+        std::string name = entry.path().filename().string();
+        if (std::find(given.begin(), given.end(), name) == given.end()) o.leftovers.push_back(name);
+    }
+    return o;
+}
+
+std::optional<Shot> ReadShot(const Outcome& run, std::string_view name) {
+    fs::path screen = run.shots / (std::string(name) + ".screen");
+    fs::path txt = run.shots / (std::string(name) + ".txt");
+    if (!fs::exists(screen) || !fs::exists(txt)) return std::nullopt;
+    std::string bytes = ReadAll(screen);
+    Shot shot;
+    if (bytes.size() != shot.text.size() + shot.dac.size()) return std::nullopt;
+    std::memcpy(shot.text.data(), bytes.data(), shot.text.size());
+    std::memcpy(shot.dac.data(), bytes.data() + shot.text.size(), shot.dac.size());
+    shot.rows = Lines(ReadAll(txt));
+    return shot;
+}
+
+std::optional<std::pair<int, int>> PngSize(const fs::path& file) {
+    std::string b = ReadAll(file);
+    static constexpr char signature[] = "\x89PNG\r\n\x1a\n";
+    if (b.size() < 24 || b.compare(0, 8, signature, 8) != 0 || b.compare(12, 4, "IHDR") != 0)
+        return std::nullopt;
+    auto be32 = [&](std::size_t at) {
+        int v = 0;
+        for (std::size_t i = 0; i < 4; ++i) v = v << 8 | std::uint8_t(b[at + i]);
+        return v;
+    };
+    return std::pair{be32(16), be32(20)};
+}
+
+std::vector<std::string> Lines(std::string_view text) {
+    std::vector<std::string> lines;
+    while (!text.empty()) {
+        std::size_t end = text.find('\n');
+        std::string_view line = text.substr(0, end);
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        lines.emplace_back(line);
+        if (end == std::string_view::npos) break;
+        text.remove_prefix(end + 1);
+    }
+    return lines;
+}
+
+namespace {
+
+// Calls `sgr` with the parameters of each SGR sequence and `text` with the bytes between.
+template <class OnSgr, class OnText>
+void WalkAnsi(std::string_view s, OnSgr sgr, OnText text) {
+    std::size_t i = 0;
+    while (i < s.size()) {
+        if (s[i] == '\x1b' && i + 1 < s.size() && s[i + 1] == '[') {
+            std::size_t j = i + 2;
+            while (j < s.size() && !(s[j] >= '@' && s[j] <= '~')) ++j;
+            if (j < s.size() && s[j] == 'm') sgr(s.substr(i + 2, j - i - 2));
+            i = j + 1;
+        } else {
+            text(s[i]);
+            ++i;
+        }
+    }
+}
+
+}  // namespace
+
+std::string StripAnsi(std::string_view text) {
+    std::string plain;
+    WalkAnsi(
+        text, [](std::string_view) {}, [&](char c) { plain += c; });
+    return plain;
+}
+
+std::vector<int> Foregrounds(std::string_view line) {
+    std::vector<int> colours;
+    int fg = 39;
+    WalkAnsi(
+        line,
+        [&](std::string_view params) {
+            std::istringstream in{std::string(params)};
+            std::string p;
+            if (params.empty()) fg = 39;
+            while (std::getline(in, p, ';')) {
+                int v = p.empty() ? 0 : std::atoi(p.c_str());
+                if (v == 0 || v == 39)
+                    fg = 39;
+                else if ((v >= 30 && v <= 37) || (v >= 90 && v <= 97))
+                    fg = v;
+            }
+        },
+        [&](char c) {
+            // One entry per character: continuation bytes of UTF-8 add none.
+            if ((std::uint8_t(c) & 0xC0) != 0x80) colours.push_back(fg);
+        });
+    return colours;
+}
+
+std::optional<std::vector<std::int16_t>> WavSamples(const fs::path& file) {
+    std::string b = ReadAll(file);
+    if (b.size() < 12 || b.compare(0, 4, "RIFF") != 0 || b.compare(8, 4, "WAVE") != 0)
+        return std::nullopt;
+    auto le32 = [&](std::size_t at) {
+        std::uint32_t v = 0;
+        for (int i = 3; i >= 0; --i) v = v << 8 | std::uint8_t(b[at + i]);
+        return v;
+    };
+    std::size_t at = 12;
+    while (at + 8 <= b.size()) {
+        std::uint32_t size = le32(at + 4);
+        if (b.compare(at, 4, "data") == 0) {
+            std::size_t n = std::min<std::size_t>(size, b.size() - at - 8) / 2;
+            std::vector<std::int16_t> samples(n);
+            std::memcpy(samples.data(), b.data() + at + 8, n * 2);
+            return samples;
+        }
+        at += 8 + size + (size & 1);
+    }
+    return std::nullopt;
+}
+
+}  // namespace e2e

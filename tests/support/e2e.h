@@ -1,0 +1,106 @@
+// End-to-end runs of the built magazine: the real binary, headless, in a fresh directory of its
+// own, driven by a key script in machine time; its terminal output, exit code, shots and audio
+// are read back for the tests.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace e2e {
+
+namespace fs = std::filesystem;
+
+// Machine-time landmarks of a run without a set-up (frames at 70 Hz). Start-up fades out
+// (64 frames); the reveal scrolls the menu in (25), sweeps the bar (40), types the banner
+// (5 + 57 * 3 + 6) and ramps registers 2 and 4 (42 + 63): 416 frames, 5943 ms.
+inline constexpr double frame_ms = 1000.0 / 70;
+inline constexpr int reveal_frames = 64 + 25 + 40 + (5 + 57 * 3 + 6) + 42 + 63;
+// A little after the reveal: the menu is in its loop.
+inline constexpr int menu_ready_ms = 6100;
+// One pass of the menu's animation: a retrace wait and a 150 ms delay, 11 frames in all.
+inline constexpr double menu_step_ms = 11 * frame_ms;
+// The quit dialog is drawn after its 42-frame red fade; this leaves a margin.
+inline constexpr int dialog_ready_ms = 900;
+// From confirming the quit to the end of the run: fade out (64), scroll back (25).
+inline constexpr int shutdown_frames = 64 + 25;
+
+// Ends a script by quitting: Esc opens the dialog, Left picks the quit answer, Enter confirms.
+inline constexpr std::string_view quit_script = "key Esc\nwait 1000\nkey Left Enter\nwait 3000\n";
+
+struct RunSpec {
+    std::vector<std::string> args = {};
+    std::string script;              // the key script; end it by quitting
+    std::string clock = "12:00:00";  // ORLEK_CLOCK
+    bool data_file = true;           // put orlek#2.dat into the run's directory
+    bool audio = false;              // record ORLEK_AUDIO into audio.wav
+    std::vector<std::pair<std::string, std::string>> files =
+        {};  // more files for the run directory
+};
+
+struct Outcome {
+    int exit_code = -1;  // the exit status, or 128 + signal
+    std::string out;     // stdout as written
+    std::string err;
+    fs::path dir;    // the run's current directory
+    fs::path shots;  // ORLEK_SHOTS
+    fs::path audio;  // ORLEK_AUDIO, when recorded
+    // What the run left in its directory besides the files it was given.
+    std::vector<std::string> leftovers;
+};
+
+// A shot as the frontend writes it: NAME.screen (text memory and DAC) and NAME.txt.
+struct Shot {
+    std::array<std::uint8_t, 4000> text{};
+    std::array<std::uint8_t, 768> dac{};
+    std::vector<std::string> rows;  // the 25 rows of NAME.txt, UTF-8
+
+    std::uint8_t Char(int column, int row) const {
+        return text[(row - 1) * 160 + (column - 1) * 2];
+    }
+    std::uint8_t Attr(int column, int row) const {
+        return text[(row - 1) * 160 + (column - 1) * 2 + 1];
+    }
+    std::array<int, 3> Register(int index) const {
+        return {dac[index * 3], dac[index * 3 + 1], dac[index * 3 + 2]};
+    }
+};
+
+// A temporary directory that holds every run of one test; removed at the end of the test.
+// Each test has its own, so tests may run concurrently.
+class Sandbox {
+public:
+    Sandbox();
+    ~Sandbox();
+    Sandbox(const Sandbox&) = delete;
+    Sandbox& operator=(const Sandbox&) = delete;
+
+    // Runs the magazine once in a fresh subdirectory and waits for it to end.
+    Outcome Run(const RunSpec& spec);
+    // A fresh empty directory inside the sandbox.
+    fs::path Directory(std::string_view name);
+
+private:
+    fs::path root_;
+    int runs_ = 0;
+};
+
+// Reads NAME.screen and NAME.txt from a run's shots; nothing when the shot was not taken.
+std::optional<Shot> ReadShot(const Outcome& run, std::string_view name);
+// Width and height from the IHDR chunk of a PNG file; nothing when it is not a PNG.
+std::optional<std::pair<int, int>> PngSize(const fs::path& file);
+
+// Terminal output: lines without their line ends, and the text without ANSI sequences.
+std::vector<std::string> Lines(std::string_view text);
+std::string StripAnsi(std::string_view text);
+// The foreground colour (the SGR code in force: 30-37, 90-97) of each character of a line.
+std::vector<int> Foregrounds(std::string_view line);
+
+// The 16-bit samples of a WAV file's data chunk; nothing when there is no data chunk.
+std::optional<std::vector<std::int16_t>> WavSamples(const fs::path& file);
+
+}  // namespace e2e
