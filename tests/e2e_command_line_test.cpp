@@ -1,0 +1,123 @@
+// The command line, end to end: what each first argument does, the texts the terminal shows
+// and the exit codes; and the missing data file, whatever the arguments.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "assets/credits.h"
+#include "support/e2e.h"
+
+namespace {
+
+enum class Ends { help, complaint, goes_on };
+
+struct ArgumentCase {
+    std::vector<std::string> args;
+    Ends outcome;
+};
+
+std::string Describe(const std::vector<std::string>& args) {
+    std::string s = "orlek2";
+    for (const auto& a : args) s += " " + a;
+    return s;
+}
+
+std::vector<std::string> HelpLines() {
+    return {" Orlek of the VyrN - [issue#2] ",
+            "~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~",
+            "",
+            " [-S] - config sound ",
+            " [-?] - this screen =) ",
+            "",
+            std::string(assets::help_credit_code),
+            std::string(assets::help_credit_graphics),
+            std::string(assets::help_credit_music)};
+}
+
+// The complaint, as the code-page-866 bytes come out in UTF-8; y and p are Latin letters.
+std::string Complaint(const std::string& arg) {
+    return "\u0421\u0430\u043c\u0430 \u0434yp\u0430 ," + arg +
+           "!  =E : \u043d\u0435\u0437\u043d\u0430\u044e \u044f \u0442\u0430\u043a\u0438\u0445 "
+           "\u043f\u0430p\u0430\u043c\u0435\u0442p\u043e\u0432... ";
+}
+
+std::vector<std::string> Plain(const std::string& out) {
+    std::vector<std::string> lines;
+    for (const auto& l : e2e::Lines(out)) lines.push_back(e2e::StripAnsi(l));
+    return lines;
+}
+
+class E2eCommandLine : public testing::TestWithParam<ArgumentCase> {};
+
+TEST_P(E2eCommandLine, FirstArgumentDecides) {
+    const ArgumentCase& c = GetParam();
+    e2e::Sandbox box;
+    // Runs that go on reach the menu and must quit; the others end before the script starts.
+    std::string script =
+        "wait " + std::to_string(e2e::menu_ready_ms) + "\n" + std::string(e2e::quit_script);
+    e2e::Outcome run = box.Run({.args = c.args, .script = script});
+    SCOPED_TRACE(Describe(c.args));
+    EXPECT_EQ(run.err, "");
+    EXPECT_TRUE(run.leftovers.empty());
+    std::vector<std::string> plain = Plain(run.out);
+    std::vector<std::string> raw = e2e::Lines(run.out);
+
+    if (c.outcome == Ends::goes_on) {
+        EXPECT_EQ(run.exit_code, 0);
+        ASSERT_FALSE(plain.empty());
+        EXPECT_EQ(plain[0].substr(0, assets::closing_line_1.size()), assets::closing_line_1);
+        return;
+    }
+    EXPECT_EQ(run.exit_code, 1);
+    std::vector<std::string> expected = HelpLines();
+    if (c.outcome == Ends::complaint) {
+        expected.insert(expected.begin(), {Complaint(c.args[0]), ""});
+        // The complaint in the start-up's text colour 3, the help in 7.
+        ASSERT_FALSE(raw.empty());
+        for (int fg : e2e::Foregrounds(raw[0])) ASSERT_EQ(fg, 36);
+    }
+    EXPECT_EQ(plain, expected);
+    std::size_t first_help = c.outcome == Ends::complaint ? 2 : 0;
+    for (std::size_t i = first_help; i < raw.size(); ++i)
+        for (int fg : e2e::Foregrounds(raw[i])) ASSERT_EQ(fg, 37) << "line " << i + 1;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Arguments, E2eCommandLine,
+    testing::Values(
+        // The help requests; only the first argument counts.
+        ArgumentCase{{"-?"}, Ends::help}, ArgumentCase{{"/?"}, Ends::help},
+        ArgumentCase{{"?"}, Ends::help}, ArgumentCase{{"help"}, Ends::help},
+        ArgumentCase{{"-h"}, Ends::help}, ArgumentCase{{"/h"}, Ends::help},
+        ArgumentCase{{"-?", "-S"}, Ends::help},
+        // Exact matches only: no other case, prefix or spelling.
+        ArgumentCase{{"/s"}, Ends::complaint}, ArgumentCase{{"-Setup"}, Ends::complaint},
+        ArgumentCase{{"HELP"}, Ends::complaint}, ArgumentCase{{"-H"}, Ends::complaint},
+        ArgumentCase{{"-?x"}, Ends::complaint}, ArgumentCase{{"bogus", "-?"}, Ends::complaint},
+        // The set-up requests go on to the menu.
+        ArgumentCase{{"-S"}, Ends::goes_on}, ArgumentCase{{"-s"}, Ends::goes_on},
+        ArgumentCase{{"-S", "-?"}, Ends::goes_on}));
+
+class E2eMissingDataFile : public testing::TestWithParam<std::vector<std::string>> {};
+
+TEST_P(E2eMissingDataFile, YellowErrorAndExitCodeOneWhateverTheArguments) {
+    e2e::Sandbox box;
+    e2e::Outcome run = box.Run({.args = GetParam(), .script = "", .data_file = false});
+    SCOPED_TRACE(Describe(GetParam()));
+    EXPECT_EQ(run.exit_code, 1);
+    EXPECT_EQ(run.err, "");
+    EXPECT_TRUE(run.leftovers.empty());
+    std::vector<std::string> raw = e2e::Lines(run.out);
+    ASSERT_EQ(raw.size(), 1u) << run.out;
+    EXPECT_EQ(e2e::StripAnsi(raw[0]), "Error: where the fuck is \"orlek#2.dat\" ? =E ");
+    for (int fg : e2e::Foregrounds(raw[0])) ASSERT_EQ(fg, 93);
+}
+
+INSTANTIATE_TEST_SUITE_P(Arguments, E2eMissingDataFile,
+                         testing::Values(std::vector<std::string>{}, std::vector<std::string>{"-?"},
+                                         std::vector<std::string>{"-S"},
+                                         std::vector<std::string>{"/s"},
+                                         std::vector<std::string>{"help", "-S"}));
+
+}  // namespace
