@@ -97,7 +97,8 @@ INSTANTIATE_TEST_SUITE_P(
         ArgumentCase{{"-?x"}, Ends::complaint}, ArgumentCase{{"bogus", "-?"}, Ends::complaint},
         // The set-up requests go on to the menu.
         ArgumentCase{{"-S"}, Ends::goes_on}, ArgumentCase{{"-s"}, Ends::goes_on},
-        ArgumentCase{{"-S", "-?"}, Ends::goes_on}));
+        ArgumentCase{{"-S", "-?"}, Ends::goes_on}),
+    [](const auto& info) { return e2e::CaseName(info.param.args); });
 
 class E2eMissingDataFile : public testing::TestWithParam<std::vector<std::string>> {};
 
@@ -118,6 +119,7 @@ INSTANTIATE_TEST_SUITE_P(Arguments, E2eMissingDataFile,
                          testing::Values(std::vector<std::string>{}, std::vector<std::string>{"-?"},
                                          std::vector<std::string>{"-S"},
                                          std::vector<std::string>{"/s"},
-                                         std::vector<std::string>{"help", "-S"}));
+                                         std::vector<std::string>{"help", "-S"}),
+                         [](const auto& info) { return e2e::CaseName(info.param); });
 
 }  // namespace

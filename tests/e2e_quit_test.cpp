@@ -1,6 +1,7 @@
 // The quit dialog and the shut-down, end to end.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <set>
 #include <string>
@@ -154,7 +155,12 @@ INSTANTIATE_TEST_SUITE_P(Keys, E2eQuitAnswer,
                          testing::Values(AnswerCase{"Esc", false}, AnswerCase{"Enter", false},
                                          AnswerCase{"Left Esc", false},
                                          AnswerCase{"Left Right Enter", false},
-                                         AnswerCase{"Left Enter", true}));
+                                         AnswerCase{"Left Enter", true}),
+                         [](const auto& info) {
+                             std::string name = info.param.keys;
+                             std::replace(name.begin(), name.end(), ' ', '_');
+                             return name;
+                         });
 
 TEST(E2eQuit, CancelRestoresTheExactMenuScreenAndFlashesRegisterZeroWhite) {
     e2e::Sandbox box;
@@ -298,6 +304,7 @@ TEST_P(E2eShutdown, QuitScrollsTheDosScreenBackAndPrintsTheClosingMessage) {
 INSTANTIATE_TEST_SUITE_P(Arguments, E2eShutdown,
                          testing::Values(ShutdownCase{{}, "C:\\ORLEK>orlek2"},
                                          ShutdownCase{{"-s"}, "C:\\ORLEK>orlek2 -s"},
-                                         ShutdownCase{{"-S", "-?"}, "C:\\ORLEK>orlek2 -S -?"}));
+                                         ShutdownCase{{"-S", "-?"}, "C:\\ORLEK>orlek2 -S -?"}),
+                         [](const auto& info) { return e2e::CaseName(info.param.args); });
 
 }  // namespace

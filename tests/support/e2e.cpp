@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -161,6 +162,26 @@ std::optional<std::pair<int, int>> PngSize(const fs::path& file) {
         return v;
     };
     return std::pair{be32(16), be32(20)};
+}
+
+std::string CaseName(const std::vector<std::string>& words) {
+    std::string name;
+    for (const std::string& w : words) {
+        if (!name.empty()) name += '_';
+        for (char c : w) {
+            if (std::isalnum(std::uint8_t(c)))
+                name += c;
+            else if (c == '-')
+                name += "minus_";
+            else if (c == '/')
+                name += "slash_";
+            else if (c == '?')
+                name += "query";
+            else
+                name += 'x';
+        }
+    }
+    return name.empty() ? "none" : name;
 }
 
 std::vector<std::string> Lines(std::string_view text) {

@@ -94,6 +94,9 @@ std::optional<Shot> ReadShot(const Outcome& run, std::string_view name);
 // Width and height from the IHDR chunk of a PNG file; nothing when it is not a PNG.
 std::optional<std::pair<int, int>> PngSize(const fs::path& file);
 
+// A test-name-safe spelling of a command line or a key list ("-S -?" -> "minus_S_minus_query").
+std::string CaseName(const std::vector<std::string>& words);
+
 // Terminal output: lines without their line ends, and the text without ANSI sequences.
 std::vector<std::string> Lines(std::string_view text);
 std::string StripAnsi(std::string_view text);
