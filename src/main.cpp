@@ -2,4 +2,6 @@
 #include "frontend/run.h"
 #include "shell/startup.h"
 
-int main(int argc, char** argv) { return frontend::Run(argc, argv, shell::RunMagazine); }
+int main(int argc, char** argv) {
+    return frontend::Run(argc, argv, shell::RunMagazine);
+}

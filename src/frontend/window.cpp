@@ -38,45 +38,80 @@ std::uint8_t ToPcScanCode(SDL_Scancode s) {
         return letters[s - SDL_SCANCODE_A];
     }
     if (s >= SDL_SCANCODE_1 && s <= SDL_SCANCODE_0) return std::uint8_t(2 + (s - SDL_SCANCODE_1));
-    if (s >= SDL_SCANCODE_F1 && s <= SDL_SCANCODE_F10) return std::uint8_t(59 + (s - SDL_SCANCODE_F1));
+    if (s >= SDL_SCANCODE_F1 && s <= SDL_SCANCODE_F10)
+        return std::uint8_t(59 + (s - SDL_SCANCODE_F1));
     switch (s) {
-        case SDL_SCANCODE_ESCAPE: return 1;
-        case SDL_SCANCODE_MINUS: return 12;
-        case SDL_SCANCODE_EQUALS: return 13;
-        case SDL_SCANCODE_BACKSPACE: return 14;
-        case SDL_SCANCODE_TAB: return 15;
-        case SDL_SCANCODE_LEFTBRACKET: return 26;
-        case SDL_SCANCODE_RIGHTBRACKET: return 27;
+        case SDL_SCANCODE_ESCAPE:
+            return 1;
+        case SDL_SCANCODE_MINUS:
+            return 12;
+        case SDL_SCANCODE_EQUALS:
+            return 13;
+        case SDL_SCANCODE_BACKSPACE:
+            return 14;
+        case SDL_SCANCODE_TAB:
+            return 15;
+        case SDL_SCANCODE_LEFTBRACKET:
+            return 26;
+        case SDL_SCANCODE_RIGHTBRACKET:
+            return 27;
         case SDL_SCANCODE_RETURN:
-        case SDL_SCANCODE_KP_ENTER: return 28;
+        case SDL_SCANCODE_KP_ENTER:
+            return 28;
         case SDL_SCANCODE_LCTRL:
-        case SDL_SCANCODE_RCTRL: return 29;
-        case SDL_SCANCODE_SEMICOLON: return 39;
-        case SDL_SCANCODE_APOSTROPHE: return 40;
-        case SDL_SCANCODE_GRAVE: return 41;
-        case SDL_SCANCODE_LSHIFT: return 42;
-        case SDL_SCANCODE_BACKSLASH: return 43;
-        case SDL_SCANCODE_COMMA: return 51;
-        case SDL_SCANCODE_PERIOD: return 52;
-        case SDL_SCANCODE_SLASH: return 53;
-        case SDL_SCANCODE_RSHIFT: return 54;
-        case SDL_SCANCODE_KP_MULTIPLY: return 55;
+        case SDL_SCANCODE_RCTRL:
+            return 29;
+        case SDL_SCANCODE_SEMICOLON:
+            return 39;
+        case SDL_SCANCODE_APOSTROPHE:
+            return 40;
+        case SDL_SCANCODE_GRAVE:
+            return 41;
+        case SDL_SCANCODE_LSHIFT:
+            return 42;
+        case SDL_SCANCODE_BACKSLASH:
+            return 43;
+        case SDL_SCANCODE_COMMA:
+            return 51;
+        case SDL_SCANCODE_PERIOD:
+            return 52;
+        case SDL_SCANCODE_SLASH:
+            return 53;
+        case SDL_SCANCODE_RSHIFT:
+            return 54;
+        case SDL_SCANCODE_KP_MULTIPLY:
+            return 55;
         case SDL_SCANCODE_LALT:
-        case SDL_SCANCODE_RALT: return 56;
-        case SDL_SCANCODE_SPACE: return 57;
-        case SDL_SCANCODE_CAPSLOCK: return 58;
-        case SDL_SCANCODE_HOME: return 71;
-        case SDL_SCANCODE_UP: return 72;
-        case SDL_SCANCODE_PAGEUP: return 73;
-        case SDL_SCANCODE_LEFT: return 75;
-        case SDL_SCANCODE_RIGHT: return 77;
-        case SDL_SCANCODE_END: return 79;
-        case SDL_SCANCODE_DOWN: return 80;
-        case SDL_SCANCODE_PAGEDOWN: return 81;
-        case SDL_SCANCODE_INSERT: return 82;
-        case SDL_SCANCODE_DELETE: return 83;
-        case SDL_SCANCODE_F11: return 87;
-        default: return 0;
+        case SDL_SCANCODE_RALT:
+            return 56;
+        case SDL_SCANCODE_SPACE:
+            return 57;
+        case SDL_SCANCODE_CAPSLOCK:
+            return 58;
+        case SDL_SCANCODE_HOME:
+            return 71;
+        case SDL_SCANCODE_UP:
+            return 72;
+        case SDL_SCANCODE_PAGEUP:
+            return 73;
+        case SDL_SCANCODE_LEFT:
+            return 75;
+        case SDL_SCANCODE_RIGHT:
+            return 77;
+        case SDL_SCANCODE_END:
+            return 79;
+        case SDL_SCANCODE_DOWN:
+            return 80;
+        case SDL_SCANCODE_PAGEDOWN:
+            return 81;
+        case SDL_SCANCODE_INSERT:
+            return 82;
+        case SDL_SCANCODE_DELETE:
+            return 83;
+        case SDL_SCANCODE_F11:
+            return 87;
+        default:
+            return 0;
     }
 }
 
@@ -172,8 +207,10 @@ private:
                                    SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
         if (window_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_PRESENTVSYNC * 0);
         if (!window_ || !renderer_) {
-            std::fprintf(stderr, "orlek2: cannot open a window (%s); run it headless with "
-                                 "ORLEK_FRONTEND=headless\n", SDL_GetError());
+            std::fprintf(stderr,
+                         "orlek2: cannot open a window (%s); run it headless with "
+                         "ORLEK_FRONTEND=headless\n",
+                         SDL_GetError());
             pc::process::Exit(1);
         }
         SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
@@ -251,14 +288,17 @@ private:
         SDL_Event e;
         while (SDL_PollEvent(&e)) {
             switch (e.type) {
-                case SDL_QUIT: pc::process::Exit(0);
+                case SDL_QUIT:
+                    pc::process::Exit(0);
                 case SDL_WINDOWEVENT:
                     if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
                         e.window.event == SDL_WINDOWEVENT_EXPOSED)
                         Present(now_us, true);
                     break;
                 case SDL_KEYDOWN:
-                case SDL_KEYUP: Key(e.key, now_us); break;
+                case SDL_KEYUP:
+                    Key(e.key, now_us);
+                    break;
             }
         }
     }
@@ -280,8 +320,10 @@ private:
         if (k.repeat) return;
         std::uint8_t sc = ToPcScanCode(k.keysym.scancode);
         if (!sc) return;
-        if (down) pc::keyboard::Press(sc);
-        else pc::keyboard::Release(sc);
+        if (down)
+            pc::keyboard::Press(sc);
+        else
+            pc::keyboard::Release(sc);
     }
 
     void Pace(std::int64_t now_us) {

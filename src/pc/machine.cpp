@@ -1,5 +1,6 @@
 #include <cstring>
 
+#include "assets/fonts.h"
 #include "pc/audio.h"
 #include "pc/bios_video.h"
 #include "pc/dos_files.h"
@@ -14,7 +15,6 @@
 #include "pc/vesa.h"
 #include "pc/vga.h"
 #include "pc/vga_dac.h"
-#include "assets/fonts.h"
 
 namespace pc {
 namespace {
@@ -24,8 +24,12 @@ std::vector<std::string> arguments;
 
 }  // namespace
 
-void SetHost(Host* h) { host = h; }
-Host* CurrentHost() { return host; }
+void SetHost(Host* h) {
+    host = h;
+}
+Host* CurrentHost() {
+    return host;
+}
 
 void ResetMachine() {
     timer::Reset();
@@ -61,9 +65,13 @@ void StartProgram(const std::string& program_name, const std::vector<std::string
     bios::SetCursorPosition(0, 1);
 }
 
-int ParamCount() { return int(arguments.size()); }
+int ParamCount() {
+    return int(arguments.size());
+}
 
-std::string ParamStr(int i) { return i >= 1 && i <= ParamCount() ? arguments[i - 1] : ""; }
+std::string ParamStr(int i) {
+    return i >= 1 && i <= ParamCount() ? arguments[i - 1] : "";
+}
 
 }  // namespace dos
 }  // namespace pc

@@ -47,8 +47,10 @@ void RunMagazine() {
         con::WriteLn("Error: where the fuck is \"orlek#2.dat\" ? =E ");
         pc::process::Exit(missing_data_exit_code);
     }
-    if (ReadCommandLine()) sound::RunSoundSetup();
-    else screen::FadeOut();
+    if (ReadCommandLine())
+        sound::RunSoundSetup();
+    else
+        screen::FadeOut();
 
     content::Options& options = content::CurrentOptions();
     options = content::Options{1, 1, 1};
@@ -101,7 +103,11 @@ void RunMagazine() {
     pc::process::Exit(0);
 }
 
-int TitleModule() { return state.module; }
-void SetTitleModule(int handle) { state.module = handle; }
+int TitleModule() {
+    return state.module;
+}
+void SetTitleModule(int handle) {
+    state.module = handle;
+}
 
 }  // namespace shell
