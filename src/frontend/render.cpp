@@ -142,8 +142,14 @@ std::uint64_t FrameSignature(std::int64_t now_us) {
             std::int64_t frame = pc::vga::FrameAt(now_us);
             h = Fnv(s.text.data(), 4000, h);
             h = Fnv(s.font.data(), s.font.size(), h);
-            // Blink and cursor phases change the picture too.
-            h ^= std::uint64_t(frame / 8) * 0x9E3779B97F4A7C15ull;
+            // The blink and cursor phases change the picture only where something blinks.
+            bool cursor = !(s.crtc[pc::vga::crtc::cursor_start] & pc::vga::crtc::cursor_off);
+            bool blinking = false;
+            for (int i = 1; i < 4000 && !blinking; i += 2) blinking = s.text[i] & 0x80;
+            std::uint64_t phase = 0;
+            if (cursor) phase |= std::uint64_t(frame / (cursor_blink_frames / 2)) << 1;
+            if (blinking) phase |= std::uint64_t((frame / (char_blink_frames / 2)) & 1);
+            h ^= (phase + 1) * 0x9E3779B97F4A7C15ull;
             break;
         }
         case pc::vga::Mode::graphics320x200:
