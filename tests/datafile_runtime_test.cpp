@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -188,6 +189,30 @@ TEST_F(DataFileRuntime, ExtractedItemsLeftBehindAreRemovedAtTheEnd) {
     ASSERT_TRUE(fs::exists(dir_ / "spirit.gif"));
     pc::dos::RemoveTemporaryFiles();
     EXPECT_FALSE(fs::exists(dir_ / "spirit.gif"));
+}
+
+}  // namespace
+
+namespace {
+
+// Every text of the build's own data file reads back with its by-line and N body lines.
+TEST(BuiltDataFile, EveryTextReadsBackWithItsLines) {
+    pc::ResetMachine();
+    content::ResetDataFile();
+    fs::path old = fs::current_path();
+    fs::current_path(ORLEK_BINARY_DIR);
+    content::OpenRunHandle();
+    std::vector<std::uint8_t> buffer(content::article_buffer_bytes);
+    for (const auto& item : content::content_directory) {
+        content::ReadBlock(content::RunHandle(), buffer.data(), item.offset, item.length);
+        int lines = 0;
+        for (int i = 0; i < item.length; ++i) lines += buffer[i] == '\r';
+        EXPECT_GE(lines, item.lineCount + 1) << item.saveName;
+        std::string by_line(buffer.begin(), std::find(buffer.begin(), buffer.end(), '\r'));
+        EXPECT_FALSE(by_line.empty()) << item.saveName;
+    }
+    content::ResetDataFile();
+    fs::current_path(old);
 }
 
 }  // namespace
