@@ -73,8 +73,8 @@ void FreeModule(ModuleHandle handle);
 // Stops the music and releases every module; harmless when nothing was initialised.
 void Close();
 
-// Whether a module is sounding through the machine's audio output now (for tests and the
-// options dialog's state checks).
+// Whether a module is sounding through the machine's audio output now (never on the silent
+// device).
 bool Playing();
 
 // Back to the power-on state, releasing every module; forgets the audio probe (tests).
