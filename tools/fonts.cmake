@@ -7,7 +7,7 @@ add_executable(mkfont fonts/mkfont.cpp fonts/psf.cpp fonts/codepages.cpp fonts/b
     fonts/overrides.cpp fonts/styles.cpp)
 target_link_libraries(mkfont PRIVATE ZLIB::ZLIB)
 add_executable(fontsheet fonts/fontsheet.cpp)
-target_link_libraries(fontsheet PRIVATE PNG::PNG)
+target_link_libraries(fontsheet PRIVATE orlek_tools_common)
 
 set(font_dir ${ORLEK_GEN}/fonts)
 file(MAKE_DIRECTORY ${font_dir})

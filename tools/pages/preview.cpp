@@ -2,7 +2,6 @@
 // looked at without running the magazine.
 //   preview pages CONSOLEFONT.psf.gz PAGES.bin OUTPREFIX   -> OUTPREFIX1.png, 2, ...
 //   preview scroller PALETTE.bin LARGE.bin SMALL.bin OUT  -> OUT_fonts.png, OUT_text.png
-#include <png.h>
 #include <zlib.h>
 
 #include <array>
@@ -15,6 +14,7 @@
 #include <vector>
 
 #include "assets/scroller.h"
+#include "common/png_writer.h"
 
 namespace {
 
@@ -31,23 +31,7 @@ struct Image {
 };
 
 bool WritePng(const std::string& path, const Image& img) {
-    std::FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) return false;
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png_create_info_struct(png);
-    if (setjmp(png_jmpbuf(png))) {
-        std::fclose(f);
-        return false;
-    }
-    png_init_io(png, f);
-    png_set_IHDR(png, info, img.w, img.h, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
-                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    png_write_info(png, info);
-    for (int y = 0; y < img.h; ++y)
-        png_write_row(png, const_cast<png_bytep>(&img.rgb[y * img.w * 3]));
-    png_write_end(png, nullptr);
-    png_destroy_write_struct(&png, &info);
-    return std::fclose(f) == 0;
+    return tools::WritePngRgb(path, img.w, img.h, img.rgb.data());
 }
 
 Bytes ReadFile(const char* path) {

@@ -4,7 +4,6 @@
 // and checks that the crunched bytes decode back to the source cells. With --preview it also
 // renders the decoded screen as a 640x400 PNG with a console font, for looking at the art;
 // --dac overrides a palette entry (6-bit components) the way the magazine recolours it.
-#include <png.h>
 #include <zlib.h>
 
 #include <array>
@@ -16,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "common/png_writer.h"
 #include "crunch_encoder.h"
 #include "screen/crunched.h"
 #include "screen_source.h"
@@ -147,23 +147,7 @@ bool WritePreview(const char* path, const std::uint8_t* text, const Font& font,
             }
         }
     }
-    std::FILE* f = std::fopen(path, "wb");
-    if (!f) return false;
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png_create_info_struct(png);
-    if (setjmp(png_jmpbuf(png))) {
-        png_destroy_write_struct(&png, &info);
-        std::fclose(f);
-        return false;
-    }
-    png_init_io(png, f);
-    png_set_IHDR(png, info, w, h, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
-                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    png_write_info(png, info);
-    for (int y = 0; y < h; ++y) png_write_row(png, &rgb[y * w * 3]);
-    png_write_end(png, info);
-    png_destroy_write_struct(&png, &info);
-    return std::fclose(f) == 0;
+    return tools::WritePngRgb(path, w, h, rgb.data());
 }
 
 }  // namespace
