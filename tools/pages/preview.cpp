@@ -2,19 +2,18 @@
 // looked at without running the magazine.
 //   preview pages CONSOLEFONT.psf.gz PAGES.bin OUTPREFIX   -> OUTPREFIX1.png, 2, ...
 //   preview scroller PALETTE.bin LARGE.bin SMALL.bin OUT  -> OUT_fonts.png, OUT_text.png
-#include <zlib.h>
-
 #include <array>
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
-#include <map>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "assets/scroller.h"
 #include "common/png_writer.h"
+#include "common/psf.h"
 
 namespace {
 
@@ -39,17 +38,6 @@ Bytes ReadFile(const char* path) {
     return Bytes((std::istreambuf_iterator<char>(in)), {});
 }
 
-Bytes ReadGzip(const char* path) {
-    Bytes out;
-    gzFile f = gzopen(path, "rb");
-    if (!f) return out;
-    std::uint8_t buf[4096];
-    int n;
-    while ((n = gzread(f, buf, sizeof buf)) > 0) out.insert(out.end(), buf, buf + n);
-    gzclose(f);
-    return out;
-}
-
 // Code page 437 as Unicode, so that glyphs can be looked up in a Linux console font.
 const char cp437[] =
     " ☺☻♥♦♣♠•◘○◙♂♀♪♫☼►◄↕‼¶§▬↨↑↓→←∟↔▲▼ !\"#$%&'()*+,-./0123456789:;<=>?"
@@ -70,30 +58,24 @@ std::vector<std::uint32_t> DecodeUtf8(const char* s) {
     return out;
 }
 
-// A PSF1 console font with a Unicode table, turned into a 256-glyph CP437 font of 8x16.
+// A console font of 8x16 glyphs with a Unicode table, turned into a 256-glyph CP437 font.
 std::array<std::uint8_t, 4096> LoadCp437Font(const char* path) {
     std::array<std::uint8_t, 4096> font{};
-    const Bytes psf = ReadGzip(path);
-    if (psf.size() < 4 || psf[0] != 0x36 || psf[1] != 0x04 || psf[3] != 16 || !(psf[2] & 2)) {
-        std::fprintf(stderr, "preview: %s is not an 8x16 PSF1 font with a Unicode table\n", path);
-        return font;
+    tools::PsfFont psf;
+    try {
+        psf = tools::LoadPsf(path);
+    } catch (const std::runtime_error&) {
+        // left empty: reported below like any other unusable font
     }
-    const int count = psf[2] & 1 ? 512 : 256;
-    std::map<std::uint32_t, int> glyph_of;
-    std::size_t at = 4 + count * 16;
-    for (int g = 0; g < count && at + 1 < psf.size(); ++g) {
-        for (;;) {
-            const std::uint32_t u = psf[at] | psf[at + 1] << 8;
-            at += 2;
-            if (u == 0xffff || at + 1 >= psf.size()) break;
-            if (u != 0xfffe) glyph_of.emplace(u, g);
-        }
+    if (psf.width != 8 || psf.height != 16 || psf.glyph_of.empty()) {
+        std::fprintf(stderr, "preview: %s is not an 8x16 PSF font with a Unicode table\n", path);
+        return font;
     }
     const auto codes = DecodeUtf8(cp437);
     for (int c = 0; c < 256 && c < static_cast<int>(codes.size()); ++c) {
-        const auto g = glyph_of.find(codes[c]);
-        if (g == glyph_of.end() || c == 0 || c == 255) continue;
-        for (int r = 0; r < 16; ++r) font[c * 16 + r] = psf[4 + g->second * 16 + r];
+        const auto g = psf.glyph_of.find(codes[c]);
+        if (g == psf.glyph_of.end() || c == 0 || c == 255) continue;
+        for (int r = 0; r < 16; ++r) font[c * 16 + r] = psf.glyphs[g->second][r];
     }
     return font;
 }
