@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "codepages.h"
+#include "common/cp437.h"
 #include "common/psf.h"
 #include "glyphs.h"
 #include "overrides.h"
@@ -21,6 +22,7 @@
 namespace {
 
 using namespace fonts;
+using tools::cp437;
 using tools::LoadPsf;
 using tools::PsfFont;
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "assets/scroller.h"
+#include "common/cp437.h"
 #include "common/png_writer.h"
 #include "common/psf.h"
 
@@ -38,26 +39,6 @@ Bytes ReadFile(const char* path) {
     return Bytes((std::istreambuf_iterator<char>(in)), {});
 }
 
-// Code page 437 as Unicode, so that glyphs can be looked up in a Linux console font.
-const char cp437[] =
-    " ☺☻♥♦♣♠•◘○◙♂♀♪♫☼►◄↕‼¶§▬↨↑↓→←∟↔▲▼ !\"#$%&'()*+,-./0123456789:;<=>?"
-    "@ABCDEFGHIJKLMNOPQRSTUVWXYZ[\\]^_`abcdefghijklmnopqrstuvwxyz{|}~⌂"
-    "ÇüéâäàåçêëèïîìÄÅÉæÆôöòûùÿÖÜ¢£¥₧ƒáíóúñÑªº¿⌐¬½¼¡«»"
-    "░▒▓│┤╡╢╖╕╣║╗╝╜╛┐└┴┬├─┼╞╟╚╔╩╦╠═╬╧╨╤╥╙╘╒╓╫╪┘┌█▄▌▐▀"
-    "αßΓπΣσµτΦΘΩδ∞φε∩≡±≥≤⌠⌡÷≈°∙·√ⁿ²■ ";
-
-std::vector<std::uint32_t> DecodeUtf8(const char* s) {
-    std::vector<std::uint32_t> out;
-    for (auto p = reinterpret_cast<const std::uint8_t*>(s); *p;) {
-        std::uint32_t c = *p++;
-        int more = c >= 0xf0 ? 3 : c >= 0xe0 ? 2 : c >= 0xc0 ? 1 : 0;
-        if (more) c &= 0x3f >> more;
-        while (more--) c = c << 6 | (*p++ & 0x3f);
-        out.push_back(c);
-    }
-    return out;
-}
-
 // A console font of 8x16 glyphs with a Unicode table, turned into a 256-glyph CP437 font.
 std::array<std::uint8_t, 4096> LoadCp437Font(const char* path) {
     std::array<std::uint8_t, 4096> font{};
@@ -71,10 +52,10 @@ std::array<std::uint8_t, 4096> LoadCp437Font(const char* path) {
         std::fprintf(stderr, "preview: %s is not an 8x16 PSF font with a Unicode table\n", path);
         return font;
     }
-    const auto codes = DecodeUtf8(cp437);
-    for (int c = 0; c < 256 && c < static_cast<int>(codes.size()); ++c) {
-        const auto g = psf.glyph_of.find(codes[c]);
-        if (g == psf.glyph_of.end() || c == 0 || c == 255) continue;
+    // 0 and 255 stay blank, whatever the console font draws for them.
+    for (int c = 1; c < 255; ++c) {
+        const auto g = psf.glyph_of.find(tools::cp437[c]);
+        if (g == psf.glyph_of.end()) continue;
         for (int r = 0; r < 16; ++r) font[c * 16 + r] = psf.glyphs[g->second][r];
     }
     return font;
