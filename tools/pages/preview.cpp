@@ -15,6 +15,7 @@
 #include "common/cp437.h"
 #include "common/png_writer.h"
 #include "common/psf.h"
+#include "common/vga_palette.h"
 
 namespace {
 
@@ -61,11 +62,6 @@ std::array<std::uint8_t, 4096> LoadCp437Font(const char* path) {
     return font;
 }
 
-const std::uint8_t vga16[16][3] = {{0, 0, 0},    {0, 0, 42},   {0, 42, 0},   {0, 42, 42},
-                                   {42, 0, 0},   {42, 0, 42},  {42, 21, 0},  {42, 42, 42},
-                                   {21, 21, 21}, {21, 21, 63}, {21, 63, 21}, {21, 63, 63},
-                                   {63, 21, 21}, {63, 21, 63}, {63, 63, 21}, {63, 63, 63}};
-
 std::array<std::uint8_t, 3> Rgb8(const std::uint8_t* six) {
     return {static_cast<std::uint8_t>(six[0] * 255 / 63),
             static_cast<std::uint8_t>(six[1] * 255 / 63),
@@ -80,8 +76,8 @@ int Pages(const char* font_path, const char* pages_path, const std::string& pref
         for (int cell = 0; cell < 2000; ++cell) {
             const std::uint8_t ch = pages[p * 4000 + cell * 2];
             const std::uint8_t attr = pages[p * 4000 + cell * 2 + 1];
-            const auto fg = Rgb8(vga16[attr & 15]);
-            const auto bg = Rgb8(vga16[attr >> 4 & 7]);  // blink shown steady
+            const auto fg = Rgb8(tools::vga_text_palette[attr & 15]);
+            const auto bg = Rgb8(tools::vga_text_palette[attr >> 4 & 7]);  // blink shown steady
             const int cx = cell % 80 * 8, cy = cell / 80 * 16;
             for (int r = 0; r < 16; ++r)
                 for (int b = 0; b < 8; ++b)

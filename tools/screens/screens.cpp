@@ -15,6 +15,7 @@
 
 #include "common/png_writer.h"
 #include "common/psf.h"
+#include "common/vga_palette.h"
 #include "crunch_encoder.h"
 #include "screen/crunched.h"
 #include "screen_source.h"
@@ -31,24 +32,12 @@ bool LoadFont(const char* path, tools::PsfFont& font) {
     return font.width == 8;
 }
 
-// The VGA text palette, 6-bit components.
+// The VGA text palette as ints, so that --dac can set any entry.
 std::array<std::array<int, 3>, 16> TextPalette() {
-    return {{{0, 0, 0},
-             {0, 0, 42},
-             {0, 42, 0},
-             {0, 42, 42},
-             {42, 0, 0},
-             {42, 0, 42},
-             {42, 21, 0},
-             {42, 42, 42},
-             {21, 21, 21},
-             {21, 21, 63},
-             {21, 63, 21},
-             {21, 63, 63},
-             {63, 21, 21},
-             {63, 21, 63},
-             {63, 63, 21},
-             {63, 63, 63}}};
+    std::array<std::array<int, 3>, 16> dac;
+    for (int i = 0; i < 16; ++i)
+        for (int k = 0; k < 3; ++k) dac[i][k] = tools::vga_text_palette[i][k];
+    return dac;
 }
 
 bool WritePreview(const char* path, const std::uint8_t* text, const tools::PsfFont& font,
