@@ -60,11 +60,11 @@ void RunMagazine() {
     if (configured) {
         sound::LoadConfig(config_name);
     } else {
-        sound::SetDevice(sound::device_sound_blaster);
+        sound::SetDevice(sound::device::sound_blaster);
         sound::DetectDevice();
         sound::SetOutputMode(6);
     }
-    if (sound::Device() == sound::device_silent) {
+    if (sound::Device() == sound::device::silent) {
         options.music = 3;
     } else {
         sound::Init();
@@ -86,7 +86,7 @@ void RunMagazine() {
     std::memcpy(MenuBuffer(), screen::TextScreen(), screen::screen_bytes);
     screen::FadeOut();
     effects::RunEndScroller(true);
-    if (sound::Device() != sound::device_silent) {
+    if (sound::Device() != sound::device::silent) {
         sound::StopModule(TitleModule());
         sound::FreeModule(TitleModule());
     }
