@@ -3,11 +3,11 @@
 # font_broadway (4096 bytes each).
 set(ORLEK_CONSOLEFONTS /usr/share/consolefonts CACHE PATH "Directory of the PSF console fonts")
 
-add_executable(mkfont fonts/mkfont.cpp fonts/psf.cpp fonts/codepages.cpp fonts/blocks.cpp
-    fonts/overrides.cpp fonts/styles.cpp)
-target_link_libraries(mkfont PRIVATE ZLIB::ZLIB)
+add_executable(mkfont fonts/mkfont.cpp fonts/codepages.cpp fonts/blocks.cpp fonts/overrides.cpp
+    fonts/styles.cpp)
+target_link_libraries(mkfont PRIVATE orlek_tools_common)
 add_executable(fontsheet fonts/fontsheet.cpp)
-target_link_libraries(fontsheet PRIVATE PNG::PNG)
+target_link_libraries(fontsheet PRIVATE orlek_tools_common)
 
 set(font_dir ${ORLEK_GEN}/fonts)
 file(MAKE_DIRECTORY ${font_dir})

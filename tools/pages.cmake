@@ -49,7 +49,7 @@ set_property(GLOBAL APPEND PROPERTY ORLEK_TEST_DEPENDS pages_assets)
 # PNG previews of the art for docs/pages/ (not part of ALL): cmake --build build -t pages_previews
 add_executable(pages_preview EXCLUDE_FROM_ALL ${CMAKE_CURRENT_LIST_DIR}/pages/preview.cpp)
 target_include_directories(pages_preview PRIVATE ${CMAKE_SOURCE_DIR}/src)
-target_link_libraries(pages_preview PRIVATE PNG::PNG ZLIB::ZLIB)
+target_link_libraries(pages_preview PRIVATE orlek_tools_common)
 set(pages_console_font /usr/share/consolefonts/FullCyrSlav-VGA16.psf.gz)
 set(pages_docs ${CMAKE_SOURCE_DIR}/docs/pages)
 add_custom_target(pages_previews

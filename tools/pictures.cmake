@@ -11,7 +11,7 @@ add_executable(pictures
     pictures/scehne.cpp
     pictures/spirit.cpp
     pictures/title.cpp)
-target_link_libraries(pictures PRIVATE GIF::GIF PNG::PNG Threads::Threads)
+target_link_libraries(pictures PRIVATE orlek_tools_common GIF::GIF Threads::Threads)
 # The renders take seconds with optimisation and minutes without; build the tool optimised
 # whatever the build type.
 target_compile_options(pictures PRIVATE -O2)

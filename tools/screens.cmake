@@ -3,7 +3,7 @@
 add_executable(screens ${CMAKE_CURRENT_SOURCE_DIR}/screens/screens.cpp)
 target_include_directories(screens PRIVATE ${CMAKE_SOURCE_DIR}/src)
 target_sources(screens PRIVATE ${CMAKE_SOURCE_DIR}/src/screen/crunched.cpp)
-target_link_libraries(screens PRIVATE PNG::PNG ZLIB::ZLIB)
+target_link_libraries(screens PRIVATE orlek_tools_common)
 
 set(screen_outputs)
 foreach(name title section gallery viewer)

@@ -4,6 +4,8 @@
 
 namespace ansi {
 
-void ResetAnsiInterpreter() { screen::console::SetTextAttr(0x03); }
+void ResetAnsiInterpreter() {
+    screen::console::SetTextAttr(0x03);
+}
 
 }  // namespace ansi

@@ -36,7 +36,9 @@ std::uint8_t* CellAt(int column, int row) {
     return pc::vga::TextMemory() + ((row - 1) * state.info.columns + column - 1) * 2;
 }
 
-std::uint16_t Blank() { return std::uint16_t(' ' | screen::console::TextAttr() << 8); }
+std::uint16_t Blank() {
+    return std::uint16_t(' ' | screen::console::TextAttr() << 8);
+}
 
 }  // namespace
 
@@ -50,7 +52,9 @@ void DetectTextScreen() {
     state.info.rows = std::uint8_t(rows < 8 || rows > 66 ? 25 : rows);
 }
 
-const TextScreenInfo& ScreenInfo() { return state.info; }
+const TextScreenInfo& ScreenInfo() {
+    return state.info;
+}
 
 void ScrollRegionUp(std::uint8_t left, std::uint8_t top, std::uint8_t right, std::uint8_t bottom,
                     std::uint8_t lines) {
@@ -60,8 +64,8 @@ void ScrollRegionUp(std::uint8_t left, std::uint8_t top, std::uint8_t right, std
                        right - 1);
 }
 
-void ScrollRegionDown(std::uint8_t left, std::uint8_t top, std::uint8_t right,
-                      std::uint8_t bottom, std::uint8_t lines) {
+void ScrollRegionDown(std::uint8_t left, std::uint8_t top, std::uint8_t right, std::uint8_t bottom,
+                      std::uint8_t lines) {
     right = std::min<std::uint8_t>(right, last_column);
     bottom = std::min<std::uint8_t>(bottom, last_row);
     pc::bios::ScrollDown(lines, screen::console::TextAttr(), top - 1, left - 1, bottom - 1,
@@ -101,6 +105,8 @@ void FillRegion(std::uint8_t left, std::uint8_t top, std::uint8_t right, std::ui
         for (int c = left; c <= right; ++c) WriteCell(std::uint8_t(c), std::uint8_t(r), cell);
 }
 
-void ResetVideoServices() { state = State{}; }
+void ResetVideoServices() {
+    state = State{};
+}
 
 }  // namespace ansi

@@ -18,8 +18,8 @@ const TextScreenInfo& ScreenInfo();
 
 void ScrollRegionUp(std::uint8_t left, std::uint8_t top, std::uint8_t right, std::uint8_t bottom,
                     std::uint8_t lines);
-void ScrollRegionDown(std::uint8_t left, std::uint8_t top, std::uint8_t right,
-                      std::uint8_t bottom, std::uint8_t lines);
+void ScrollRegionDown(std::uint8_t left, std::uint8_t top, std::uint8_t right, std::uint8_t bottom,
+                      std::uint8_t lines);
 // A cell is the character in the low byte and the attribute in the high byte.
 std::uint16_t ReadCell(std::uint8_t column, std::uint8_t row);
 void WriteCell(std::uint8_t column, std::uint8_t row, std::uint16_t cell);

@@ -11,8 +11,12 @@ struct State {
 
 }  // namespace
 
-void TakeLineTable() { state.line_table = pc::memory::GetMem(line_table_slots * line_slot_bytes); }
-void FreeLineTable() { state.line_table.reset(); }
+void TakeLineTable() {
+    state.line_table = pc::memory::GetMem(line_table_slots * line_slot_bytes);
+}
+void FreeLineTable() {
+    state.line_table.reset();
+}
 
 // The viewer is not built yet: opening a text returns at once with the screen as found.
 void ShowArticle(const std::uint8_t*, int, std::string_view, std::string_view, std::string_view) {}

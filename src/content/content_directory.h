@@ -9,8 +9,8 @@
 namespace content {
 
 struct ContentItem {
-    std::uint32_t offset;  // from the start of the text block
-    std::uint16_t length;  // bytes in the data file, at most 65000
+    std::uint32_t offset;    // from the start of the text block
+    std::uint16_t length;    // bytes in the data file, at most 65000
     std::int16_t lineCount;  // body lines after the by-line
     std::string_view title;
     std::string_view heading;

@@ -27,22 +27,36 @@ void Copy(int from, int to, std::uint8_t* buffer, std::uint32_t count) {
 
 }  // namespace
 
-bool FileExists(std::string_view name) { return pc::dos::Exists(name); }
+bool FileExists(std::string_view name) {
+    return pc::dos::Exists(name);
+}
 
-void DeleteFile(std::string_view name) { pc::dos::CheckedDelete(name); }
+void DeleteFile(std::string_view name) {
+    pc::dos::CheckedDelete(name);
+}
 
-void OpenRunHandle() { state.run_handle = pc::dos::CheckedOpen(data_file_name); }
+void OpenRunHandle() {
+    state.run_handle = pc::dos::CheckedOpen(data_file_name);
+}
 
 void CloseRunHandle() {
     if (state.run_handle >= 0) pc::dos::CheckedClose(state.run_handle);
     state.run_handle = -1;
 }
 
-int RunHandle() { return state.run_handle; }
+int RunHandle() {
+    return state.run_handle;
+}
 
-void TakeArticleBuffer() { state.article_buffer = pc::memory::GetMem(article_buffer_bytes); }
-void FreeArticleBuffer() { state.article_buffer.reset(); }
-std::uint8_t* ArticleBuffer() { return state.article_buffer.get(); }
+void TakeArticleBuffer() {
+    state.article_buffer = pc::memory::GetMem(article_buffer_bytes);
+}
+void FreeArticleBuffer() {
+    state.article_buffer.reset();
+}
+std::uint8_t* ArticleBuffer() {
+    return state.article_buffer.get();
+}
 
 void ReadBlock(int handle, std::uint8_t* destination, std::uint32_t offset, std::uint16_t length) {
     pc::dos::CheckedSeek(handle, text_block_offset + offset);
@@ -65,7 +79,8 @@ void ExtractItem(std::string_view data_file, int entry) {
     std::int32_t signed_length = std::int32_t(Le32(field + entry_name_size));
     std::uint32_t length = signed_length < 0 ? 0 : std::uint32_t(signed_length);
     std::uint32_t end = Le32(field + entry_name_size + 4);
-    if (end < length) pc::process::RuntimeError(pc::dos::error::disk_read, "seek " + std::string(data_file_name));
+    if (end < length)
+        pc::process::RuntimeError(pc::dos::error::disk_read, "seek " + std::string(data_file_name));
     pc::dos::CheckedSeek(in, end - length);
     if (length < copy_block_bytes) {
         Copy(in, out, buffer.get(), length);

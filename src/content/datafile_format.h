@@ -22,11 +22,18 @@ inline constexpr std::uint32_t data_file_min_size = text_block_offset + text_blo
 
 // Every byte of the text block is stored as K - p (mod 256); the same turns it back.
 inline constexpr std::uint8_t scramble_key = 0xA7;
-inline constexpr std::uint8_t Scramble(std::uint8_t b) { return std::uint8_t(scramble_key - b); }
+inline constexpr std::uint8_t Scramble(std::uint8_t b) {
+    return std::uint8_t(scramble_key - b);
+}
 
 // Directory entry numbers and the names the items are written out under.
-enum Entry : int { title_tune = 0, second_tune = 1, spirit_picture = 2, chamber_picture = 3,
-                   scehne_picture = 4 };
+enum Entry : int {
+    title_tune = 0,
+    second_tune = 1,
+    spirit_picture = 2,
+    chamber_picture = 3,
+    scehne_picture = 4
+};
 inline constexpr std::array<std::string_view, directory_entries> entry_names = {
     "fuckd.s3m", "galaxy.s3m", "spirit.gif", "chamber.gif", "scehne.gif"};
 

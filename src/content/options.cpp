@@ -7,7 +7,9 @@ Options options;
 
 }  // namespace
 
-Options& CurrentOptions() { return options; }
+Options& CurrentOptions() {
+    return options;
+}
 
 // The options box is not built yet: the key returns at once with the screen as found.
 void ShowOptionsDialog() {}

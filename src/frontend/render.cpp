@@ -14,7 +14,7 @@ constexpr int cell_width = 9, cell_height = 16;
 // The attribute controller's palette after a text mode set: colour 6 is DAC 20, 8-15 are
 // 56-63.
 constexpr std::array<int, 16> text_colour_to_dac = {0,  1,  2,  3,  4,  5,  20, 7,
-                                                   56, 57, 58, 59, 60, 61, 62, 63};
+                                                    56, 57, 58, 59, 60, 61, 62, 63};
 // Character blink runs at a 32-frame period, the cursor at 16.
 constexpr int char_blink_frames = 32, cursor_blink_frames = 16;
 
@@ -30,7 +30,9 @@ std::array<std::uint32_t, 256> DacColours() {
     return out;
 }
 
-bool ScreenOff(const State& s) { return s.seq[pc::vga::seq::clocking_mode] & pc::vga::seq::screen_off; }
+bool ScreenOff(const State& s) {
+    return s.seq[pc::vga::seq::clocking_mode] & pc::vga::seq::screen_off;
+}
 
 void RenderText(const State& s, std::int64_t frame, Image& out) {
     out.width = 80 * cell_width;
@@ -61,7 +63,8 @@ void RenderText(const State& s, std::int64_t frame, Image& out) {
                 std::uint8_t bits = glyph[y];
                 if (cursor_on && cell == cursor_cell && y >= cursor_start && y <= cursor_end)
                     bits = 0xFF, wide = true;
-                std::uint32_t* p = &out.pixels[(row * cell_height + y) * out.width + col * cell_width];
+                std::uint32_t* p =
+                    &out.pixels[(row * cell_height + y) * out.width + col * cell_width];
                 for (int x = 0; x < 8; ++x) p[x] = (bits & (0x80 >> x)) ? fg : bg;
                 p[8] = (wide && (bits & 1)) ? fg : bg;
             }
@@ -115,9 +118,15 @@ std::uint64_t Fnv(const std::uint8_t* data, std::size_t n, std::uint64_t h) {
 void RenderFrame(std::int64_t now_us, Image& out) {
     const State& s = pc::vga::Display();
     switch (s.mode) {
-        case pc::vga::Mode::text80x25: RenderText(s, pc::vga::FrameAt(now_us), out); break;
-        case pc::vga::Mode::graphics320x200: RenderGraphics(s, out); break;
-        case pc::vga::Mode::vesa640x480: RenderVesa(s, out); break;
+        case pc::vga::Mode::text80x25:
+            RenderText(s, pc::vga::FrameAt(now_us), out);
+            break;
+        case pc::vga::Mode::graphics320x200:
+            RenderGraphics(s, out);
+            break;
+        case pc::vga::Mode::vesa640x480:
+            RenderVesa(s, out);
+            break;
     }
     if (ScreenOff(s)) std::fill(out.pixels.begin(), out.pixels.end(), 0xFF000000u);
 }
@@ -133,14 +142,22 @@ std::uint64_t FrameSignature(std::int64_t now_us) {
             std::int64_t frame = pc::vga::FrameAt(now_us);
             h = Fnv(s.text.data(), 4000, h);
             h = Fnv(s.font.data(), s.font.size(), h);
-            // Blink and cursor phases change the picture too.
-            h ^= std::uint64_t(frame / 8) * 0x9E3779B97F4A7C15ull;
+            // The blink and cursor phases change the picture only where something blinks.
+            bool cursor = !(s.crtc[pc::vga::crtc::cursor_start] & pc::vga::crtc::cursor_off);
+            bool blinking = false;
+            for (int i = 1; i < 4000 && !blinking; i += 2) blinking = s.text[i] & 0x80;
+            std::uint64_t phase = 0;
+            if (cursor) phase |= std::uint64_t(frame / (cursor_blink_frames / 2)) << 1;
+            if (blinking) phase |= std::uint64_t((frame / (char_blink_frames / 2)) & 1);
+            h ^= (phase + 1) * 0x9E3779B97F4A7C15ull;
             break;
         }
         case pc::vga::Mode::graphics320x200:
             for (const auto& p : s.planes) h = Fnv(p.data(), p.size(), h);
             break;
-        case pc::vga::Mode::vesa640x480: h = Fnv(s.vesa.data(), 640 * 480, h); break;
+        case pc::vga::Mode::vesa640x480:
+            h = Fnv(s.vesa.data(), 640 * 480, h);
+            break;
     }
     return h;
 }

@@ -20,7 +20,9 @@ namespace {
 
 constexpr int internal_error_exit_code = 70;
 
-void OnSignal(int sig) { pc::timer::RequestStop(sig); }
+void OnSignal(int sig) {
+    pc::timer::RequestStop(sig);
+}
 
 int LocalSecondsAfterMidnight() {
     std::time_t now = std::time(nullptr);

@@ -18,11 +18,11 @@ constexpr std::int64_t type_hold_us = 50'000;
 
 const std::map<std::string, std::uint8_t>& NamedKeys() {
     static const std::map<std::string, std::uint8_t> keys = {
-        {"Esc", scan::esc},     {"Enter", scan::enter}, {"Space", scan::space},
-        {"Tab", scan::tab},     {"Up", scan::up},       {"Down", scan::down},
-        {"Left", scan::left},   {"Right", scan::right}, {"Home", scan::home},
-        {"End", scan::end},     {"PgUp", scan::pgup},   {"PgDn", scan::pgdn},
-        {"Delete", scan::del},  {"Tilde", scan::tilde}, {"F11", scan::f11},
+        {"Esc", scan::esc},    {"Enter", scan::enter}, {"Space", scan::space},
+        {"Tab", scan::tab},    {"Up", scan::up},       {"Down", scan::down},
+        {"Left", scan::left},  {"Right", scan::right}, {"Home", scan::home},
+        {"End", scan::end},    {"PgUp", scan::pgup},   {"PgDn", scan::pgdn},
+        {"Delete", scan::del}, {"Tilde", scan::tilde}, {"F11", scan::f11},
         {"F12", scan::f12}};
     return keys;
 }
@@ -78,7 +78,8 @@ std::optional<std::uint8_t> ScanCodeOfName(const std::string& name, bool& shift)
             shift = true;
             c = char(std::tolower(static_cast<unsigned char>(c)));
         }
-        if (std::islower(static_cast<unsigned char>(c)) || std::isdigit(static_cast<unsigned char>(c)))
+        if (std::islower(static_cast<unsigned char>(c)) ||
+            std::isdigit(static_cast<unsigned char>(c)))
             if (auto k = KeyOfChar(c)) return k->first;
     }
     return std::nullopt;
@@ -120,7 +121,8 @@ std::optional<Script> ParseScript(const std::string& text, std::string& error) {
             std::string name, w;
             std::int64_t ms;
             bool shift;
-            if (!(words >> name >> w) || !ParseMs(w, ms)) return fail("hold takes a key and milliseconds");
+            if (!(words >> name >> w) || !ParseMs(w, ms))
+                return fail("hold takes a key and milliseconds");
             auto sc = ScanCodeOfName(name, shift);
             if (!sc) return fail("unknown key '" + name + "'");
             Stroke(s, t, *sc, shift, ms * 1000);
@@ -151,12 +153,16 @@ void ScriptPlayer::RunDue(std::int64_t now_us) {
     while (next_ < script_.events.size() && script_.events[next_].at_us <= now_us) {
         const ScriptEvent& e = script_.events[next_++];
         switch (e.kind) {
-            case ScriptEvent::press: pc::keyboard::Press(e.scan_code); break;
-            case ScriptEvent::release: pc::keyboard::Release(e.scan_code); break;
+            case ScriptEvent::press:
+                pc::keyboard::Press(e.scan_code);
+                break;
+            case ScriptEvent::release:
+                pc::keyboard::Release(e.scan_code);
+                break;
             case ScriptEvent::shot:
                 if (!WriteShot(shots_, e.shot_name, now_us))
-                    std::fprintf(stderr, "orlek2: cannot write shot %s in %s\n", e.shot_name.c_str(),
-                                 shots_.c_str());
+                    std::fprintf(stderr, "orlek2: cannot write shot %s in %s\n",
+                                 e.shot_name.c_str(), shots_.c_str());
                 break;
         }
     }

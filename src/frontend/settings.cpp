@@ -26,14 +26,19 @@ bool ParseClock(const std::string& s, int& seconds) {
 
 }  // namespace
 
-FrontendHost* ActiveHost() { return active; }
-void SetActiveHost(FrontendHost* host) { active = host; }
+FrontendHost* ActiveHost() {
+    return active;
+}
+void SetActiveHost(FrontendHost* host) {
+    active = host;
+}
 
 std::optional<Settings> ReadSettings(std::string& error) {
     Settings s;
     if (const char* f = Env("ORLEK_FRONTEND")) {
         std::string v = f;
-        if (v == "headless") s.headless = true;
+        if (v == "headless")
+            s.headless = true;
         else if (v != "window") {
             error = "ORLEK_FRONTEND must be 'window' or 'headless', not '" + v + "'";
             return std::nullopt;

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <string_view>
 #include <thread>
 
 #include "frontend/hosts.h"
@@ -38,45 +39,80 @@ std::uint8_t ToPcScanCode(SDL_Scancode s) {
         return letters[s - SDL_SCANCODE_A];
     }
     if (s >= SDL_SCANCODE_1 && s <= SDL_SCANCODE_0) return std::uint8_t(2 + (s - SDL_SCANCODE_1));
-    if (s >= SDL_SCANCODE_F1 && s <= SDL_SCANCODE_F10) return std::uint8_t(59 + (s - SDL_SCANCODE_F1));
+    if (s >= SDL_SCANCODE_F1 && s <= SDL_SCANCODE_F10)
+        return std::uint8_t(59 + (s - SDL_SCANCODE_F1));
     switch (s) {
-        case SDL_SCANCODE_ESCAPE: return 1;
-        case SDL_SCANCODE_MINUS: return 12;
-        case SDL_SCANCODE_EQUALS: return 13;
-        case SDL_SCANCODE_BACKSPACE: return 14;
-        case SDL_SCANCODE_TAB: return 15;
-        case SDL_SCANCODE_LEFTBRACKET: return 26;
-        case SDL_SCANCODE_RIGHTBRACKET: return 27;
+        case SDL_SCANCODE_ESCAPE:
+            return 1;
+        case SDL_SCANCODE_MINUS:
+            return 12;
+        case SDL_SCANCODE_EQUALS:
+            return 13;
+        case SDL_SCANCODE_BACKSPACE:
+            return 14;
+        case SDL_SCANCODE_TAB:
+            return 15;
+        case SDL_SCANCODE_LEFTBRACKET:
+            return 26;
+        case SDL_SCANCODE_RIGHTBRACKET:
+            return 27;
         case SDL_SCANCODE_RETURN:
-        case SDL_SCANCODE_KP_ENTER: return 28;
+        case SDL_SCANCODE_KP_ENTER:
+            return 28;
         case SDL_SCANCODE_LCTRL:
-        case SDL_SCANCODE_RCTRL: return 29;
-        case SDL_SCANCODE_SEMICOLON: return 39;
-        case SDL_SCANCODE_APOSTROPHE: return 40;
-        case SDL_SCANCODE_GRAVE: return 41;
-        case SDL_SCANCODE_LSHIFT: return 42;
-        case SDL_SCANCODE_BACKSLASH: return 43;
-        case SDL_SCANCODE_COMMA: return 51;
-        case SDL_SCANCODE_PERIOD: return 52;
-        case SDL_SCANCODE_SLASH: return 53;
-        case SDL_SCANCODE_RSHIFT: return 54;
-        case SDL_SCANCODE_KP_MULTIPLY: return 55;
+        case SDL_SCANCODE_RCTRL:
+            return 29;
+        case SDL_SCANCODE_SEMICOLON:
+            return 39;
+        case SDL_SCANCODE_APOSTROPHE:
+            return 40;
+        case SDL_SCANCODE_GRAVE:
+            return 41;
+        case SDL_SCANCODE_LSHIFT:
+            return 42;
+        case SDL_SCANCODE_BACKSLASH:
+            return 43;
+        case SDL_SCANCODE_COMMA:
+            return 51;
+        case SDL_SCANCODE_PERIOD:
+            return 52;
+        case SDL_SCANCODE_SLASH:
+            return 53;
+        case SDL_SCANCODE_RSHIFT:
+            return 54;
+        case SDL_SCANCODE_KP_MULTIPLY:
+            return 55;
         case SDL_SCANCODE_LALT:
-        case SDL_SCANCODE_RALT: return 56;
-        case SDL_SCANCODE_SPACE: return 57;
-        case SDL_SCANCODE_CAPSLOCK: return 58;
-        case SDL_SCANCODE_HOME: return 71;
-        case SDL_SCANCODE_UP: return 72;
-        case SDL_SCANCODE_PAGEUP: return 73;
-        case SDL_SCANCODE_LEFT: return 75;
-        case SDL_SCANCODE_RIGHT: return 77;
-        case SDL_SCANCODE_END: return 79;
-        case SDL_SCANCODE_DOWN: return 80;
-        case SDL_SCANCODE_PAGEDOWN: return 81;
-        case SDL_SCANCODE_INSERT: return 82;
-        case SDL_SCANCODE_DELETE: return 83;
-        case SDL_SCANCODE_F11: return 87;
-        default: return 0;
+        case SDL_SCANCODE_RALT:
+            return 56;
+        case SDL_SCANCODE_SPACE:
+            return 57;
+        case SDL_SCANCODE_CAPSLOCK:
+            return 58;
+        case SDL_SCANCODE_HOME:
+            return 71;
+        case SDL_SCANCODE_UP:
+            return 72;
+        case SDL_SCANCODE_PAGEUP:
+            return 73;
+        case SDL_SCANCODE_LEFT:
+            return 75;
+        case SDL_SCANCODE_RIGHT:
+            return 77;
+        case SDL_SCANCODE_END:
+            return 79;
+        case SDL_SCANCODE_DOWN:
+            return 80;
+        case SDL_SCANCODE_PAGEDOWN:
+            return 81;
+        case SDL_SCANCODE_INSERT:
+            return 82;
+        case SDL_SCANCODE_DELETE:
+            return 83;
+        case SDL_SCANCODE_F11:
+            return 87;
+        default:
+            return 0;
     }
 }
 
@@ -170,10 +206,12 @@ private:
         window_ = SDL_CreateWindow("Orlek of the VyrN - Issue #2", SDL_WINDOWPOS_CENTERED,
                                    SDL_WINDOWPOS_CENTERED, 960, 720,
                                    SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
-        if (window_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_PRESENTVSYNC * 0);
+        if (window_) renderer_ = CreateRenderer(window_, software_);
         if (!window_ || !renderer_) {
-            std::fprintf(stderr, "orlek2: cannot open a window (%s); run it headless with "
-                                 "ORLEK_FRONTEND=headless\n", SDL_GetError());
+            std::fprintf(stderr,
+                         "orlek2: cannot open a window (%s); run it headless with "
+                         "ORLEK_FRONTEND=headless\n",
+                         SDL_GetError());
             pc::process::Exit(1);
         }
         SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
@@ -187,6 +225,33 @@ private:
         SDL_GetRendererOutputSize(renderer_, &w, &h);
         int vw = std::min(w, h * 4 / 3), vh = std::min(h, w * 3 / 4);
         return {(w - vw) / 2, (h - vh) / 2, vw, vh};
+    }
+
+    // An accelerated renderer unless the only GL there is a software rasteriser: then SDL's
+    // own software renderer does the same work with a fraction of the CPU.
+    static SDL_Renderer* CreateRenderer(SDL_Window* window, bool& software) {
+        SDL_Renderer* r = SDL_CreateRenderer(window, -1, 0);
+        software = false;
+        if (!r) return nullptr;
+        SDL_RendererInfo info;
+        if (SDL_GetRendererInfo(r, &info) == 0) {
+            software = info.flags & SDL_RENDERER_SOFTWARE;
+            if (!software && std::string_view(info.name).starts_with("opengl")) {
+                using GetString = const unsigned char* (*)(unsigned);
+                constexpr unsigned gl_renderer = 0x1F01;
+                auto get = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+                const unsigned char* name = get ? get(gl_renderer) : nullptr;
+                std::string_view gl = name ? reinterpret_cast<const char*>(name) : "";
+                if (gl.find("llvmpipe") != gl.npos || gl.find("softpipe") != gl.npos) {
+                    SDL_DestroyRenderer(r);
+                    // The window surface itself must not go through GL either.
+                    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+                    r = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+                    software = true;
+                }
+            }
+        }
+        return r;
     }
 
     void EnsureTextures(int w, int h, const SDL_Rect& view) {
@@ -222,7 +287,8 @@ private:
         SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
         SDL_RenderClear(renderer_);
         bool exact = view.w % image_.width == 0 && view.h % image_.height == 0;
-        if (scaled_ && !exact && SDL_SetRenderTarget(renderer_, scaled_) == 0) {
+        // Without a GPU the second, filtered pass costs more than it gives: nearest only.
+        if (!software_ && scaled_ && !exact && SDL_SetRenderTarget(renderer_, scaled_) == 0) {
             SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
             SDL_SetRenderTarget(renderer_, nullptr);
             SDL_RenderCopy(renderer_, scaled_, nullptr, &view);
@@ -249,17 +315,22 @@ private:
 
     void PollInput(std::int64_t now_us) {
         SDL_Event e;
-        while (SDL_PollEvent(&e)) {
-            switch (e.type) {
-                case SDL_QUIT: pc::process::Exit(0);
-                case SDL_WINDOWEVENT:
-                    if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
-                        e.window.event == SDL_WINDOWEVENT_EXPOSED)
-                        Present(now_us, true);
-                    break;
-                case SDL_KEYDOWN:
-                case SDL_KEYUP: Key(e.key, now_us); break;
-            }
+        while (SDL_PollEvent(&e)) Handle(e, now_us);
+    }
+
+    void Handle(const SDL_Event& e, std::int64_t now_us) {
+        switch (e.type) {
+            case SDL_QUIT:
+                pc::process::Exit(0);
+            case SDL_WINDOWEVENT:
+                if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+                    e.window.event == SDL_WINDOWEVENT_EXPOSED)
+                    Present(now_us, true);
+                break;
+            case SDL_KEYDOWN:
+            case SDL_KEYUP:
+                Key(e.key, now_us);
+                break;
         }
     }
 
@@ -280,8 +351,10 @@ private:
         if (k.repeat) return;
         std::uint8_t sc = ToPcScanCode(k.keysym.scancode);
         if (!sc) return;
-        if (down) pc::keyboard::Press(sc);
-        else pc::keyboard::Release(sc);
+        if (down)
+            pc::keyboard::Press(sc);
+        else
+            pc::keyboard::Release(sc);
     }
 
     void Pace(std::int64_t now_us) {
@@ -291,9 +364,13 @@ private:
         };
         std::int64_t ahead = now_us - wall_us();
         if (ahead < -max_lag_us) origin_ -= std::chrono::microseconds(-ahead - max_lag_us);
+        // Wait for the wall clock; a window sleeps in the event queue, so that a key wakes it.
         while (ahead >= min_sleep_us) {
-            if (window_) PollInput(now_us);
-            std::this_thread::sleep_for(std::chrono::microseconds(std::min(ahead, input_poll_us)));
+            SDL_Event e;
+            if (window_ && SDL_WaitEventTimeout(&e, int(ahead / 1000)))
+                Handle(e, now_us);
+            else if (!window_)
+                std::this_thread::sleep_for(std::chrono::microseconds(ahead));
             ahead = now_us - wall_us();
         }
         if (window_ && now_us - last_poll_us_ >= input_poll_us) {
@@ -306,7 +383,7 @@ private:
     ScriptPlayer player_;
     Clock::time_point origin_;
     WavRecorder wav_;
-    bool sdl_started_ = false, audio_failed_ = false;
+    bool sdl_started_ = false, audio_failed_ = false, software_ = false;
     SDL_AudioDeviceID audio_ = 0;
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;

@@ -15,13 +15,19 @@ struct State {
     std::vector<std::int16_t> buffer;
 } state;
 
-std::int64_t FramesAt(std::int64_t t_us) { return t_us * output_rate_hz / 1'000'000; }
+std::int64_t FramesAt(std::int64_t t_us) {
+    return t_us * output_rate_hz / 1'000'000;
+}
 
 }  // namespace
 
-void SetCardSource(Source source) { state.card = std::move(source); }
+void SetCardSource(Source source) {
+    state.card = std::move(source);
+}
 
-bool CardActive() { return bool(state.card) || speaker::ToneHz() > 0; }
+bool CardActive() {
+    return bool(state.card) || speaker::ToneHz() > 0;
+}
 
 void RenderUntil(std::int64_t t_us) {
     std::int64_t due = FramesAt(t_us) - state.frames_done;

@@ -17,9 +17,13 @@ struct State {
 
 constexpr int columns = vga::text_columns, rows = vga::text_rows;
 
-std::uint8_t* Cell(int column, int row) { return vga::TextMemory() + (row * columns + column) * 2; }
+std::uint8_t* Cell(int column, int row) {
+    return vga::TextMemory() + (row * columns + column) * 2;
+}
 
-void ShowCursorAt() { vga::SetCursorLocation(std::uint16_t(state.row * columns + state.column)); }
+void ShowCursorAt() {
+    vga::SetCursorLocation(std::uint16_t(state.row * columns + state.column));
+}
 
 void ClampWindow(int& top, int& left, int& bottom, int& right) {
     if (bottom >= rows) bottom = rows - 1;
@@ -57,9 +61,13 @@ void SetVideoMode(int mode) {
     ShowCursorAt();
 }
 
-int VideoMode() { return vga::Display().bios_mode; }
+int VideoMode() {
+    return vga::Display().bios_mode;
+}
 
-int Columns() { return vga::Display().mode == vga::Mode::text80x25 ? columns : 40; }
+int Columns() {
+    return vga::Display().mode == vga::Mode::text80x25 ? columns : 40;
+}
 
 void LoadUserFont(const std::uint8_t* glyphs, int first, int count, int bytes_per_glyph) {
     vga::LoadFont(glyphs, first, count, bytes_per_glyph);
@@ -78,7 +86,9 @@ void SetCursorPosition(int column, int row) {
     ShowCursorAt();
 }
 
-CursorPos CursorPosition() { return {state.column, state.row}; }
+CursorPos CursorPosition() {
+    return {state.column, state.row};
+}
 
 void ScrollUp(int lines, std::uint8_t attr, int top, int left, int bottom, int right) {
     ClampWindow(top, left, bottom, right);
@@ -115,9 +125,14 @@ void Teletype(std::uint8_t ch) {
     std::uint8_t attr = Cell(state.column, state.row)[1];
     terminal::Write(ch, attr);
     switch (ch) {
-        case '\r': state.column = 0; break;
-        case '\n': ++state.row; break;
-        case 7: break;
+        case '\r':
+            state.column = 0;
+            break;
+        case '\n':
+            ++state.row;
+            break;
+        case 7:
+            break;
         case 8:
             if (state.column > 0) --state.column;
             break;
@@ -135,23 +150,35 @@ void Teletype(std::uint8_t ch) {
     ShowCursorAt();
 }
 
-DisplayCombination ReadDisplayCombination() { return {0x1A, 0x08}; }
+DisplayCombination ReadDisplayCombination() {
+    return {0x1A, 0x08};
+}
 
-EgaInfo ReadEgaInfo() { return {0x00, 0x03}; }
+EgaInfo ReadEgaInfo() {
+    return {0x00, 0x03};
+}
 
 // 80x25 colour initial video mode (bits 4-5 = 10), one diskette drive, a maths coprocessor.
-std::uint16_t EquipmentWord() { return 0x0023; }
+std::uint16_t EquipmentWord() {
+    return 0x0023;
+}
 
 std::uint8_t DataArea(int offset) {
     switch (offset) {
-        case 0x49: return std::uint8_t(VideoMode());
-        case 0x4A: return std::uint8_t(Columns());
-        case 0x84: return rows - 1;
-        case 0x85: return vga::glyph_rows;
+        case 0x49:
+            return std::uint8_t(VideoMode());
+        case 0x4A:
+            return std::uint8_t(Columns());
+        case 0x84:
+            return rows - 1;
+        case 0x85:
+            return vga::glyph_rows;
     }
     return 0;
 }
 
-void Reset() { state = State{}; }
+void Reset() {
+    state = State{};
+}
 
 }  // namespace pc::bios

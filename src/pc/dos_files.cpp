@@ -7,8 +7,8 @@
 
 #include <algorithm>
 #include <array>
-#include <cerrno>
 #include <cctype>
+#include <cerrno>
 #include <set>
 
 #include "pc/process.h"
@@ -27,8 +27,7 @@ struct State {
 } state;
 
 bool SameName(std::string_view a, std::string_view b) {
-    return a.size() == b.size() &&
-           std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
                return std::tolower(static_cast<unsigned char>(x)) ==
                       std::tolower(static_cast<unsigned char>(y));
            });
@@ -63,11 +62,15 @@ bool IsRegularFile(const std::string& name) {
 
 int FromErrno() {
     switch (errno) {
-        case ENOENT: return error::file_not_found;
-        case ENOTDIR: return error::path_not_found;
+        case ENOENT:
+            return error::file_not_found;
+        case ENOTDIR:
+            return error::path_not_found;
         case EMFILE:
-        case ENFILE: return error::too_many_open_files;
-        default: return error::access_denied;
+        case ENFILE:
+            return error::too_many_open_files;
+        default:
+            return error::access_denied;
     }
 }
 
@@ -119,8 +122,10 @@ int Create(std::string_view name, int& handle) {
     if (!PlainName(name)) return error::path_not_found;
     // Re-creating a file whose name differs only in case truncates that file.
     std::string entry = FindEntry(name);
-    if (entry.empty()) entry = std::string(name);
-    else if (!IsRegularFile(entry)) return error::access_denied;
+    if (entry.empty())
+        entry = std::string(name);
+    else if (!IsRegularFile(entry))
+        return error::access_denied;
     int fd = ::open(entry.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0) return FromErrno();
     return Allocate(fd, entry, handle);

@@ -19,7 +19,7 @@ inline constexpr int max_open_files = 15;
 bool Exists(std::string_view name);
 
 // The plain calls return a DOS error number (0 on success).
-int Open(std::string_view name, int& handle);  // for reading
+int Open(std::string_view name, int& handle);    // for reading
 int Create(std::string_view name, int& handle);  // create or truncate, for writing
 int Read(int handle, void* buffer, std::uint32_t count, std::uint32_t& done);
 int Write(int handle, const void* buffer, std::uint32_t count, std::uint32_t& done);

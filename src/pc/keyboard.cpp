@@ -26,7 +26,9 @@ constexpr const char* shift_row =
     "!@#$%^&*()_+\b\tQWERTYUIOP{}\r\0ASDFGHJKL:\"~\0|ZXCVBNM<>?\0*\0 ";
 constexpr int row_length = 58;
 
-bool ShiftHeld() { return state.down[scan::left_shift] || state.down[scan::right_shift]; }
+bool ShiftHeld() {
+    return state.down[scan::left_shift] || state.down[scan::right_shift];
+}
 
 void Buffer(std::uint8_t scan_code) {
     // A full BIOS buffer drops the key (the real one beeps).
@@ -61,18 +63,26 @@ void Release(std::uint8_t scan_code) {
     if (state.repeating == scan_code) state.repeating = 0;
 }
 
-bool IsDown(std::uint8_t scan_code) { return state.down[scan_code & 0x7F]; }
+bool IsDown(std::uint8_t scan_code) {
+    return state.down[scan_code & 0x7F];
+}
 
-std::uint8_t ReadPort60() { return state.port60; }
+std::uint8_t ReadPort60() {
+    return state.port60;
+}
 void WritePort60(std::uint8_t value) {
     // A write goes to the keyboard as a command byte; what the port reads stays the last key
     // event the keyboard sent.
     state.last_written = value;
 }
 
-std::uint8_t LastWrittenPort60() { return state.last_written; }
+std::uint8_t LastWrittenPort60() {
+    return state.last_written;
+}
 
-bool KeyAvailable() { return !state.buffer.empty(); }
+bool KeyAvailable() {
+    return !state.buffer.empty();
+}
 
 std::optional<BiosKey> TakeKey() {
     if (state.buffer.empty()) return std::nullopt;
@@ -81,7 +91,9 @@ std::optional<BiosKey> TakeKey() {
     return k;
 }
 
-void FlushBuffer() { state.buffer.clear(); }
+void FlushBuffer() {
+    state.buffer.clear();
+}
 
 void Tick(std::int64_t now_us) {
     while (state.repeating && now_us >= state.next_repeat_us) {
@@ -92,6 +104,8 @@ void Tick(std::int64_t now_us) {
     }
 }
 
-void Reset() { state = State{}; }
+void Reset() {
+    state = State{};
+}
 
 }  // namespace pc::keyboard

@@ -1,5 +1,6 @@
 #include <cstring>
 
+#include "assets/fonts.h"
 #include "pc/audio.h"
 #include "pc/bios_video.h"
 #include "pc/dos_files.h"
@@ -14,7 +15,6 @@
 #include "pc/vesa.h"
 #include "pc/vga.h"
 #include "pc/vga_dac.h"
-#include "assets/fonts.h"
 
 namespace pc {
 namespace {
@@ -24,8 +24,12 @@ std::vector<std::string> arguments;
 
 }  // namespace
 
-void SetHost(Host* h) { host = h; }
-Host* CurrentHost() { return host; }
+void SetHost(Host* h) {
+    host = h;
+}
+Host* CurrentHost() {
+    return host;
+}
 
 void ResetMachine() {
     timer::Reset();
@@ -48,11 +52,42 @@ void ResetMachine() {
 }
 
 namespace dos {
+namespace {
+
+// DOS sees its command line in the machine's code page: a UTF-8 argument is turned into
+// code page 866, and what that has no letter for into '?'.
+std::string ToCodePage866(const std::string& utf8) {
+    std::string out;
+    for (std::size_t i = 0; i < utf8.size();) {
+        unsigned char lead = static_cast<unsigned char>(utf8[i]);
+        std::size_t n = lead < 0x80 ? 1 : (lead >> 5) == 6 ? 2 : (lead >> 4) == 14 ? 3 :
+                        (lead >> 3) == 30 ? 4 : 0;
+        if (n == 0 || i + n > utf8.size()) {
+            out += '?';
+            ++i;
+            continue;
+        }
+        std::string ch = utf8.substr(i, n);
+        i += n;
+        if (n == 1) {
+            out += ch;
+            continue;
+        }
+        char found = '?';
+        for (int b = 128; b < 256; ++b)
+            if (ch == terminal::Cp866ToUtf8(std::uint8_t(b))) found = char(b);
+        out += found;
+    }
+    return out;
+}
+
+}  // namespace
 
 void StartProgram(const std::string& program_name, const std::vector<std::string>& args) {
-    arguments = args;
+    arguments.clear();
+    for (const auto& a : args) arguments.push_back(ToCodePage866(a));
     std::string line = std::string(prompt) + program_name;
-    for (const auto& a : args) line += " " + a;
+    for (const auto& a : arguments) line += " " + a;
     std::uint8_t* text = vga::TextMemory();
     for (int i = 0; i < int(line.size()) && i < vga::text_columns; ++i) {
         text[i * 2] = std::uint8_t(line[i]);
@@ -61,9 +96,13 @@ void StartProgram(const std::string& program_name, const std::vector<std::string
     bios::SetCursorPosition(0, 1);
 }
 
-int ParamCount() { return int(arguments.size()); }
+int ParamCount() {
+    return int(arguments.size());
+}
 
-std::string ParamStr(int i) { return i >= 1 && i <= ParamCount() ? arguments[i - 1] : ""; }
+std::string ParamStr(int i) {
+    return i >= 1 && i <= ParamCount() ? arguments[i - 1] : "";
+}
 
 }  // namespace dos
 }  // namespace pc

@@ -23,10 +23,16 @@ Block GetMem(std::size_t size) {
     return Block(new std::uint8_t[size](), Release{size});
 }
 
-std::size_t HeapFree() { return state.size - state.used; }
+std::size_t HeapFree() {
+    return state.size - state.used;
+}
 
-void SetHeapSize(std::size_t bytes) { state.size = bytes; }
+void SetHeapSize(std::size_t bytes) {
+    state.size = bytes;
+}
 
-void Reset() { state = State{}; }
+void Reset() {
+    state = State{};
+}
 
 }  // namespace pc::memory

@@ -12,17 +12,21 @@ std::vector<std::function<void()>> hooks;
 
 }  // namespace
 
-void Exit(int code) { throw ExitRequest{code}; }
+void Exit(int code) {
+    throw ExitRequest{code};
+}
 
 void RuntimeError(int code, std::string_view place) {
     // The runtime writes its report through DOS, which means the BIOS teletype.
-    std::string text = "Runtime error " + std::to_string(code) + " at " + std::string(place) +
-                       ".\r\n";
+    std::string text =
+        "Runtime error " + std::to_string(code) + " at " + std::string(place) + ".\r\n";
     for (char c : text) bios::Teletype(std::uint8_t(c));
     Exit(code);
 }
 
-void AtExit(std::function<void()> hook) { hooks.push_back(std::move(hook)); }
+void AtExit(std::function<void()> hook) {
+    hooks.push_back(std::move(hook));
+}
 
 void RunExitHooks() {
     while (!hooks.empty()) {
@@ -32,6 +36,8 @@ void RunExitHooks() {
     }
 }
 
-void Reset() { hooks.clear(); }
+void Reset() {
+    hooks.clear();
+}
 
 }  // namespace pc::process

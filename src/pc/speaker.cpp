@@ -18,7 +18,7 @@ struct State {
     std::uint16_t divisor = 0;  // 0 counts as 65536
     bool low_byte_next = true;  // lobyte/hibyte access of channel 2
     std::uint8_t pending_low = 0;
-    double phase = 0;           // 0..1 through one period of the square wave
+    double phase = 0;  // 0..1 through one period of the square wave
 } state;
 
 double Frequency() {
@@ -48,7 +48,9 @@ void WritePort(std::uint16_t port, std::uint8_t value) {
     }
 }
 
-std::uint8_t ReadPort(std::uint16_t port) { return port == 0x61 ? state.port61 : 0xFF; }
+std::uint8_t ReadPort(std::uint16_t port) {
+    return port == 0x61 ? state.port61 : 0xFF;
+}
 
 double ToneHz() {
     bool on = (state.port61 & (gate_bit | speaker_data_bit)) == (gate_bit | speaker_data_bit);
@@ -72,6 +74,8 @@ void Mix(std::int16_t* stereo, std::size_t frames) {
     }
 }
 
-void Reset() { state = State{}; }
+void Reset() {
+    state = State{};
+}
 
 }  // namespace pc::speaker

@@ -9,7 +9,7 @@ namespace {
 
 struct State {
     bool display = false;
-    std::string screen;   // the last screen's text, with colour sequences
+    std::string screen;  // the last screen's text, with colour sequences
     std::string transcript;
     int last_attr = -1;
     int screen_attr = -1;
@@ -76,7 +76,9 @@ void StartDisplay() {
     if (Host* host = CurrentHost()) host->DisplayStarted();
 }
 
-bool DisplayStarted() { return state.display; }
+bool DisplayStarted() {
+    return state.display;
+}
 
 void Flush() {
     if (state.display) {
@@ -91,8 +93,12 @@ void Flush() {
     std::fflush(stdout);
 }
 
-const std::string& Transcript() { return state.transcript; }
+const std::string& Transcript() {
+    return state.transcript;
+}
 
-void Reset() { state = State{}; }
+void Reset() {
+    state = State{};
+}
 
 }  // namespace pc::terminal

@@ -28,7 +28,9 @@ void StepTo(std::int64_t t_us) {
 
 }  // namespace
 
-std::int64_t NowUs() { return state.now_us; }
+std::int64_t NowUs() {
+    return state.now_us;
+}
 
 void AdvanceTo(std::int64_t t_us) {
     if (int sig = stop_signal.exchange(0)) process::Exit(128 + sig);
@@ -42,13 +44,17 @@ void AdvanceTo(std::int64_t t_us) {
     } while (state.now_us < t_us);
 }
 
-void AdvanceBy(std::int64_t us) { AdvanceTo(state.now_us + std::max<std::int64_t>(us, 0)); }
+void AdvanceBy(std::int64_t us) {
+    AdvanceTo(state.now_us + std::max<std::int64_t>(us, 0));
+}
 
-void DelayMs(int ms) { AdvanceBy(std::int64_t(std::max(ms, 0)) * 1000); }
+void DelayMs(int ms) {
+    AdvanceBy(std::int64_t(std::max(ms, 0)) * 1000);
+}
 
 void SetStartTimeOfDay(int seconds_after_midnight) {
-    state.start_seconds = ((seconds_after_midnight % seconds_per_day) + seconds_per_day) %
-                          seconds_per_day;
+    state.start_seconds =
+        ((seconds_after_midnight % seconds_per_day) + seconds_per_day) % seconds_per_day;
 }
 
 std::uint32_t TicksSinceMidnight() {
@@ -64,7 +70,9 @@ TimeOfDay GetTime() {
     return {whole / 3600, whole / 60 % 60, whole % 60, int((seconds - whole) * 100)};
 }
 
-void RequestStop(int signal_number) { stop_signal = signal_number; }
+void RequestStop(int signal_number) {
+    stop_signal = signal_number;
+}
 
 void Reset() {
     state = State{};

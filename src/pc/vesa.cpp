@@ -53,8 +53,12 @@ void CallWindowFunction(std::uint32_t far_pointer, std::uint8_t bh, std::uint8_t
     vga::SetVesaWindow(std::uint32_t(dx) * std::uint32_t(state.granularity_kb) * 1024);
 }
 
-void SetGranularityKb(int kb) { state.granularity_kb = kb; }
+void SetGranularityKb(int kb) {
+    state.granularity_kb = kb;
+}
 
-void Reset() { state = State{}; }
+void Reset() {
+    state = State{};
+}
 
 }  // namespace pc::vesa

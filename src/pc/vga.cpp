@@ -24,7 +24,9 @@ void ClearMemory() {
     state.vesa_window_base = 0;
 }
 
-bool Chained() { return state.seq[seq::memory_mode] & seq::chain4; }
+bool Chained() {
+    return state.seq[seq::memory_mode] & seq::chain4;
+}
 
 // The next machine time after t (in µs within the frame, f) at which a status bit in mask
 // may change.
@@ -82,40 +84,61 @@ void WaitInputStatus(std::uint8_t mask, bool want_set) {
 
 std::int64_t FrameAt(std::int64_t t_us) {
     const Timing& tm = CurrentTiming();
-    return std::int64_t(std::floor((t_us - tm.retrace_first_line * tm.line_us) / tm.FrameUs())) +
-           1;
+    return std::int64_t(std::floor((t_us - tm.retrace_first_line * tm.line_us) / tm.FrameUs())) + 1;
 }
 
 void WritePort(std::uint16_t port, std::uint8_t value) {
     switch (port) {
-        case 0x3C4: state.seq_index = value & 7; break;
-        case 0x3C5: state.seq[state.seq_index] = value; break;
-        case 0x3CE: state.gc_index = value % state.gc.size(); break;
-        case 0x3CF: state.gc[state.gc_index] = value; break;
-        case 0x3D4: state.crtc_index = value % state.crtc.size(); break;
-        case 0x3D5: state.crtc[state.crtc_index] = value; break;
+        case 0x3C4:
+            state.seq_index = value & 7;
+            break;
+        case 0x3C5:
+            state.seq[state.seq_index] = value;
+            break;
+        case 0x3CE:
+            state.gc_index = value % state.gc.size();
+            break;
+        case 0x3CF:
+            state.gc[state.gc_index] = value;
+            break;
+        case 0x3D4:
+            state.crtc_index = value % state.crtc.size();
+            break;
+        case 0x3D5:
+            state.crtc[state.crtc_index] = value;
+            break;
     }
 }
 
 std::uint8_t ReadPort(std::uint16_t port) {
     switch (port) {
-        case 0x3C4: return state.seq_index;
-        case 0x3C5: return state.seq[state.seq_index];
-        case 0x3CE: return state.gc_index;
-        case 0x3CF: return state.gc[state.gc_index];
-        case 0x3D4: return state.crtc_index;
-        case 0x3D5: return state.crtc[state.crtc_index];
-        case 0x3DA: return InputStatus(timer::NowUs());
+        case 0x3C4:
+            return state.seq_index;
+        case 0x3C5:
+            return state.seq[state.seq_index];
+        case 0x3CE:
+            return state.gc_index;
+        case 0x3CF:
+            return state.gc[state.gc_index];
+        case 0x3D4:
+            return state.crtc_index;
+        case 0x3D5:
+            return state.crtc[state.crtc_index];
+        case 0x3DA:
+            return InputStatus(timer::NowUs());
     }
     return 0xFF;
 }
 
-std::uint8_t* TextMemory() { return state.text.data(); }
+std::uint8_t* TextMemory() {
+    return state.text.data();
+}
 
 void WriteA000(std::uint32_t offset, std::uint8_t value) {
     offset &= 0xFFFF;
     switch (state.mode) {
-        case Mode::text80x25: break;
+        case Mode::text80x25:
+            break;
         case Mode::graphics320x200:
             if (Chained()) {
                 // Chain 4: the low two address bits pick the plane.
@@ -137,7 +160,8 @@ void WriteA000(std::uint32_t offset, std::uint8_t value) {
 std::uint8_t ReadA000(std::uint32_t offset) {
     offset &= 0xFFFF;
     switch (state.mode) {
-        case Mode::text80x25: return 0xFF;
+        case Mode::text80x25:
+            return 0xFF;
         case Mode::graphics320x200:
             if (Chained()) return state.planes[offset & 3][offset & ~3u];
             return state.planes[state.gc[4] & 3][offset];  // read map select
@@ -160,7 +184,9 @@ void WriteA000Block(std::uint32_t offset, const std::uint8_t* data, std::uint32_
     for (std::uint32_t i = 0; i < count; ++i) WriteA000(offset + i, data[i]);
 }
 
-const State& Display() { return state; }
+const State& Display() {
+    return state;
+}
 
 void SetMode(Mode mode, int bios_mode) {
     state.mode = mode;
@@ -190,7 +216,9 @@ void SetMode(Mode mode, int bios_mode) {
     }
 }
 
-void SetVesaWindow(std::uint32_t base) { state.vesa_window_base = base; }
+void SetVesaWindow(std::uint32_t base) {
+    state.vesa_window_base = base;
+}
 
 void LoadFont(const std::uint8_t* glyphs, int first, int count, int bytes_per_glyph) {
     for (int c = 0; c < count && first + c < 256; ++c) {

@@ -13,7 +13,9 @@ struct State {
     std::uint64_t generation = 0;
 } state;
 
-std::uint8_t& Component(Rgb& c, int i) { return i == 0 ? c.r : i == 1 ? c.g : c.b; }
+std::uint8_t& Component(Rgb& c, int i) {
+    return i == 0 ? c.r : i == 1 ? c.g : c.b;
+}
 
 // The EGA-compatible 64 colours: bits 0-2 add 2/3 of blue, green, red, bits 3-5 add 1/3.
 Rgb EgaColour(int i) {
@@ -84,7 +86,9 @@ std::uint8_t ReadPort(std::uint16_t port) {
     return v;
 }
 
-const Palette& Registers() { return state.regs; }
+const Palette& Registers() {
+    return state.regs;
+}
 
 void LoadModeDefault(int mode) {
     if (mode == 3) {
@@ -97,7 +101,9 @@ void LoadModeDefault(int mode) {
     ++state.generation;
 }
 
-std::uint64_t Generation() { return state.generation; }
+std::uint64_t Generation() {
+    return state.generation;
+}
 
 void Reset() {
     state = State{};

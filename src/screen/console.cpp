@@ -22,7 +22,9 @@ struct State {
     std::optional<std::uint8_t> pending_scan;  // second half of an extended key
 } state;
 
-void SyncCursor() { pc::bios::SetCursorPosition(state.column - 1, state.row - 1); }
+void SyncCursor() {
+    pc::bios::SetCursorPosition(state.column - 1, state.row - 1);
+}
 
 void PutGlyph(std::uint8_t ch) {
     std::uint8_t* cell = pc::vga::TextMemory() + ((state.row - 1) * columns + state.column - 1) * 2;
@@ -51,8 +53,12 @@ void GotoXY(int column, int row) {
     SyncCursor();
 }
 
-int WhereX() { return state.column; }
-int WhereY() { return state.row; }
+int WhereX() {
+    return state.column;
+}
+int WhereY() {
+    return state.row;
+}
 
 void TextColor(int colour) {
     state.attr = std::uint8_t((state.attr & 0x70) | (colour & 0x0F) | (colour & 0x10 ? 0x80 : 0));
@@ -62,19 +68,29 @@ void TextBackground(int colour) {
     state.attr = std::uint8_t((state.attr & 0x8F) | ((colour & 7) << 4));
 }
 
-std::uint8_t TextAttr() { return state.attr; }
-void SetTextAttr(std::uint8_t attr) { state.attr = attr; }
+std::uint8_t TextAttr() {
+    return state.attr;
+}
+void SetTextAttr(std::uint8_t attr) {
+    state.attr = attr;
+}
 
 void WriteChar(std::uint8_t ch) {
     pc::terminal::Write(ch, state.attr);
     switch (ch) {
-        case 7: break;
+        case 7:
+            break;
         case 8:
             if (state.column > 1) --state.column;
             break;
-        case 10: ++state.row; break;
-        case 13: state.column = 1; break;
-        default: PutGlyph(ch);
+        case 10:
+            ++state.row;
+            break;
+        case 13:
+            state.column = 1;
+            break;
+        default:
+            PutGlyph(ch);
     }
     NewLineIfNeeded();
     SyncCursor();
@@ -100,7 +116,9 @@ void ClrScr() {
     GotoXY(1, 1);
 }
 
-void Delay(int ms) { pc::timer::DelayMs(ms); }
+void Delay(int ms) {
+    pc::timer::DelayMs(ms);
+}
 
 bool KeyPressed() {
     pc::timer::AdvanceBy(key_poll_us);
@@ -119,6 +137,8 @@ std::uint8_t ReadKey() {
     return key.character;
 }
 
-void ResetConsole() { state = State{}; }
+void ResetConsole() {
+    state = State{};
+}
 
 }  // namespace screen::console

@@ -31,11 +31,17 @@ void Write(Target target, int offset, std::uint8_t value) {
 
 }  // namespace
 
-void NewVirtualScreen() { state.virtual_screen = pc::memory::GetMem(graphics_bytes); }
+void NewVirtualScreen() {
+    state.virtual_screen = pc::memory::GetMem(graphics_bytes);
+}
 
-void FreeVirtualScreen() { state.virtual_screen.reset(); }
+void FreeVirtualScreen() {
+    state.virtual_screen.reset();
+}
 
-std::uint8_t* VirtualScreen() { return state.virtual_screen.get(); }
+std::uint8_t* VirtualScreen() {
+    return state.virtual_screen.get();
+}
 
 void ClearScreen(Target target, std::uint8_t colour) {
     if (target == Target::virtual_screen) {
@@ -79,13 +85,15 @@ void DrawScaledText(int x, int y, std::uint8_t colour, int h_scale, int v_scale,
                 if (!(bits & (0x80 >> b))) continue;
                 for (int yy = 1; yy <= v_scale; ++yy)
                     for (int xx = 1; xx <= h_scale; ++xx)
-                        PutPixel(x + 8 * (i - 1) * h_scale + b * h_scale + xx,
-                                 y + r * v_scale + yy, colour, target);
+                        PutPixel(x + 8 * (i - 1) * h_scale + b * h_scale + xx, y + r * v_scale + yy,
+                                 colour, target);
             }
         }
     }
 }
 
-void ResetGraphicsState() { state = State{}; }
+void ResetGraphicsState() {
+    state = State{};
+}
 
 }  // namespace screen

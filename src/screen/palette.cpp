@@ -21,7 +21,9 @@ struct State {
 
 }  // namespace
 
-void SetVideoMode(std::uint8_t mode) { pc::bios::SetVideoMode(mode); }
+void SetVideoMode(std::uint8_t mode) {
+    pc::bios::SetVideoMode(mode);
+}
 
 void WaitRetrace(std::uint8_t mask) {
     pc::vga::WaitInputStatus(mask, false);
@@ -94,8 +96,12 @@ void SetPalette(const std::uint8_t* table) {
                        state.private_copy[i * 3 + 2]);
 }
 
-const PaletteTable& SavedPalette() { return state.saved; }
+const PaletteTable& SavedPalette() {
+    return state.saved;
+}
 
-void ResetPaletteState() { state = State{}; }
+void ResetPaletteState() {
+    state = State{};
+}
 
 }  // namespace screen

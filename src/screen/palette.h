@@ -13,8 +13,7 @@ void SetVideoMode(std::uint8_t mode);
 // at the start of the next vertical retrace.
 void WaitRetrace(std::uint8_t mask);
 void SetDacRegister(std::uint8_t index, std::uint8_t red, std::uint8_t green, std::uint8_t blue);
-void GetDacRegister(std::uint8_t index, std::uint8_t& red, std::uint8_t& green,
-                    std::uint8_t& blue);
+void GetDacRegister(std::uint8_t index, std::uint8_t& red, std::uint8_t& green, std::uint8_t& blue);
 
 // 64 retrace-paced steps that lower every non-zero component of registers 1..255 by one;
 // register 0 is left alone.

@@ -16,7 +16,9 @@ constexpr std::uint8_t cursor_off_start_line = 32;
 
 }  // namespace
 
-std::uint8_t* TextScreen() { return pc::vga::TextMemory(); }
+std::uint8_t* TextScreen() {
+    return pc::vga::TextMemory();
+}
 
 void WriteDirect(int column, int row, std::uint8_t attribute, std::string_view text) {
     int at = ((row - 1) * 80 + (column - 1)) * 2;
@@ -45,20 +47,24 @@ void LoadFont(const std::uint8_t* font) {
     HideCursor();
 }
 
-void HideCursor() { pc::bios::SetCursorShape(cursor_off_start_line, 0); }
+void HideCursor() {
+    pc::bios::SetCursorShape(cursor_off_start_line, 0);
+}
 
 const std::uint8_t* FontOfChoice(int choice) {
     switch (choice) {
-        case 2: return assets::font_medieval;
-        case 3: return assets::font_broadway;
-        default: return assets::font_burning;
+        case 2:
+            return assets::font_medieval;
+        case 3:
+            return assets::font_broadway;
+        default:
+            return assets::font_burning;
     }
 }
 
 void MoveRows(int from, int to, int count) {
     std::uint8_t* screen = TextScreen();
-    std::memmove(screen + (to - 1) * row_bytes, screen + (from - 1) * row_bytes,
-                 count * row_bytes);
+    std::memmove(screen + (to - 1) * row_bytes, screen + (from - 1) * row_bytes, count * row_bytes);
 }
 
 void ScrollInFromTop(const std::uint8_t* buffer) {
@@ -72,8 +78,7 @@ void ScrollInFromTop(const std::uint8_t* buffer) {
 void ScrollInFromBottom(const std::uint8_t* buffer) {
     for (int k = 1; k <= rows; ++k) {
         MoveRows(2, 1, rows - 1);
-        CopyBytes(buffer, TextScreen() + (rows - 1) * row_bytes, (k - 1) * row_bytes,
-                  row_bytes);
+        CopyBytes(buffer, TextScreen() + (rows - 1) * row_bytes, (k - 1) * row_bytes, row_bytes);
         WaitRetrace(retrace_mask);
     }
 }

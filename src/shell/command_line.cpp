@@ -23,7 +23,8 @@ constexpr std::array<std::string_view, 6> help_arguments = {"-?", "/?", "?", "he
 // the Cyrillic letters that look like them, as typed on the original).
 constexpr std::string_view complaint_before = "\x91\xa0\xac\xa0 \xa4yp\xa0 ,";
 constexpr std::string_view complaint_after =
-    "!  =E : \xad\xa5\xa7\xad\xa0\xee \xef \xe2\xa0\xaa\xa8\xe5 \xaf\xa0p\xa0\xac\xa5\xe2p\xae\xa2... ";
+    "!  =E : \xad\xa5\xa7\xad\xa0\xee \xef \xe2\xa0\xaa\xa8\xe5 "
+    "\xaf\xa0p\xa0\xac\xa5\xe2p\xae\xa2... ";
 
 constexpr std::string_view last_closing_line = " Thanx to all writers... Watch out for OTV#3 ! ";
 

@@ -34,12 +34,15 @@ constexpr std::array<std::string_view, items> labels = {
     " Articles              ", " Graphics Gallery      ", " Cornerz               ",
     " Other stuff           ", " Back to Middle Agez   "};
 
-constexpr std::string_view banner = "Orlek of the VyrN - Issue#2 - .The fuck out groboZ - magazine.";
+constexpr std::string_view banner =
+    "Orlek of the VyrN - Issue#2 - .The fuck out groboZ - magazine.";
 constexpr std::string_view status_line =
     "        Orlek of the VyrN - Issue#2 - .The fuck out groboZ - magazine.         ";
 static_assert(banner.size() == 62 && status_line.size() == 79);
 
-constexpr std::uint8_t Attr(int fg, int bg) { return std::uint8_t(bg << 4 | fg); }
+constexpr std::uint8_t Attr(int fg, int bg) {
+    return std::uint8_t(bg << 4 | fg);
+}
 
 struct State {
     pc::memory::Block menu_buffer;
@@ -53,7 +56,9 @@ struct State {
     bool came_back = false;
 } state;
 
-std::uint8_t Port60() { return pc::In(0x60); }
+std::uint8_t Port60() {
+    return pc::In(0x60);
+}
 
 void DrawLabel(int item, int fg, int bg) {
     con::GotoXY(label_column, first_label_row + item - 1);
@@ -65,7 +70,8 @@ void DrawLabel(int item, int fg, int bg) {
 void Reveal() {
     screen::SetVideoMode(3);
     screen::BlackPalette();
-    screen::DecodeCrunched(assets::screen_title, screen::TextScreen(), int(assets::screen_title_size));
+    screen::DecodeCrunched(assets::screen_title, screen::TextScreen(),
+                           int(assets::screen_title_size));
     for (int i = 1; i <= items; ++i) DrawLabel(i, 8, 0);
     std::memcpy(state.menu_buffer.get(), screen::TextScreen(), screen::screen_bytes);
     screen::SetVideoMode(3);
@@ -126,10 +132,14 @@ void AnimationStep() {
     }
 
     if (flashing) {
-        if (state.pulse < 60 && !state.pulse_falling) ++state.pulse;
-        else state.pulse_falling = true;
-        if (state.pulse > 40 && state.pulse_falling) --state.pulse;
-        else state.pulse_falling = false;
+        if (state.pulse < 60 && !state.pulse_falling)
+            ++state.pulse;
+        else
+            state.pulse_falling = true;
+        if (state.pulse > 40 && state.pulse_falling)
+            --state.pulse;
+        else
+            state.pulse_falling = false;
     } else {
         state.pulse = 63;
         state.pulse_falling = true;
@@ -159,14 +169,29 @@ bool QuitPath() {
 // Runs the current entry; true when the reader quit from its last entry.
 bool RunEntry() {
     switch (state.item) {
-        case 1: OpenText(23, 73); break;  // Editorial
-        case 2: OpenText(24, 43); break;  // Scene NewZ
-        case 3: content::SectionMenu(content::interviews); break;
-        case 4: content::SectionMenu(content::articles); break;
-        case 5: pictures::GraphicsGallery(); break;
-        case 6: content::SectionMenu(content::coders_corner); break;
-        case 7: content::OtherStuff(); break;
-        case 8: return QuitPath();
+        case 1:
+            OpenText(23, 73);
+            break;  // Editorial
+        case 2:
+            OpenText(24, 43);
+            break;  // Scene NewZ
+        case 3:
+            content::SectionMenu(content::interviews);
+            break;
+        case 4:
+            content::SectionMenu(content::articles);
+            break;
+        case 5:
+            pictures::GraphicsGallery();
+            break;
+        case 6:
+            content::SectionMenu(content::coders_corner);
+            break;
+        case 7:
+            content::OtherStuff();
+            break;
+        case 8:
+            return QuitPath();
     }
     state.came_back = true;
     return false;
@@ -247,10 +272,18 @@ void RunMainMenu() {
     }
 }
 
-void TakeMenuBuffer() { state.menu_buffer = pc::memory::GetMem(screen::screen_bytes); }
-void FreeMenuBuffer() { state.menu_buffer.reset(); }
-std::uint8_t* MenuBuffer() { return state.menu_buffer.get(); }
+void TakeMenuBuffer() {
+    state.menu_buffer = pc::memory::GetMem(screen::screen_bytes);
+}
+void FreeMenuBuffer() {
+    state.menu_buffer.reset();
+}
+std::uint8_t* MenuBuffer() {
+    return state.menu_buffer.get();
+}
 
-void ResetMainMenu() { state = State{}; }
+void ResetMainMenu() {
+    state = State{};
+}
 
 }  // namespace shell

@@ -58,7 +58,9 @@ void DrawBox() {
 
 }  // namespace
 
-void Randomize() { rand_seed = pc::timer::TicksSinceMidnight(); }
+void Randomize() {
+    rand_seed = pc::timer::TicksSinceMidnight();
+}
 
 int Random(int n) {
     // The runtime's linear congruential generator: the high bits are the good ones.
@@ -100,10 +102,14 @@ bool AskQuit() {
             do {
                 screen::SetDacRegister(1, std::uint8_t(level), std::uint8_t(level), 0);
                 screen::WaitRetrace(8);
-                if (level < 63 && !falling) ++level;
-                else falling = true;
-                if (level > 20 && falling) --level;
-                else falling = false;
+                if (level < 63 && !falling)
+                    ++level;
+                else
+                    falling = true;
+                if (level > 20 && falling)
+                    --level;
+                else
+                    falling = false;
             } while (!con::KeyPressed());
         } else {
             screen::SetDacRegister(1, 63, 63, 0);

@@ -47,8 +47,10 @@ void RunMagazine() {
         con::WriteLn("Error: where the fuck is \"orlek#2.dat\" ? =E ");
         pc::process::Exit(missing_data_exit_code);
     }
-    if (ReadCommandLine()) sound::RunSoundSetup();
-    else screen::FadeOut();
+    if (ReadCommandLine())
+        sound::RunSoundSetup();
+    else
+        screen::FadeOut();
 
     content::Options& options = content::CurrentOptions();
     options = content::Options{1, 1, 1};
@@ -58,11 +60,11 @@ void RunMagazine() {
     if (configured) {
         sound::LoadConfig(config_name);
     } else {
-        sound::SetDevice(sound::device_sound_blaster);
+        sound::SetDevice(sound::device::sound_blaster);
         sound::DetectDevice();
         sound::SetOutputMode(6);
     }
-    if (sound::Device() == sound::device_silent) {
+    if (sound::Device() == sound::device::silent) {
         options.music = 3;
     } else {
         sound::Init();
@@ -84,7 +86,7 @@ void RunMagazine() {
     std::memcpy(MenuBuffer(), screen::TextScreen(), screen::screen_bytes);
     screen::FadeOut();
     effects::RunEndScroller(true);
-    if (sound::Device() != sound::device_silent) {
+    if (sound::Device() != sound::device::silent) {
         sound::StopModule(TitleModule());
         sound::FreeModule(TitleModule());
     }
@@ -101,7 +103,11 @@ void RunMagazine() {
     pc::process::Exit(0);
 }
 
-int TitleModule() { return state.module; }
-void SetTitleModule(int handle) { state.module = handle; }
+int TitleModule() {
+    return state.module;
+}
+void SetTitleModule(int handle) {
+    state.module = handle;
+}
 
 }  // namespace shell

@@ -3,14 +3,14 @@
 // 8th column in the 9th, the others leave it blank), scaled twice unless told otherwise.
 // FIRST_ROW..LAST_ROW (0-15) limit the sheet to some rows of 16 codes, for close-ups.
 // Alternating cell shades show the cell edges.
-#include <png.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <vector>
+
+#include "common/png_writer.h"
 
 namespace {
 
@@ -22,26 +22,6 @@ bool Lit(const std::vector<unsigned char>& font, int code, int x, int y) {
         x = 7;
     }
     return font[code * 16 + y] >> (7 - x) & 1;
-}
-
-bool WritePng(const char* path, std::vector<unsigned char>& rgb, int width, int height) {
-    std::FILE* out = std::fopen(path, "wb");
-    if (!out) return false;
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png_create_info_struct(png);
-    if (setjmp(png_jmpbuf(png))) {
-        png_destroy_write_struct(&png, &info);
-        std::fclose(out);
-        return false;
-    }
-    png_init_io(png, out);
-    png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
-                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    png_write_info(png, info);
-    for (int y = 0; y < height; ++y) png_write_row(png, &rgb[std::size_t(y) * width * 3]);
-    png_write_end(png, nullptr);
-    png_destroy_write_struct(&png, &info);
-    return std::fclose(out) == 0;
 }
 
 }  // namespace
@@ -74,7 +54,7 @@ int main(int argc, char** argv) {
                 p[0] = 0, p[1] = 0, p[2] = dark ? 60 : 110;
             }
         }
-    if (!WritePng(argv[2], rgb, width, height)) {
+    if (!tools::WritePngRgb(argv[2], width, height, rgb.data())) {
         std::fprintf(stderr, "fontsheet: cannot write %s\n", argv[2]);
         return 1;
     }

@@ -13,14 +13,18 @@
 #include <vector>
 
 #include "codepages.h"
+#include "common/cp437.h"
+#include "common/psf.h"
 #include "glyphs.h"
 #include "overrides.h"
-#include "psf.h"
 #include "styles.h"
 
 namespace {
 
 using namespace fonts;
+using tools::cp437;
+using tools::LoadPsf;
+using tools::PsfFont;
 
 // Code points that the console fonts carry under a near-identical name.
 char32_t Alias(char32_t u) {

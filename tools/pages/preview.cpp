@@ -2,19 +2,20 @@
 // looked at without running the magazine.
 //   preview pages CONSOLEFONT.psf.gz PAGES.bin OUTPREFIX   -> OUTPREFIX1.png, 2, ...
 //   preview scroller PALETTE.bin LARGE.bin SMALL.bin OUT  -> OUT_fonts.png, OUT_text.png
-#include <png.h>
-#include <zlib.h>
-
 #include <array>
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
-#include <map>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "assets/scroller.h"
+#include "common/cp437.h"
+#include "common/png_writer.h"
+#include "common/psf.h"
+#include "common/vga_palette.h"
 
 namespace {
 
@@ -31,23 +32,7 @@ struct Image {
 };
 
 bool WritePng(const std::string& path, const Image& img) {
-    std::FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) return false;
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png_create_info_struct(png);
-    if (setjmp(png_jmpbuf(png))) {
-        std::fclose(f);
-        return false;
-    }
-    png_init_io(png, f);
-    png_set_IHDR(png, info, img.w, img.h, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
-                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    png_write_info(png, info);
-    for (int y = 0; y < img.h; ++y)
-        png_write_row(png, const_cast<png_bytep>(&img.rgb[y * img.w * 3]));
-    png_write_end(png, nullptr);
-    png_destroy_write_struct(&png, &info);
-    return std::fclose(f) == 0;
+    return tools::WritePngRgb(path, img.w, img.h, img.rgb.data());
 }
 
 Bytes ReadFile(const char* path) {
@@ -55,69 +40,27 @@ Bytes ReadFile(const char* path) {
     return Bytes((std::istreambuf_iterator<char>(in)), {});
 }
 
-Bytes ReadGzip(const char* path) {
-    Bytes out;
-    gzFile f = gzopen(path, "rb");
-    if (!f) return out;
-    std::uint8_t buf[4096];
-    int n;
-    while ((n = gzread(f, buf, sizeof buf)) > 0) out.insert(out.end(), buf, buf + n);
-    gzclose(f);
-    return out;
-}
-
-// Code page 437 as Unicode, so that glyphs can be looked up in a Linux console font.
-const char cp437[] =
-    " ☺☻♥♦♣♠•◘○◙♂♀♪♫☼►◄↕‼¶§▬↨↑↓→←∟↔▲▼ !\"#$%&'()*+,-./0123456789:;<=>?"
-    "@ABCDEFGHIJKLMNOPQRSTUVWXYZ[\\]^_`abcdefghijklmnopqrstuvwxyz{|}~⌂"
-    "ÇüéâäàåçêëèïîìÄÅÉæÆôöòûùÿÖÜ¢£¥₧ƒáíóúñÑªº¿⌐¬½¼¡«»"
-    "░▒▓│┤╡╢╖╕╣║╗╝╜╛┐└┴┬├─┼╞╟╚╔╩╦╠═╬╧╨╤╥╙╘╒╓╫╪┘┌█▄▌▐▀"
-    "αßΓπΣσµτΦΘΩδ∞φε∩≡±≥≤⌠⌡÷≈°∙·√ⁿ²■ ";
-
-std::vector<std::uint32_t> DecodeUtf8(const char* s) {
-    std::vector<std::uint32_t> out;
-    for (auto p = reinterpret_cast<const std::uint8_t*>(s); *p;) {
-        std::uint32_t c = *p++;
-        int more = c >= 0xf0 ? 3 : c >= 0xe0 ? 2 : c >= 0xc0 ? 1 : 0;
-        if (more) c &= 0x3f >> more;
-        while (more--) c = c << 6 | (*p++ & 0x3f);
-        out.push_back(c);
-    }
-    return out;
-}
-
-// A PSF1 console font with a Unicode table, turned into a 256-glyph CP437 font of 8x16.
+// A console font of 8x16 glyphs with a Unicode table, turned into a 256-glyph CP437 font.
 std::array<std::uint8_t, 4096> LoadCp437Font(const char* path) {
     std::array<std::uint8_t, 4096> font{};
-    const Bytes psf = ReadGzip(path);
-    if (psf.size() < 4 || psf[0] != 0x36 || psf[1] != 0x04 || psf[3] != 16 || !(psf[2] & 2)) {
-        std::fprintf(stderr, "preview: %s is not an 8x16 PSF1 font with a Unicode table\n", path);
+    tools::PsfFont psf;
+    try {
+        psf = tools::LoadPsf(path);
+    } catch (const std::runtime_error&) {
+        // left empty: reported below like any other unusable font
+    }
+    if (psf.width != 8 || psf.height != 16 || psf.glyph_of.empty()) {
+        std::fprintf(stderr, "preview: %s is not an 8x16 PSF font with a Unicode table\n", path);
         return font;
     }
-    const int count = psf[2] & 1 ? 512 : 256;
-    std::map<std::uint32_t, int> glyph_of;
-    std::size_t at = 4 + count * 16;
-    for (int g = 0; g < count && at + 1 < psf.size(); ++g) {
-        for (;;) {
-            const std::uint32_t u = psf[at] | psf[at + 1] << 8;
-            at += 2;
-            if (u == 0xffff || at + 1 >= psf.size()) break;
-            if (u != 0xfffe) glyph_of.emplace(u, g);
-        }
-    }
-    const auto codes = DecodeUtf8(cp437);
-    for (int c = 0; c < 256 && c < static_cast<int>(codes.size()); ++c) {
-        const auto g = glyph_of.find(codes[c]);
-        if (g == glyph_of.end() || c == 0 || c == 255) continue;
-        for (int r = 0; r < 16; ++r) font[c * 16 + r] = psf[4 + g->second * 16 + r];
+    // 0 and 255 stay blank, whatever the console font draws for them.
+    for (int c = 1; c < 255; ++c) {
+        const auto g = psf.glyph_of.find(tools::cp437[c]);
+        if (g == psf.glyph_of.end()) continue;
+        for (int r = 0; r < 16; ++r) font[c * 16 + r] = psf.glyphs[g->second][r];
     }
     return font;
 }
-
-const std::uint8_t vga16[16][3] = {{0, 0, 0},    {0, 0, 42},   {0, 42, 0},   {0, 42, 42},
-                                   {42, 0, 0},   {42, 0, 42},  {42, 21, 0},  {42, 42, 42},
-                                   {21, 21, 21}, {21, 21, 63}, {21, 63, 21}, {21, 63, 63},
-                                   {63, 21, 21}, {63, 21, 63}, {63, 63, 21}, {63, 63, 63}};
 
 std::array<std::uint8_t, 3> Rgb8(const std::uint8_t* six) {
     return {static_cast<std::uint8_t>(six[0] * 255 / 63),
@@ -133,8 +76,8 @@ int Pages(const char* font_path, const char* pages_path, const std::string& pref
         for (int cell = 0; cell < 2000; ++cell) {
             const std::uint8_t ch = pages[p * 4000 + cell * 2];
             const std::uint8_t attr = pages[p * 4000 + cell * 2 + 1];
-            const auto fg = Rgb8(vga16[attr & 15]);
-            const auto bg = Rgb8(vga16[attr >> 4 & 7]);  // blink shown steady
+            const auto fg = Rgb8(tools::vga_text_palette[attr & 15]);
+            const auto bg = Rgb8(tools::vga_text_palette[attr >> 4 & 7]);  // blink shown steady
             const int cx = cell % 80 * 8, cy = cell / 80 * 16;
             for (int r = 0; r < 16; ++r)
                 for (int b = 0; b < 8; ++b)

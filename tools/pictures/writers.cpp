@@ -2,11 +2,12 @@
 
 #include <fcntl.h>
 #include <gif_lib.h>
-#include <png.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <vector>
+
+#include "common/png_writer.h"
 
 namespace pictures {
 
@@ -93,32 +94,16 @@ bool write_pcx(const std::string& path, const Indexed& picture) {
 }
 
 bool write_png(const std::string& path, const Indexed& picture, int scale) {
-    std::FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) return false;
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png_create_info_struct(png);
-    if (setjmp(png_jmpbuf(png))) {
-        png_destroy_write_struct(&png, &info);
-        std::fclose(f);
-        return false;
-    }
-    png_init_io(png, f);
     const int w = picture.width * scale, h = picture.height * scale;
-    png_set_IHDR(png, info, w, h, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
-                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    png_write_info(png, info);
-    std::vector<png_byte> row(std::size_t(w) * 3);
-    for (int y = 0; y < h; ++y) {
+    std::vector<std::uint8_t> rgb(std::size_t(w) * h * 3);
+    for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
             const Rgb8& c =
                 picture.palette[picture.pixels[std::size_t(y / scale) * picture.width + x / scale]];
-            row[x * 3] = c.r, row[x * 3 + 1] = c.g, row[x * 3 + 2] = c.b;
+            std::uint8_t* p = &rgb[(std::size_t(y) * w + x) * 3];
+            p[0] = c.r, p[1] = c.g, p[2] = c.b;
         }
-        png_write_row(png, row.data());
-    }
-    png_write_end(png, nullptr);
-    png_destroy_write_struct(&png, &info);
-    return std::fclose(f) == 0;
+    return tools::WritePngRgb(path, w, h, rgb.data());
 }
 
 }  // namespace pictures

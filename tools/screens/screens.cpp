@@ -4,137 +4,53 @@
 // and checks that the crunched bytes decode back to the source cells. With --preview it also
 // renders the decoded screen as a 640x400 PNG with a console font, for looking at the art;
 // --dac overrides a palette entry (6-bit components) the way the magazine recolours it.
-#include <png.h>
-#include <zlib.h>
-
 #include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
-#include <map>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "common/png_writer.h"
+#include "common/psf.h"
+#include "common/vga_palette.h"
 #include "crunch_encoder.h"
 #include "screen/crunched.h"
 #include "screen_source.h"
 
 namespace {
 
-struct Font {
-    int height = 0;
-    std::vector<std::uint8_t> glyphs;  // height bytes per glyph, 8 pixels wide
-    std::map<char32_t, int> by_unicode;
-};
-
-bool ReadGz(const char* path, std::vector<std::uint8_t>& bytes) {
-    gzFile f = gzopen(path, "rb");
-    if (!f) return false;
-    std::uint8_t buf[65536];
-    int n;
-    while ((n = gzread(f, buf, sizeof buf)) > 0) bytes.insert(bytes.end(), buf, buf + n);
-    gzclose(f);
-    return n == 0;
-}
-
-// Reads a PSF1 or PSF2 console font with its Unicode table.
-bool LoadFont(const char* path, Font& font) {
-    std::vector<std::uint8_t> b;
-    if (!ReadGz(path, b) || b.size() < 4) return false;
-    std::size_t count, size, pos;
-    bool psf2 = b[0] == 0x72 && b[1] == 0xB5 && b[2] == 0x4A && b[3] == 0x86;
-    bool has_table;
-    auto u32 = [&](std::size_t at) {
-        return b[at] | b[at + 1] << 8 | b[at + 2] << 16 | std::uint32_t(b[at + 3]) << 24;
-    };
-    if (psf2) {
-        if (b.size() < 32 || u32(28) != 8) return false;  // 8 pixels wide only
-        pos = u32(8);
-        has_table = u32(12) & 1;
-        count = u32(16);
-        size = u32(20);
-        font.height = static_cast<int>(u32(24));
-    } else if (b[0] == 0x36 && b[1] == 0x04) {
-        count = b[2] & 1 ? 512 : 256;
-        has_table = b[2] & 6;
-        size = b[3];
-        font.height = b[3];
-        pos = 4;
-    } else {
+// The preview draws 8-dot glyphs only.
+bool LoadFont(const char* path, tools::PsfFont& font) {
+    try {
+        font = tools::LoadPsf(path);
+    } catch (const std::runtime_error&) {
         return false;
     }
-    if (b.size() < pos + count * size) return false;
-    font.glyphs.assign(b.begin() + pos, b.begin() + pos + count * size);
-    pos += count * size;
-    for (std::size_t g = 0; has_table && g < count && pos < b.size(); ++g) {
-        bool sequence = false;
-        while (pos < b.size()) {
-            if (psf2) {
-                if (b[pos] == 0xFF) {
-                    ++pos;
-                    break;
-                }
-                if (b[pos] == 0xFE) {
-                    sequence = true;
-                    ++pos;
-                    continue;
-                }
-                std::string one(1, static_cast<char>(b[pos++]));
-                while (pos < b.size() && (b[pos] & 0xC0) == 0x80)
-                    one += static_cast<char>(b[pos++]);
-                std::vector<char32_t> u;
-                if (!sequence && screens::DecodeUtf8(one, u) && u.size() == 1)
-                    font.by_unicode.emplace(u[0], static_cast<int>(g));
-            } else {
-                if (pos + 1 >= b.size()) {
-                    pos = b.size();
-                    break;
-                }
-                const unsigned v = b[pos] | b[pos + 1] << 8;
-                pos += 2;
-                if (v == 0xFFFF) break;
-                if (v == 0xFFFE)
-                    sequence = true;
-                else if (!sequence)
-                    font.by_unicode.emplace(v, static_cast<int>(g));
-            }
-        }
-    }
-    return true;
+    return font.width == 8;
 }
 
-// The VGA text palette, 6-bit components.
+// The VGA text palette as ints, so that --dac can set any entry.
 std::array<std::array<int, 3>, 16> TextPalette() {
-    return {{{0, 0, 0},
-             {0, 0, 42},
-             {0, 42, 0},
-             {0, 42, 42},
-             {42, 0, 0},
-             {42, 0, 42},
-             {42, 21, 0},
-             {42, 42, 42},
-             {21, 21, 21},
-             {21, 21, 63},
-             {21, 63, 21},
-             {21, 63, 63},
-             {63, 21, 21},
-             {63, 21, 63},
-             {63, 63, 21},
-             {63, 63, 63}}};
+    std::array<std::array<int, 3>, 16> dac;
+    for (int i = 0; i < 16; ++i)
+        for (int k = 0; k < 3; ++k) dac[i][k] = tools::vga_text_palette[i][k];
+    return dac;
 }
 
-bool WritePreview(const char* path, const std::uint8_t* text, const Font& font,
+bool WritePreview(const char* path, const std::uint8_t* text, const tools::PsfFont& font,
                   const std::array<std::array<int, 3>, 16>& dac) {
     const int w = 640, h = 25 * 16;
     std::vector<std::uint8_t> rgb(w * h * 3);
     for (int r = 0; r < 25; ++r) {
         for (int c = 0; c < 80; ++c) {
             const std::uint8_t ch = text[r * 160 + c * 2], attr = text[r * 160 + c * 2 + 1];
-            const auto found = font.by_unicode.find(screens::cp437_unicode[ch]);
-            const std::uint8_t* glyph = found == font.by_unicode.end() || ch == 0
+            const auto found = font.glyph_of.find(tools::cp437[ch]);
+            const std::uint8_t* glyph = found == font.glyph_of.end() || ch == 0
                                             ? nullptr
-                                            : &font.glyphs[found->second * font.height];
+                                            : font.glyphs[found->second].data();
             for (int y = 0; y < 16; ++y) {
                 const int gy = y * font.height / 16;
                 const std::uint8_t bits = glyph ? glyph[gy] : 0;
@@ -147,23 +63,7 @@ bool WritePreview(const char* path, const std::uint8_t* text, const Font& font,
             }
         }
     }
-    std::FILE* f = std::fopen(path, "wb");
-    if (!f) return false;
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png_create_info_struct(png);
-    if (setjmp(png_jmpbuf(png))) {
-        png_destroy_write_struct(&png, &info);
-        std::fclose(f);
-        return false;
-    }
-    png_init_io(png, f);
-    png_set_IHDR(png, info, w, h, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
-                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    png_write_info(png, info);
-    for (int y = 0; y < h; ++y) png_write_row(png, &rgb[y * w * 3]);
-    png_write_end(png, info);
-    png_destroy_write_struct(&png, &info);
-    return std::fclose(f) == 0;
+    return tools::WritePngRgb(path, w, h, rgb.data());
 }
 
 }  // namespace
@@ -203,7 +103,7 @@ int main(int argc, char** argv) {
     for (int i = 3; i < argc; ++i) {
         if (std::strcmp(argv[i], "--preview") != 0 || i + 2 >= argc) continue;
         const char* png = argv[i + 1];
-        Font font;
+        tools::PsfFont font;
         if (!LoadFont(argv[i + 2], font)) {
             std::fprintf(stderr, "cannot read font %s\n", argv[i + 2]);
             return 1;

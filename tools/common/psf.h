@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-namespace fonts {
+namespace tools {
 
 struct PsfFont {
     int width = 0;
@@ -19,4 +19,4 @@ struct PsfFont {
 // Throws std::runtime_error when the file cannot be read or is not a PSF font.
 PsfFont LoadPsf(const std::string& path);
 
-}  // namespace fonts
+}  // namespace tools

@@ -4,7 +4,7 @@
 
 #include <stdexcept>
 
-namespace fonts {
+namespace tools {
 namespace {
 
 std::vector<std::uint8_t> ReadGz(const std::string& path) {
@@ -98,4 +98,4 @@ PsfFont LoadPsf(const std::string& path) {
     return font;
 }
 
-}  // namespace fonts
+}  // namespace tools

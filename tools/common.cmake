@@ -1,0 +1,8 @@
+# Pieces several tools share: PNG writing for previews and sheets, and the reader of the
+# Linux console fonts (PSF). Area files are included in sorted order, so this library exists
+# before the others link it.
+add_library(orlek_tools_common STATIC
+    ${CMAKE_CURRENT_LIST_DIR}/common/png_writer.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/common/psf.cpp)
+target_include_directories(orlek_tools_common PUBLIC ${CMAKE_CURRENT_LIST_DIR})
+target_link_libraries(orlek_tools_common PUBLIC PNG::PNG ZLIB::ZLIB)
