@@ -95,6 +95,8 @@ INSTANTIATE_TEST_SUITE_P(
         ArgumentCase{{"/s"}, Ends::complaint}, ArgumentCase{{"-Setup"}, Ends::complaint},
         ArgumentCase{{"HELP"}, Ends::complaint}, ArgumentCase{{"-H"}, Ends::complaint},
         ArgumentCase{{"-?x"}, Ends::complaint}, ArgumentCase{{"bogus", "-?"}, Ends::complaint},
+        // Echoed as typed, Cyrillic too: the arguments reach DOS in code page 866.
+        ArgumentCase{{"\u043f\u0440\u0438\u0432\u0435\u0442"}, Ends::complaint},
         // The set-up requests go on to the menu.
         ArgumentCase{{"-S"}, Ends::goes_on}, ArgumentCase{{"-s"}, Ends::goes_on},
         ArgumentCase{{"-S", "-?"}, Ends::goes_on}),
