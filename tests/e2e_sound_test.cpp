@@ -17,17 +17,6 @@ std::string Wait(int ms) {
     return "wait " + std::to_string(ms) + "\n";
 }
 
-// The silent stand-in for the sound library says so in its sources.
-bool SoundLibraryIsInterimStub() {
-    for (const char* file : {"/src/sound/library.cpp", "/src/sound/library.h"}) {
-        std::ifstream in(std::string(ORLEK_SOURCE_DIR) + file);
-        std::stringstream s;
-        s << in.rdbuf();
-        if (s.str().find("interim") != std::string::npos) return true;
-    }
-    return false;
-}
-
 // ORLEK#2.CFG: device, card type, port, IRQ, DMA, mixing rate, output mode; 16-bit words.
 std::string Config(int device) {
     std::string bytes;
@@ -55,8 +44,6 @@ TEST(E2eSound, TitleMusicPlaysUnderTheMenuAndLeavesNoTemporaryFile) {
     const std::size_t menu_sample =
         std::size_t(e2e::menu_ready_ms) * audio_rate / 1000 * audio_channels;
     ASSERT_GT(samples->size(), menu_sample);
-    if (AllZero(*samples, 0) && SoundLibraryIsInterimStub())
-        GTEST_SKIP() << "the sound library is still the silent interim stub";
     EXPECT_FALSE(AllZero(*samples, menu_sample)) << "silence while the menu is up";
 }
 
