@@ -59,11 +59,13 @@ void RenderText(const State& s, std::int64_t frame, Image& out) {
             const std::uint8_t* glyph = &s.font[ch * pc::vga::glyph_rows];
             for (int y = 0; y < cell_height; ++y) {
                 std::uint8_t bits = glyph[y];
+                // The cursor covers all nine columns of its scan lines, and only those.
+                bool nine = wide;
                 if (cursor_on && cell == cursor_cell && y >= cursor_start && y <= cursor_end)
-                    bits = 0xFF, wide = true;
+                    bits = 0xFF, nine = true;
                 std::uint32_t* p = &out.pixels[(row * cell_height + y) * out.width + col * cell_width];
                 for (int x = 0; x < 8; ++x) p[x] = (bits & (0x80 >> x)) ? fg : bg;
-                p[8] = (wide && (bits & 1)) ? fg : bg;
+                p[8] = (nine && (bits & 1)) ? fg : bg;
             }
         }
     }
