@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <string>
 #include <thread>
 
 #include "frontend/hosts.h"
@@ -158,13 +160,23 @@ private:
         return true;
     }
 
+    // Without a display SDL falls back to its offscreen driver, whose window nobody sees;
+    // that counts as no display unless SDL_VIDEODRIVER asked for it.
+    static bool OnlyInvisibleDisplay() {
+        const char* driver = SDL_GetCurrentVideoDriver();
+        if (!driver) return true;
+        std::string d = driver;
+        return (d == "offscreen" || d == "dummy") && !std::getenv("SDL_VIDEODRIVER");
+    }
+
     void OpenWindow() {
         if (window_) return;
-        if (!StartSdl(SDL_INIT_VIDEO)) {
+        bool started = StartSdl(SDL_INIT_VIDEO);
+        if (!started || OnlyInvisibleDisplay()) {
             std::fprintf(stderr,
                          "orlek2: no display to open a window on (%s); run it headless with "
                          "ORLEK_FRONTEND=headless\n",
-                         SDL_GetError());
+                         started ? "no DISPLAY" : SDL_GetError());
             pc::process::Exit(1);
         }
         window_ = SDL_CreateWindow("Orlek of the VyrN - Issue #2", SDL_WINDOWPOS_CENTERED,
