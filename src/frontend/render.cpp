@@ -135,8 +135,17 @@ std::uint64_t FrameSignature(std::int64_t now_us) {
             std::int64_t frame = pc::vga::FrameAt(now_us);
             h = Fnv(s.text.data(), 4000, h);
             h = Fnv(s.font.data(), s.font.size(), h);
-            // Blink and cursor phases change the picture too.
-            h ^= std::uint64_t(frame / 8) * 0x9E3779B97F4A7C15ull;
+            // Blink and cursor phases change the picture too, but only when something on the
+            // screen blinks: an idle screen is then not drawn again every eight frames.
+            bool blinking = false;
+            for (int i = 1; i < 4000 && !blinking; i += 2) blinking = s.text[i] & 0x80;
+            if (blinking)
+                h ^= std::uint64_t(frame / (char_blink_frames / 2) + 1) * 0x9E3779B97F4A7C15ull;
+            int cursor_cell =
+                s.crtc[pc::vga::crtc::cursor_high] << 8 | s.crtc[pc::vga::crtc::cursor_low];
+            if (!(s.crtc[pc::vga::crtc::cursor_start] & pc::vga::crtc::cursor_off) &&
+                cursor_cell < 2000)
+                h ^= std::uint64_t(frame / (cursor_blink_frames / 2) + 1) * 0xC2B2AE3D27D4EB4Full;
             break;
         }
         case pc::vga::Mode::graphics320x200:
