@@ -237,4 +237,17 @@ TEST_F(RenderTest, FrameSignatureChangesWithWhatIsShown) {
     EXPECT_NE(frontend::FrameSignature(TimeInFrame(1)), b);
 }
 
+TEST_F(RenderTest, FrameSignatureFollowsBlinkAndCursorOnlyWhenShown) {
+    screen::HideCursor();
+    std::uint64_t still = frontend::FrameSignature(TimeInFrame(1));
+    for (int frame : {8, 16, 24, 40})
+        EXPECT_EQ(frontend::FrameSignature(TimeInFrame(frame)), still);
+    PutCell(1, 1, 'b', 0x87);
+    EXPECT_EQ(frontend::FrameSignature(TimeInFrame(1)), frontend::FrameSignature(TimeInFrame(15)));
+    EXPECT_NE(frontend::FrameSignature(TimeInFrame(15)), frontend::FrameSignature(TimeInFrame(16)));
+    PutCell(1, 1, 'b', 0x07);
+    pc::bios::SetCursorShape(13, 14);
+    EXPECT_NE(frontend::FrameSignature(TimeInFrame(7)), frontend::FrameSignature(TimeInFrame(8)));
+}
+
 }  // namespace
