@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <thread>
 
@@ -169,6 +170,23 @@ private:
         return (d == "offscreen" || d == "dummy") && !std::getenv("SDL_VIDEODRIVER");
     }
 
+    // Whether the renderer's OpenGL is a software rasteriser. A renderer the user chose with
+    // SDL_RENDER_DRIVER is kept.
+    bool RendersOnTheCpu() {
+        SDL_RendererInfo info;
+        if (std::getenv("SDL_RENDER_DRIVER") || SDL_GetRendererInfo(renderer_, &info) != 0)
+            return false;
+        if (std::strncmp(info.name, "opengl", 6) != 0) return false;
+        constexpr unsigned gl_renderer = 0x1F01;
+        using GetString = const unsigned char* (*)(unsigned);
+        auto get_string = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+        auto name = get_string ? reinterpret_cast<const char*>(get_string(gl_renderer)) : nullptr;
+        if (!name) return false;
+        for (const char* soft : {"llvmpipe", "softpipe", "Software Rasterizer", "SWR"})
+            if (std::strstr(name, soft)) return true;
+        return false;
+    }
+
     void OpenWindow() {
         if (window_) return;
         bool started = StartSdl(SDL_INIT_VIDEO);
@@ -183,6 +201,14 @@ private:
                                    SDL_WINDOWPOS_CENTERED, 960, 720,
                                    SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
         if (window_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_PRESENTVSYNC * 0);
+        if (renderer_ && RendersOnTheCpu()) {
+            // OpenGL without a GPU (llvmpipe, as under Xvfb) costs far more CPU per frame than
+            // SDL's own software renderer drawing into the X11 window directly.
+            SDL_DestroyRenderer(renderer_);
+            SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+            renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+            software_ = true;
+        }
         if (!window_ || !renderer_) {
             std::fprintf(stderr, "orlek2: cannot open a window (%s); run it headless with "
                                  "ORLEK_FRONTEND=headless\n", SDL_GetError());
@@ -210,6 +236,7 @@ private:
             tex_w_ = w;
             tex_h_ = h;
         }
+        if (software_) return;
         // Sharp scaling: blow the picture up by whole numbers with nearest pixels, then let a
         // linear filter take it the rest of the way, so that no pixel row looks doubled.
         int kx = std::max(1, (view.w + w - 1) / w), ky = std::max(1, (view.h + h - 1) / h);
@@ -233,7 +260,9 @@ private:
         SDL_UpdateTexture(texture_, nullptr, image_.pixels.data(), image_.width * 4);
         SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
         SDL_RenderClear(renderer_);
-        bool exact = view.w % image_.width == 0 && view.h % image_.height == 0;
+        // The software renderer scales in one nearest-pixel pass: the sharp two-pass scaling
+        // costs it several times the CPU.
+        bool exact = software_ || (view.w % image_.width == 0 && view.h % image_.height == 0);
         if (scaled_ && !exact && SDL_SetRenderTarget(renderer_, scaled_) == 0) {
             SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
             SDL_SetRenderTarget(renderer_, nullptr);
@@ -324,6 +353,7 @@ private:
     SDL_Renderer* renderer_ = nullptr;
     SDL_Texture* texture_ = nullptr;
     SDL_Texture* scaled_ = nullptr;
+    bool software_ = false;
     int tex_w_ = 0, tex_h_ = 0, scaled_w_ = 0, scaled_h_ = 0;
     Image image_;
     std::int64_t last_frame_ = -1, last_poll_us_ = 0;
