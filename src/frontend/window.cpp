@@ -28,7 +28,7 @@ using Clock = std::chrono::steady_clock;
 constexpr std::int64_t max_lag_us = 250'000;
 // Sleeps shorter than this are not worth a system call.
 constexpr std::int64_t min_sleep_us = 1000;
-constexpr std::int64_t input_poll_us = 4000;
+constexpr std::int64_t input_poll_us = 10000;
 constexpr int audio_prefill_ms = 60;
 constexpr std::uint32_t max_queued_audio_bytes = 44100 * 4 / 2;  // half a second
 
