@@ -1,5 +1,6 @@
 #include "screen/console.h"
 
+#include <algorithm>
 #include <optional>
 
 #include "pc/bios_video.h"
@@ -23,6 +24,14 @@ struct State {
 } state;
 
 void SyncCursor() { pc::bios::SetCursorPosition(state.column - 1, state.row - 1); }
+
+// The cursor is the BIOS's: DOS leaves it under the prompt, a mode set puts it home, and the
+// runtime's own messages move it.
+void LoadCursor() {
+    pc::bios::CursorPos p = pc::bios::CursorPosition();
+    state.column = std::clamp(p.column + 1, 1, columns);
+    state.row = std::clamp(p.row + 1, 1, rows);
+}
 
 void PutGlyph(std::uint8_t ch) {
     std::uint8_t* cell = pc::vga::TextMemory() + ((state.row - 1) * columns + state.column - 1) * 2;
@@ -51,8 +60,14 @@ void GotoXY(int column, int row) {
     SyncCursor();
 }
 
-int WhereX() { return state.column; }
-int WhereY() { return state.row; }
+int WhereX() {
+    LoadCursor();
+    return state.column;
+}
+int WhereY() {
+    LoadCursor();
+    return state.row;
+}
 
 void TextColor(int colour) {
     state.attr = std::uint8_t((state.attr & 0x70) | (colour & 0x0F) | (colour & 0x10 ? 0x80 : 0));
@@ -66,6 +81,7 @@ std::uint8_t TextAttr() { return state.attr; }
 void SetTextAttr(std::uint8_t attr) { state.attr = attr; }
 
 void WriteChar(std::uint8_t ch) {
+    LoadCursor();
     pc::terminal::Write(ch, state.attr);
     switch (ch) {
         case 7: break;
