@@ -281,4 +281,20 @@ TEST_F(TextTest, FontChoicesAreThreeDifferentFonts) {
     EXPECT_FALSE(std::equal(f1, f1 + 4096, f3));
 }
 
+TEST_F(TextTest, ConsoleWritesAtTheBiosCursor) {
+    // DOS leaves the cursor under the prompt; the program's first text goes there.
+    pc::bios::SetCursorPosition(0, 1);
+    EXPECT_EQ(console::WhereX(), 1);
+    EXPECT_EQ(console::WhereY(), 2);
+    console::Write("first");
+    EXPECT_EQ(Row(2).substr(0, 5), "first");
+    // A mode set puts the cursor home.
+    console::GotoXY(30, 20);
+    screen::SetVideoMode(3);
+    EXPECT_EQ(console::WhereX(), 1);
+    EXPECT_EQ(console::WhereY(), 1);
+    console::Write("home");
+    EXPECT_EQ(Row(1).substr(0, 4), "home");
+}
+
 }  // namespace
