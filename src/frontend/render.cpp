@@ -61,12 +61,13 @@ void RenderText(const State& s, std::int64_t frame, Image& out) {
             const std::uint8_t* glyph = &s.font[ch * pc::vga::glyph_rows];
             for (int y = 0; y < cell_height; ++y) {
                 std::uint8_t bits = glyph[y];
+                // The cursor covers all nine columns of its scan lines, and only those.
+                bool nine = wide;
                 if (cursor_on && cell == cursor_cell && y >= cursor_start && y <= cursor_end)
-                    bits = 0xFF, wide = true;
-                std::uint32_t* p =
-                    &out.pixels[(row * cell_height + y) * out.width + col * cell_width];
+                    bits = 0xFF, nine = true;
+                std::uint32_t* p = &out.pixels[(row * cell_height + y) * out.width + col * cell_width];
                 for (int x = 0; x < 8; ++x) p[x] = (bits & (0x80 >> x)) ? fg : bg;
-                p[8] = (wide && (bits & 1)) ? fg : bg;
+                p[8] = (nine && (bits & 1)) ? fg : bg;
             }
         }
     }
@@ -142,14 +143,17 @@ std::uint64_t FrameSignature(std::int64_t now_us) {
             std::int64_t frame = pc::vga::FrameAt(now_us);
             h = Fnv(s.text.data(), 4000, h);
             h = Fnv(s.font.data(), s.font.size(), h);
-            // The blink and cursor phases change the picture only where something blinks.
-            bool cursor = !(s.crtc[pc::vga::crtc::cursor_start] & pc::vga::crtc::cursor_off);
+            // Blink and cursor phases change the picture too, but only when something on the
+            // screen blinks: an idle screen is then not drawn again every eight frames.
             bool blinking = false;
             for (int i = 1; i < 4000 && !blinking; i += 2) blinking = s.text[i] & 0x80;
-            std::uint64_t phase = 0;
-            if (cursor) phase |= std::uint64_t(frame / (cursor_blink_frames / 2)) << 1;
-            if (blinking) phase |= std::uint64_t((frame / (char_blink_frames / 2)) & 1);
-            h ^= (phase + 1) * 0x9E3779B97F4A7C15ull;
+            if (blinking)
+                h ^= std::uint64_t(frame / (char_blink_frames / 2) + 1) * 0x9E3779B97F4A7C15ull;
+            int cursor_cell =
+                s.crtc[pc::vga::crtc::cursor_high] << 8 | s.crtc[pc::vga::crtc::cursor_low];
+            if (!(s.crtc[pc::vga::crtc::cursor_start] & pc::vga::crtc::cursor_off) &&
+                cursor_cell < 2000)
+                h ^= std::uint64_t(frame / (cursor_blink_frames / 2) + 1) * 0xC2B2AE3D27D4EB4Full;
             break;
         }
         case pc::vga::Mode::graphics320x200:

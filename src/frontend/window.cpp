@@ -6,7 +6,9 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <string_view>
+#include <cstdlib>
+#include <cstring>
+#include <string>
 #include <thread>
 
 #include "frontend/hosts.h"
@@ -26,7 +28,7 @@ using Clock = std::chrono::steady_clock;
 constexpr std::int64_t max_lag_us = 250'000;
 // Sleeps shorter than this are not worth a system call.
 constexpr std::int64_t min_sleep_us = 1000;
-constexpr std::int64_t input_poll_us = 4000;
+constexpr std::int64_t input_poll_us = 10000;
 constexpr int audio_prefill_ms = 60;
 constexpr std::uint32_t max_queued_audio_bytes = 44100 * 4 / 2;  // half a second
 
@@ -194,19 +196,54 @@ private:
         return true;
     }
 
+    // Without a display SDL falls back to its offscreen driver, whose window nobody sees;
+    // that counts as no display unless SDL_VIDEODRIVER asked for it.
+    static bool OnlyInvisibleDisplay() {
+        const char* driver = SDL_GetCurrentVideoDriver();
+        if (!driver) return true;
+        std::string d = driver;
+        return (d == "offscreen" || d == "dummy") && !std::getenv("SDL_VIDEODRIVER");
+    }
+
+    // Whether the renderer's OpenGL is a software rasteriser. A renderer the user chose with
+    // SDL_RENDER_DRIVER is kept.
+    bool RendersOnTheCpu() {
+        SDL_RendererInfo info;
+        if (std::getenv("SDL_RENDER_DRIVER") || SDL_GetRendererInfo(renderer_, &info) != 0)
+            return false;
+        if (std::strncmp(info.name, "opengl", 6) != 0) return false;
+        constexpr unsigned gl_renderer = 0x1F01;
+        using GetString = const unsigned char* (*)(unsigned);
+        auto get_string = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+        auto name = get_string ? reinterpret_cast<const char*>(get_string(gl_renderer)) : nullptr;
+        if (!name) return false;
+        for (const char* soft : {"llvmpipe", "softpipe", "Software Rasterizer", "SWR"})
+            if (std::strstr(name, soft)) return true;
+        return false;
+    }
+
     void OpenWindow() {
         if (window_) return;
-        if (!StartSdl(SDL_INIT_VIDEO)) {
+        bool started = StartSdl(SDL_INIT_VIDEO);
+        if (!started || OnlyInvisibleDisplay()) {
             std::fprintf(stderr,
                          "orlek2: no display to open a window on (%s); run it headless with "
                          "ORLEK_FRONTEND=headless\n",
-                         SDL_GetError());
+                         started ? "no DISPLAY" : SDL_GetError());
             pc::process::Exit(1);
         }
         window_ = SDL_CreateWindow("Orlek of the VyrN - Issue #2", SDL_WINDOWPOS_CENTERED,
                                    SDL_WINDOWPOS_CENTERED, 960, 720,
                                    SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
-        if (window_) renderer_ = CreateRenderer(window_, software_);
+        if (window_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_PRESENTVSYNC * 0);
+        if (renderer_ && RendersOnTheCpu()) {
+            // OpenGL without a GPU (llvmpipe, as under Xvfb) costs far more CPU per frame than
+            // SDL's own software renderer drawing into the X11 window directly.
+            SDL_DestroyRenderer(renderer_);
+            SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+            renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+            software_ = true;
+        }
         if (!window_ || !renderer_) {
             std::fprintf(stderr,
                          "orlek2: cannot open a window (%s); run it headless with "
@@ -227,33 +264,6 @@ private:
         return {(w - vw) / 2, (h - vh) / 2, vw, vh};
     }
 
-    // An accelerated renderer unless the only GL there is a software rasteriser: then SDL's
-    // own software renderer does the same work with a fraction of the CPU.
-    static SDL_Renderer* CreateRenderer(SDL_Window* window, bool& software) {
-        SDL_Renderer* r = SDL_CreateRenderer(window, -1, 0);
-        software = false;
-        if (!r) return nullptr;
-        SDL_RendererInfo info;
-        if (SDL_GetRendererInfo(r, &info) == 0) {
-            software = info.flags & SDL_RENDERER_SOFTWARE;
-            if (!software && std::string_view(info.name).starts_with("opengl")) {
-                using GetString = const unsigned char* (*)(unsigned);
-                constexpr unsigned gl_renderer = 0x1F01;
-                auto get = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
-                const unsigned char* name = get ? get(gl_renderer) : nullptr;
-                std::string_view gl = name ? reinterpret_cast<const char*>(name) : "";
-                if (gl.find("llvmpipe") != gl.npos || gl.find("softpipe") != gl.npos) {
-                    SDL_DestroyRenderer(r);
-                    // The window surface itself must not go through GL either.
-                    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-                    r = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
-                    software = true;
-                }
-            }
-        }
-        return r;
-    }
-
     void EnsureTextures(int w, int h, const SDL_Rect& view) {
         if (!texture_ || w != tex_w_ || h != tex_h_) {
             if (texture_) SDL_DestroyTexture(texture_);
@@ -263,6 +273,7 @@ private:
             tex_w_ = w;
             tex_h_ = h;
         }
+        if (software_) return;
         // Sharp scaling: blow the picture up by whole numbers with nearest pixels, then let a
         // linear filter take it the rest of the way, so that no pixel row looks doubled.
         int kx = std::max(1, (view.w + w - 1) / w), ky = std::max(1, (view.h + h - 1) / h);
@@ -286,9 +297,10 @@ private:
         SDL_UpdateTexture(texture_, nullptr, image_.pixels.data(), image_.width * 4);
         SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
         SDL_RenderClear(renderer_);
-        bool exact = view.w % image_.width == 0 && view.h % image_.height == 0;
-        // Without a GPU the second, filtered pass costs more than it gives: nearest only.
-        if (!software_ && scaled_ && !exact && SDL_SetRenderTarget(renderer_, scaled_) == 0) {
+        // The software renderer scales in one nearest-pixel pass: the sharp two-pass scaling
+        // costs it several times the CPU.
+        bool exact = software_ || (view.w % image_.width == 0 && view.h % image_.height == 0);
+        if (scaled_ && !exact && SDL_SetRenderTarget(renderer_, scaled_) == 0) {
             SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
             SDL_SetRenderTarget(renderer_, nullptr);
             SDL_RenderCopy(renderer_, scaled_, nullptr, &view);

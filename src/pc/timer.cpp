@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 
 #include "pc/audio.h"
 #include "pc/host.h"
@@ -12,6 +13,8 @@ namespace pc::timer {
 namespace {
 
 constexpr int seconds_per_day = 24 * 3600;
+// The BIOS count wraps to 0 at midnight after this many ticks.
+constexpr std::int64_t bios_ticks_per_day = 0x1800B0;
 
 struct State {
     std::int64_t now_us = 0;
@@ -58,9 +61,11 @@ void SetStartTimeOfDay(int seconds_after_midnight) {
 }
 
 std::uint32_t TicksSinceMidnight() {
-    double seconds = state.start_seconds + state.now_us / 1e6;
-    seconds = seconds - seconds_per_day * std::int64_t(seconds / seconds_per_day);
-    return std::uint32_t(seconds * bios_ticks_per_second);
+    // Setting the clock starts at the first tick at or after the time set, so that the time
+    // read back is the time set (not a hair before it); then the ticks count in machine time.
+    auto start = std::int64_t(std::ceil(state.start_seconds * bios_ticks_per_second));
+    std::int64_t ticks = start + std::int64_t(double(state.now_us) * bios_ticks_per_second / 1e6);
+    return std::uint32_t(ticks % bios_ticks_per_day);
 }
 
 TimeOfDay GetTime() {

@@ -1,5 +1,6 @@
 #include "screen/console.h"
 
+#include <algorithm>
 #include <optional>
 
 #include "pc/bios_video.h"
@@ -24,6 +25,14 @@ struct State {
 
 void SyncCursor() {
     pc::bios::SetCursorPosition(state.column - 1, state.row - 1);
+}
+
+// The cursor is the BIOS's: DOS leaves it under the prompt, a mode set puts it home, and the
+// runtime's own messages move it.
+void LoadCursor() {
+    pc::bios::CursorPos p = pc::bios::CursorPosition();
+    state.column = std::clamp(p.column + 1, 1, columns);
+    state.row = std::clamp(p.row + 1, 1, rows);
 }
 
 void PutGlyph(std::uint8_t ch) {
@@ -54,9 +63,11 @@ void GotoXY(int column, int row) {
 }
 
 int WhereX() {
+    LoadCursor();
     return state.column;
 }
 int WhereY() {
+    LoadCursor();
     return state.row;
 }
 
@@ -76,6 +87,7 @@ void SetTextAttr(std::uint8_t attr) {
 }
 
 void WriteChar(std::uint8_t ch) {
+    LoadCursor();
     pc::terminal::Write(ch, state.attr);
     switch (ch) {
         case 7:

@@ -1,0 +1,253 @@
+// What a person sees: the renderer's pixels for text cells, blink, the cursor, the 256-colour
+// modes and screen blanking.
+#include <gtest/gtest.h>
+
+#include <array>
+
+#include "frontend/render.h"
+#include "pc/bios_video.h"
+#include "pc/ports.h"
+#include "pc/vesa.h"
+#include "pc/vga.h"
+#include "pc/vga_dac.h"
+#include "screen/palette.h"
+#include "screen/text.h"
+#include "support/machine.h"
+
+namespace {
+
+using frontend::Image;
+using testing_support::TimeInFrame;
+
+class RenderTest : public ::testing::Test {
+protected:
+    void SetUp() override { testing_support::ResetAll(); }
+};
+
+std::uint32_t Rgba(int r, int g, int b) {
+    auto up = [](int v) { return std::uint32_t((v << 2) | (v >> 4)); };
+    return up(r) | up(g) << 8 | up(b) << 16 | 0xFF000000u;
+}
+std::uint32_t DacRgba(int reg) {
+    const pc::dac::Rgb& c = pc::dac::Registers()[reg];
+    return Rgba(c.r, c.g, c.b);
+}
+Image Render(std::int64_t t = 0) {
+    Image img;
+    frontend::RenderFrame(t, img);
+    return img;
+}
+std::uint32_t Px(const Image& img, int x, int y) {
+    return img.pixels[y * img.width + x];
+}
+
+void PutCell(int column, int row, std::uint8_t ch, std::uint8_t attr) {
+    std::uint8_t* cell = screen::TextScreen() + ((row - 1) * 80 + column - 1) * 2;
+    cell[0] = ch;
+    cell[1] = attr;
+}
+
+// A font in which every glyph is the given rows pattern.
+std::array<std::uint8_t, 4096> UniformFont(std::uint8_t row_bits) {
+    std::array<std::uint8_t, 4096> f;
+    f.fill(row_bits);
+    return f;
+}
+
+struct SizeCase {
+    const char* name;
+    void (*set_mode)();
+    int width, height;
+};
+
+TEST_F(RenderTest, OutputSizeFollowsTheMode) {
+    const SizeCase cases[] = {
+        {"text", [] { screen::SetVideoMode(3); }, 720, 400},
+        {"mode 19", [] { screen::SetVideoMode(19); }, 320, 200},
+        {"vesa", [] { pc::vesa::SetMode(0x101); }, 640, 480},
+    };
+    for (const SizeCase& c : cases) {
+        c.set_mode();
+        Image img = Render();
+        EXPECT_EQ(img.width, c.width) << c.name;
+        EXPECT_EQ(img.height, c.height) << c.name;
+        EXPECT_EQ(img.pixels.size(), std::size_t(c.width * c.height)) << c.name;
+    }
+}
+
+TEST_F(RenderTest, TextCellShowsTheGlyphInItsColours) {
+    screen::SetDacRegister(20, 1, 2, 3);     // text colour 6
+    screen::SetDacRegister(62, 60, 50, 40);  // text colour 14
+    PutCell(3, 2, 'A', 0x6E);
+    PutCell(4, 2, 'A', 0x06);
+    Image img = Render();
+    const std::uint8_t* glyph = &pc::vga::Display().font['A' * 16];
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 8; ++x) {
+            bool lit = glyph[y] >> (7 - x) & 1;
+            ASSERT_EQ(Px(img, 2 * 9 + x, 16 + y), lit ? Rgba(60, 50, 40) : Rgba(1, 2, 3));
+            ASSERT_EQ(Px(img, 3 * 9 + x, 16 + y), lit ? Rgba(1, 2, 3) : DacRgba(0));
+        }
+}
+
+TEST_F(RenderTest, NinthColumnRepeatsTheEighthOnlyForLineCharacters) {
+    auto font = UniformFont(0x01);  // only the eighth column lit
+    screen::LoadFont(font.data());
+    const int codes[] = {0x41, 0xB3, 0xBF, 0xC0, 0xC4, 0xCD, 0xDB, 0xDF, 0xE0, 0xFE, 0x00};
+    for (int i = 0; i < 11; ++i) PutCell(i + 1, 1, std::uint8_t(codes[i]), 0x0F);
+    Image img = Render();
+    for (int i = 0; i < 11; ++i) {
+        bool line = codes[i] >= 0xC0 && codes[i] <= 0xDF;
+        for (int y = 0; y < 16; ++y) {
+            ASSERT_EQ(Px(img, i * 9 + 7, y), DacRgba(63)) << codes[i];
+            ASSERT_EQ(Px(img, i * 9 + 8, y), line ? DacRgba(63) : DacRgba(0)) << codes[i];
+        }
+    }
+}
+
+TEST_F(RenderTest, BlinkHidesTheForegroundInTheSecondHalfOf32Frames) {
+    auto font = UniformFont(0xFF);
+    screen::LoadFont(font.data());
+    PutCell(1, 1, 'x', 0x9E);  // blinking yellow on blue
+    PutCell(2, 1, 'x', 0x1E);  // steady
+    for (int frame : {1, 15, 16, 31, 32, 47, 48}) {
+        std::int64_t t = TimeInFrame(frame);
+        ASSERT_EQ(pc::vga::FrameAt(t), frame);
+        Image img = Render(t);
+        bool on = frame % 32 < 16;
+        EXPECT_EQ(Px(img, 4, 4), on ? DacRgba(62) : DacRgba(1)) << frame;
+        EXPECT_EQ(Px(img, 9 + 4, 4), DacRgba(62)) << frame;
+    }
+}
+
+TEST_F(RenderTest, CursorIsDrawnAtTheBiosPositionAndBlinks) {
+    pc::bios::SetCursorPosition(5, 3);  // column 6, row 4
+    PutCell(6, 4, ' ', 0x1A);
+    Image on = Render(TimeInFrame(2));
+    Image off = Render(TimeInFrame(10));
+    for (int x = 0; x < 9; ++x) {
+        // Mode 3's cursor covers scan lines 13 and 14 of the cell, all nine columns.
+        for (int y : {13, 14}) {
+            EXPECT_EQ(Px(on, 5 * 9 + x, 3 * 16 + y), DacRgba(58)) << x << "," << y;
+            EXPECT_EQ(Px(off, 5 * 9 + x, 3 * 16 + y), DacRgba(1)) << x << "," << y;
+        }
+        EXPECT_EQ(Px(on, 5 * 9 + x, 3 * 16 + 12), DacRgba(1));
+        EXPECT_EQ(Px(on, 5 * 9 + x, 3 * 16 + 15), DacRgba(1));
+    }
+}
+
+TEST_F(RenderTest, CursorRowsDoNotWidenTheRowsBelowThem) {
+    auto font = UniformFont(0x01);
+    screen::LoadFont(font.data());
+    screen::SetVideoMode(3);
+    screen::LoadFont(font.data());
+    pc::bios::SetCursorShape(13, 14);  // visible again
+    pc::bios::SetCursorPosition(0, 0);
+    PutCell(1, 1, 'A', 0x07);
+    Image img = Render(TimeInFrame(2));
+    EXPECT_EQ(Px(img, 8, 14), DacRgba(7));  // cursor line
+    EXPECT_EQ(Px(img, 8, 15), DacRgba(0));  // glyph line below: 'A' has no ninth column
+}
+
+TEST_F(RenderTest, HiddenCursorIsNotDrawn) {
+    pc::bios::SetCursorPosition(0, 0);
+    PutCell(1, 1, ' ', 0x07);
+    screen::HideCursor();
+    Image img = Render(TimeInFrame(2));
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 9; ++x) ASSERT_EQ(Px(img, x, y), DacRgba(0)) << x << "," << y;
+}
+
+TEST_F(RenderTest, ChainedMode19ShowsEachByteAtItsPixel) {
+    screen::SetVideoMode(19);
+    screen::SetDacRegister(42, 10, 20, 30);
+    const int points[][2] = {{0, 0}, {1, 0}, {3, 7}, {319, 0}, {100, 150}, {319, 199}};
+    for (const auto& p : points) pc::vga::WriteA000(std::uint32_t(p[1] * 320 + p[0]), 42);
+    Image img = Render();
+    int lit = 0;
+    for (std::uint32_t px : img.pixels) lit += px == Rgba(10, 20, 30);
+    EXPECT_EQ(lit, 6);
+    for (const auto& p : points) EXPECT_EQ(Px(img, p[0], p[1]), Rgba(10, 20, 30)) << p[0];
+}
+
+void Seq(int index, int value) {
+    pc::Out(0x3C4, std::uint8_t(index));
+    pc::Out(0x3C5, std::uint8_t(value));
+}
+void Crtc(int index, int value) {
+    pc::Out(0x3D4, std::uint8_t(index));
+    pc::Out(0x3D5, std::uint8_t(value));
+}
+
+TEST_F(RenderTest, UnchainedMode19ReadsFourPlanesFromTheStartAddress) {
+    screen::SetVideoMode(19);
+    // Unchained, byte mode, 80 bytes a line: the picture starts at the start address.
+    Seq(pc::vga::seq::memory_mode, 0x06);
+    Crtc(pc::vga::crtc::underline, 0x00);
+    Crtc(pc::vga::crtc::mode_control, 0xE3);
+    const std::uint16_t start = 80 * 3 + 2;
+    Crtc(pc::vga::crtc::start_high, start >> 8);
+    Crtc(pc::vga::crtc::start_low, start & 0xFF);
+    for (int plane = 0; plane < 4; ++plane) {
+        Seq(pc::vga::seq::map_mask, 1 << plane);
+        pc::vga::WriteA000(start + 10 * 80 + 7, std::uint8_t(100 + plane));
+    }
+    Image img = Render();
+    for (int plane = 0; plane < 4; ++plane) {
+        // Address start + 10 * 80 + 7 is line 10, pixels 28 to 31, one per plane.
+        EXPECT_EQ(Px(img, 28 + plane, 10), DacRgba(100 + plane)) << plane;
+    }
+    EXPECT_EQ(Px(img, 27, 10), DacRgba(0));
+    EXPECT_EQ(Px(img, 32, 10), DacRgba(0));
+}
+
+TEST_F(RenderTest, ScreenOffRendersBlack) {
+    for (int mode : {3, 19}) {
+        screen::SetVideoMode(std::uint8_t(mode));
+        for (int i = 0; i < 256; ++i) screen::SetDacRegister(std::uint8_t(i), 63, 63, 63);
+        Seq(pc::vga::seq::clocking_mode, 0x21);
+        Image img = Render();
+        for (std::uint32_t px : img.pixels) ASSERT_EQ(px, 0xFF000000u) << mode;
+        Seq(pc::vga::seq::clocking_mode, 0x01);
+        EXPECT_EQ(Render().pixels[0], Rgba(63, 63, 63)) << mode;
+    }
+}
+
+TEST_F(RenderTest, VesaShowsTheFrameBufferLinearly) {
+    pc::vesa::SetMode(0x101);
+    screen::SetDacRegister(5, 1, 2, 3);
+    pc::vesa::ModeInfo info;
+    pc::vesa::GetModeInfo(0x101, info);
+    std::uint32_t fn = info[12] | info[13] << 8 | info[14] << 16 | std::uint32_t(info[15]) << 24;
+    std::uint32_t at = 300 * 640 + 100;
+    pc::vesa::CallWindowFunction(fn, 0, 0, std::uint16_t(at >> 16));
+    pc::vga::WriteA000(at & 0xFFFF, 5);
+    Image img = Render();
+    EXPECT_EQ(Px(img, 100, 300), Rgba(1, 2, 3));
+    EXPECT_EQ(Px(img, 101, 300), DacRgba(0));
+}
+
+TEST_F(RenderTest, FrameSignatureChangesWithWhatIsShown) {
+    std::uint64_t a = frontend::FrameSignature(TimeInFrame(1));
+    EXPECT_EQ(frontend::FrameSignature(TimeInFrame(1)), a);
+    screen::SetDacRegister(1, 1, 1, 1);
+    std::uint64_t b = frontend::FrameSignature(TimeInFrame(1));
+    EXPECT_NE(b, a);
+    PutCell(80, 25, 'z', 0x07);
+    EXPECT_NE(frontend::FrameSignature(TimeInFrame(1)), b);
+}
+
+TEST_F(RenderTest, FrameSignatureFollowsBlinkAndCursorOnlyWhenShown) {
+    screen::HideCursor();
+    std::uint64_t still = frontend::FrameSignature(TimeInFrame(1));
+    for (int frame : {8, 16, 24, 40})
+        EXPECT_EQ(frontend::FrameSignature(TimeInFrame(frame)), still);
+    PutCell(1, 1, 'b', 0x87);
+    EXPECT_EQ(frontend::FrameSignature(TimeInFrame(1)), frontend::FrameSignature(TimeInFrame(15)));
+    EXPECT_NE(frontend::FrameSignature(TimeInFrame(15)), frontend::FrameSignature(TimeInFrame(16)));
+    PutCell(1, 1, 'b', 0x07);
+    pc::bios::SetCursorShape(13, 14);
+    EXPECT_NE(frontend::FrameSignature(TimeInFrame(7)), frontend::FrameSignature(TimeInFrame(8)));
+}
+
+}  // namespace

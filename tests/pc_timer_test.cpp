@@ -1,0 +1,104 @@
+// Machine time, the DOS time of day, and the PC speaker in the machine's audio output.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "pc/audio.h"
+#include "pc/ports.h"
+#include "pc/speaker.h"
+#include "pc/timer.h"
+#include "support/machine.h"
+
+namespace {
+
+class TimerTest : public ::testing::Test {
+protected:
+    void SetUp() override { testing_support::ResetAll(); }
+};
+
+struct ClockCase {
+    int h, m, s;
+};
+
+TEST_F(TimerTest, TimeOfDayReadsBackTheTimeSet) {
+    for (ClockCase c : {ClockCase{12, 0, 0}, ClockCase{0, 0, 0}, ClockCase{23, 59, 59},
+                        ClockCase{7, 30, 15}, ClockCase{13, 1, 1}}) {
+        testing_support::ResetAll();
+        pc::timer::SetStartTimeOfDay(c.h * 3600 + c.m * 60 + c.s);
+        pc::timer::TimeOfDay t = pc::timer::GetTime();
+        EXPECT_EQ(t.hour, c.h);
+        EXPECT_EQ(t.minute, c.m);
+        EXPECT_EQ(t.second, c.s);
+        EXPECT_LT(t.hundredths, 6);
+    }
+}
+
+TEST_F(TimerTest, TheClockTicks18Point2TimesASecondAndWrapsAtMidnight) {
+    pc::timer::SetStartTimeOfDay(23 * 3600 + 59 * 60 + 59);
+    std::uint32_t start = pc::timer::TicksSinceMidnight();
+    pc::timer::DelayMs(500);
+    EXPECT_EQ(pc::timer::TicksSinceMidnight() - start, 9u);
+    pc::timer::DelayMs(1000);
+    EXPECT_LT(pc::timer::TicksSinceMidnight(), 20u);
+    EXPECT_EQ(pc::timer::GetTime().hour, 0);
+    // The time moves in whole ticks of about 55 ms.
+    pc::timer::TimeOfDay a = pc::timer::GetTime();
+    pc::timer::DelayMs(20);
+    pc::timer::TimeOfDay b = pc::timer::GetTime();
+    pc::timer::DelayMs(60);
+    pc::timer::TimeOfDay c = pc::timer::GetTime();
+    EXPECT_EQ(a.hundredths, b.hundredths);
+    EXPECT_NE(b.hundredths, c.hundredths);
+}
+
+TEST_F(TimerTest, DelaysAdvanceMachineTimeExactly) {
+    pc::timer::DelayMs(150);
+    EXPECT_EQ(pc::timer::NowUs(), 150'000);
+    pc::timer::DelayMs(-5);
+    EXPECT_EQ(pc::timer::NowUs(), 150'000);
+}
+
+TEST_F(TimerTest, AudioFollowsMachineTimeAt44100Hz) {
+    testing_support::FakeHost host;
+    pc::timer::DelayMs(1000);
+    EXPECT_EQ(host.audio.size(), 2u * 44100);
+    EXPECT_TRUE(std::all_of(host.audio.begin(), host.audio.end(), [](int s) { return s == 0; }));
+}
+
+void Tone(int divisor) {
+    pc::Out(0x43, 0xB6);  // channel 2, low then high byte, square wave
+    pc::Out(0x42, std::uint8_t(divisor));
+    pc::Out(0x42, std::uint8_t(divisor >> 8));
+    pc::Out(0x61, std::uint8_t(pc::In(0x61) | 3));
+}
+
+TEST_F(TimerTest, SpeakerSquareWaveIsMixedIntoTheAudio) {
+    testing_support::FakeHost host;
+    Tone(1193182 / 441);  // 441 Hz: 100 samples a period
+    EXPECT_NEAR(pc::speaker::ToneHz(), 441.0, 0.5);
+    pc::timer::DelayMs(100);
+    pc::Out(0x61, std::uint8_t(pc::In(0x61) & ~3));
+    EXPECT_EQ(pc::speaker::ToneHz(), 0);
+    pc::timer::DelayMs(100);
+    ASSERT_EQ(host.audio.size(), 2u * 8820);
+    int sign_changes = 0;
+    for (std::size_t i = 1; i < 4410; ++i) {
+        ASSERT_EQ(host.audio[2 * i], host.audio[2 * i + 1]);  // the same on both channels
+        ASSERT_NE(host.audio[2 * i], 0);
+        sign_changes += (host.audio[2 * i] > 0) != (host.audio[2 * i - 2] > 0);
+    }
+    EXPECT_NEAR(sign_changes, 88, 2);  // 44 periods in 0.1 s
+    for (std::size_t i = 4410; i < 8820; ++i) ASSERT_EQ(host.audio[2 * i], 0) << i;
+}
+
+TEST_F(TimerTest, SpeakerNeedsBothGateAndDataBits) {
+    Tone(2000);
+    for (int bits : {0, 1, 2}) {
+        pc::Out(0x61, std::uint8_t(bits));
+        EXPECT_EQ(pc::speaker::ToneHz(), 0) << bits;
+    }
+    pc::Out(0x61, 3);
+    EXPECT_GT(pc::speaker::ToneHz(), 0);
+}
+
+}  // namespace
