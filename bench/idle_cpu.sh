@@ -1,17 +1,24 @@
 #!/usr/bin/env bash
 # CPU that a window run takes while it idles, measured under Xvfb. Builds nothing.
 #   bench/idle_cpu.sh [COMMAND [ARGS...]]
-# The default command is build/orlek2; build/orlek_idle is a pulsing text screen made for this.
+# The default command is the magazine, build/orlek2, run in build/ beside its data file, idling
+# in its main menu; build/orlek_idle is a pulsing text screen made for this.
 # IDLE_SECONDS (default 10) is the measured time, IDLE_SETTLE (default 2) the time the program
 # gets to open its window first. The goal is at most 3% of one core.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-if [ $# -eq 0 ]; then set -- build/orlek2; fi
+workdir=.
+if [ $# -eq 0 ]; then
+    set -- ./orlek2
+    workdir=build
+    # The menu's reveal takes about six seconds before it idles.
+    : "${IDLE_SETTLE:=9}"
+fi
 seconds=${IDLE_SECONDS:-10}
 settle=${IDLE_SETTLE:-2}
 command -v Xvfb >/dev/null || { echo "idle_cpu.sh: needs Xvfb (apt-get install xvfb)" >&2; exit 2; }
-[ -x "$1" ] || command -v "$1" >/dev/null || { echo "idle_cpu.sh: no program $1" >&2; exit 2; }
+[ -x "$workdir/$1" ] || command -v "$1" >/dev/null || { echo "idle_cpu.sh: no program $1" >&2; exit 2; }
 
 # A display number nobody uses.
 n=90
@@ -26,7 +33,7 @@ cleanup() {
 trap cleanup EXIT
 for _ in $(seq 50); do [ -e /tmp/.X11-unix/X$n ] && break; sleep 0.1; done
 
-DISPLAY=:$n ORLEK_FRONTEND=window "$@" >/dev/null 2>&1 &
+(cd "$workdir" && DISPLAY=:$n ORLEK_FRONTEND=window exec "$@" >/dev/null 2>&1) &
 program=$!
 sleep "$settle"
 

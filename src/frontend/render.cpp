@@ -65,7 +65,8 @@ void RenderText(const State& s, std::int64_t frame, Image& out) {
                 bool nine = wide;
                 if (cursor_on && cell == cursor_cell && y >= cursor_start && y <= cursor_end)
                     bits = 0xFF, nine = true;
-                std::uint32_t* p = &out.pixels[(row * cell_height + y) * out.width + col * cell_width];
+                std::uint32_t* p =
+                    &out.pixels[(row * cell_height + y) * out.width + col * cell_width];
                 for (int x = 0; x < 8; ++x) p[x] = (bits & (0x80 >> x)) ? fg : bg;
                 p[8] = (nine && (bits & 1)) ? fg : bg;
             }

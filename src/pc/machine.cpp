@@ -60,8 +60,11 @@ std::string ToCodePage866(const std::string& utf8) {
     std::string out;
     for (std::size_t i = 0; i < utf8.size();) {
         unsigned char lead = static_cast<unsigned char>(utf8[i]);
-        std::size_t n = lead < 0x80 ? 1 : (lead >> 5) == 6 ? 2 : (lead >> 4) == 14 ? 3 :
-                        (lead >> 3) == 30 ? 4 : 0;
+        std::size_t n = lead < 0x80         ? 1
+                        : (lead >> 5) == 6  ? 2
+                        : (lead >> 4) == 14 ? 3
+                        : (lead >> 3) == 30 ? 4
+                                            : 0;
         if (n == 0 || i + n > utf8.size()) {
             out += '?';
             ++i;
