@@ -1,0 +1,46 @@
+#!/usr/bin/env bash
+# A window run under Xvfb shows what a headless run shows: the same script, the same clock, and
+# the shots of both frontends are the same to the byte (machine time decides everything the
+# program does; the window only follows the wall clock with it).
+#   tests/window_matches_headless.sh BUILD_DIR
+set -euo pipefail
+build=$(cd "$1" && pwd)
+command -v Xvfb >/dev/null || { echo "SKIP: no Xvfb"; exit 77; }
+
+work=$(mktemp -d)
+n=110
+while [ -e /tmp/.X$n-lock ] || [ -e /tmp/.X11-unix/X$n ]; do n=$((n + 1)); done
+Xvfb :$n -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+xvfb=$!
+trap 'kill $xvfb 2>/dev/null || true; rm -rf "$work"' EXIT
+for _ in $(seq 50); do [ -e /tmp/.X11-unix/X$n ] && break; sleep 0.1; done
+
+cat > "$work/script" <<'SCRIPT'
+wait 7000
+shot menu
+key Down Down
+wait 400
+shot moved
+key Esc
+wait 1200
+shot dialog
+key Left Enter
+SCRIPT
+
+run() {  # FRONTEND SHOTDIR
+    mkdir -p "$work/$2"
+    (cd "$work/$2" && ln -sf "$build/orlek#2.dat" . &&
+        DISPLAY=:$n ORLEK_FRONTEND=$1 ORLEK_SCRIPT="$work/script" ORLEK_SHOTS=. \
+            ORLEK_CLOCK=09:30:00 "$build/orlek2" >stdout 2>stderr) || {
+        echo "$1 run failed with $?:"; cat "$work/$2/stderr"; exit 1; }
+}
+run headless headless
+run window window
+for shot in menu moved dialog; do
+    for ext in screen txt png; do
+        cmp "$work/headless/$shot.$ext" "$work/window/$shot.$ext" ||
+            { echo "the window's $shot.$ext differs from the headless one"; exit 1; }
+    done
+done
+cmp "$work/headless/stdout" "$work/window/stdout" || { echo "the closing output differs"; exit 1; }
+echo "window and headless shots agree"
