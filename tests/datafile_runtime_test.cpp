@@ -18,8 +18,10 @@
 #include "pc/host.h"
 #include "pc/process.h"
 #include "pc/terminal.h"
+#include "support/machine.h"
 
 namespace fs = std::filesystem;
+using testing_support::ExitCodeOf;
 
 namespace {
 
@@ -28,16 +30,6 @@ std::vector<std::uint8_t> ReadAll(const fs::path& p) {
     return {std::istreambuf_iterator<char>(in), {}};
 }
 
-// Runs fn and returns the exit code it ends the run with (-1 if it returns).
-template <typename Fn>
-int ExitCodeOf(Fn fn) {
-    try {
-        fn();
-    } catch (const pc::process::ExitRequest& e) {
-        return e.code;
-    }
-    return -1;
-}
 
 class DataFileRuntime : public ::testing::Test {
 protected:

@@ -14,6 +14,8 @@
 #include "pc/terminal.h"
 #include "support/machine.h"
 
+using testing_support::ExitCodeOf;
+
 namespace {
 
 namespace dos = pc::dos;
@@ -37,16 +39,6 @@ std::vector<std::string> Entries() {
     return names;
 }
 
-// The exit code a call ends the run with, or -1 if it returns.
-template <typename F>
-int ExitCodeOf(F f) {
-    try {
-        f();
-    } catch (const pc::process::ExitRequest& e) {
-        return e.code;
-    }
-    return -1;
-}
 
 TEST_F(DosTest, NamesMatchWithoutRegardToCase) {
     int h = dos::CheckedCreate("ORLEK#2.CFG");

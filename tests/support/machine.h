@@ -15,6 +15,7 @@
 
 #include "ansi/video_services.h"
 #include "pc/host.h"
+#include "pc/process.h"
 #include "pc/keyboard.h"
 #include "pc/timer.h"
 #include "pc/vga.h"
@@ -25,6 +26,17 @@
 namespace testing_support {
 
 // The machine and the toolkit state above it, as at power-on.
+// The exit code a call ends the run with, or -1 if it returns.
+template <typename F>
+int ExitCodeOf(F f) {
+    try {
+        f();
+    } catch (const pc::process::ExitRequest& e) {
+        return e.code;
+    }
+    return -1;
+}
+
 inline void ResetAll() {
     pc::SetHost(nullptr);
     pc::ResetMachine();
