@@ -6,8 +6,8 @@ packages=(
     build-essential cmake pkg-config
     libsdl2-dev libxmp-dev libpng-dev libgif-dev zlib1g-dev
     libgtest-dev libgmock-dev libbenchmark-dev
-    console-setup-linux kbd xfonts-terminus
-    xvfb xauth nasm clang libclang-rt-14-dev
+    console-setup-linux
+    xvfb
 )
 missing=()
 for p in "${packages[@]}"; do
