@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "pc/bios_video.h"
 #include "screen/console.h"
@@ -141,6 +143,16 @@ TEST_F(VideoServicesTest, ScrollRegionsMoveRowsAndBlankInTheConsoleAttribute) {
                     << (s.up ? "up " : "down ") << s.left << "," << s.top << "," << s.right << ","
                     << s.bottom << " by " << s.lines << " at " << c << "," << r;
     }
+}
+
+TEST_F(VideoServicesTest, PositionsOutsideTheScreenMemoryTouchNothing) {
+    // Column or row 0 would lie before text memory; they read as 0 and write nothing.
+    std::vector<std::uint8_t> before(pc::vga::TextMemory(), pc::vga::TextMemory() + 0x8000);
+    ansi::WriteCell(0, 1, 0x4141);
+    ansi::WriteCell(1, 0, 0x4141);
+    ansi::FillRegion(0, 0, 0, 0, 'X');
+    EXPECT_EQ(ansi::ReadCell(0, 1), 0);
+    EXPECT_TRUE(std::equal(before.begin(), before.end(), pc::vga::TextMemory()));
 }
 
 }  // namespace

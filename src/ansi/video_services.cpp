@@ -32,8 +32,12 @@ int AdapterClass() {
     return ega.bh == 0 ? 4 : 5;
 }
 
+// A cell of text memory, or nullptr for a position outside it (column or row 0, or past the
+// 32 KB): the callers pass positions from 1, and a stray 0 must not write before the memory.
 std::uint8_t* CellAt(int column, int row) {
-    return pc::vga::TextMemory() + ((row - 1) * state.info.columns + column - 1) * 2;
+    int at = ((row - 1) * state.info.columns + column - 1) * 2;
+    if (column < 1 || row < 1 || at + 1 >= int(pc::vga::Display().text.size())) return nullptr;
+    return pc::vga::TextMemory() + at;
 }
 
 std::uint16_t Blank() {
@@ -74,11 +78,12 @@ void ScrollRegionDown(std::uint8_t left, std::uint8_t top, std::uint8_t right, s
 
 std::uint16_t ReadCell(std::uint8_t column, std::uint8_t row) {
     const std::uint8_t* c = CellAt(column, row);
-    return std::uint16_t(c[0] | c[1] << 8);
+    return c ? std::uint16_t(c[0] | c[1] << 8) : 0;
 }
 
 void WriteCell(std::uint8_t column, std::uint8_t row, std::uint16_t cell) {
     std::uint8_t* c = CellAt(column, row);
+    if (!c) return;
     c[0] = std::uint8_t(cell);
     c[1] = std::uint8_t(cell >> 8);
 }
