@@ -93,6 +93,24 @@ TEST_F(TerminalTest, AfterAModeSetTheLastScreenIsPrintedAtTheEnd) {
     EXPECT_EQ(end.back(), '\n');
 }
 
+TEST_F(TerminalTest, TextPlacedAroundTheScreenIsNotPrintedButTheRuntimesReportIs) {
+    testing::internal::CaptureStdout();
+    screen::SetVideoMode(3);
+    console::Write("typed in order");
+    console::GotoXY(31, 16);  // a menu draws its labels where they belong
+    console::Write(" Editorial ");
+    console::GotoXY(1, 2);
+    for (char c : std::string("Runtime error 100 at read orlek#2.dat.\r\n"))
+        pc::bios::Teletype(std::uint8_t(c));
+    testing::internal::GetCapturedStdout();
+    testing::internal::CaptureStdout();
+    terminal::Flush();
+    std::string end = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(end.find("typed in order"), std::string::npos) << end;
+    EXPECT_EQ(end.find("Editorial"), std::string::npos) << end;
+    EXPECT_NE(end.find("Runtime error 100 at read orlek#2.dat."), std::string::npos) << end;
+}
+
 TEST_F(TerminalTest, PaletteAccessOpensTheDisplayAndTellsTheHost) {
     testing_support::FakeHost host;
     std::uint8_t r, g, b;

@@ -123,7 +123,7 @@ void WriteCellAtCursor(std::uint8_t ch, std::uint8_t attr, int count) {
 
 void Teletype(std::uint8_t ch) {
     std::uint8_t attr = Cell(state.column, state.row)[1];
-    terminal::Write(ch, attr);
+    terminal::WriteDos(ch, attr);
     switch (ch) {
         case '\r':
             state.column = 0;

@@ -13,6 +13,7 @@ struct State {
     std::string transcript;
     int last_attr = -1;
     int screen_attr = -1;
+    bool placed = false;  // the console has moved its cursor since the screen began
 } state;
 
 // PC colours count blue, green, red from bit 0; ANSI counts red, green, blue.
@@ -52,7 +53,7 @@ void Append(std::string& out, int& last_attr, std::uint8_t ch, std::uint8_t attr
 
 }  // namespace
 
-void Write(std::uint8_t ch, std::uint8_t attr) {
+void WriteDos(std::uint8_t ch, std::uint8_t attr) {
     if (!state.display) {
         std::string s;
         Append(s, state.last_attr, ch, attr);
@@ -62,7 +63,20 @@ void Write(std::uint8_t ch, std::uint8_t attr) {
     Append(state.screen, state.screen_attr, ch, attr);
 }
 
+void Write(std::uint8_t ch, std::uint8_t attr) {
+    if (state.display && state.placed) return;
+    WriteDos(ch, attr);
+}
+
 void NewScreen() {
+    state.screen.clear();
+    state.screen_attr = -1;
+    state.placed = false;
+}
+
+void CursorMoved() {
+    if (!state.display || state.placed) return;
+    state.placed = true;
     state.screen.clear();
     state.screen_attr = -1;
 }

@@ -8,10 +8,15 @@
 
 namespace pc::terminal {
 
-// A character the console or DOS wrote, with its text attribute.
+// A character the console wrote, with its text attribute.
 void Write(std::uint8_t ch, std::uint8_t attr);
+// A character DOS wrote (the runtime's error report): it always reaches the terminal.
+void WriteDos(std::uint8_t ch, std::uint8_t attr);
 // The screen was cleared or the mode set: the last screen's text starts afresh.
 void NewScreen();
+// The console's cursor jumped: what it writes now is placed on the screen, not a text that
+// reads top to bottom, so the last screen keeps no console text until the next NewScreen.
+void CursorMoved();
 
 // The first palette or mode operation opens the display (and, in the window frontend, the
 // window).

@@ -57,6 +57,8 @@ void NewLineIfNeeded() {
 
 void GotoXY(int column, int row) {
     if (column < 1 || column > columns || row < 1 || row > rows) return;
+    LoadCursor();
+    if (column != state.column || row != state.row) pc::terminal::CursorMoved();
     state.column = column;
     state.row = row;
     SyncCursor();
