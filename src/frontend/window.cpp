@@ -2,6 +2,7 @@
 // keeps 4:3 whatever the mode, scaled sharply; Alt+Enter toggles full screen and F12 writes a
 // PNG screen shot into the current directory.
 #include <SDL.h>
+#include <dlfcn.h>
 
 #include <algorithm>
 #include <chrono>
@@ -31,6 +32,20 @@ constexpr std::int64_t min_sleep_us = 1000;
 constexpr std::int64_t input_poll_us = 10000;
 constexpr int audio_prefill_ms = 60;
 constexpr std::uint32_t max_queued_audio_bytes = 44100 * 4 / 2;  // half a second
+
+void IgnoreAlsaMessage(const char*, int, const char*, int, const char*, ...) {}
+
+// On a machine without a sound card ALSA prints its own complaints on stderr while SDL looks
+// for a device; the magazine then simply plays nothing, so they only confuse. SDL has loaded
+// the library by now, if it uses it.
+void QuietAlsa() {
+    using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+    void* alsa = dlopen("libasound.so.2", RTLD_LAZY | RTLD_NOLOAD);
+    if (!alsa) return;
+    if (auto set = reinterpret_cast<int (*)(Handler)>(dlsym(alsa, "snd_lib_error_set_handler")))
+        set(IgnoreAlsaMessage);
+    dlclose(alsa);
+}
 
 // SDL scancodes (USB HID usage) to PC scan codes of set 1.
 std::uint8_t ToPcScanCode(SDL_Scancode s) {
@@ -182,6 +197,7 @@ private:
     bool OpenAudio() {
         if (audio_) return true;
         if (audio_failed_ || !StartSdl(SDL_INIT_AUDIO)) return audio_failed_ = true, false;
+        QuietAlsa();
         SDL_AudioSpec want{}, have{};
         want.freq = 44100;
         want.format = AUDIO_S16SYS;
