@@ -3,7 +3,14 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 tools/install-deps.sh
-cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build build -j"$(nproc)" >/dev/null
+log=$(mktemp)
+trap 'rm -f "$log"' EXIT
+if ! { cmake -S . -B build -DCMAKE_BUILD_TYPE=Release && cmake --build build -j"$(nproc)"; } >"$log" 2>&1; then
+    cat "$log" >&2
+    echo "run.sh: the build failed" >&2
+    exit 1
+fi
+rm -f "$log"
+trap - EXIT
 cd build
 exec ./orlek2 "$@"
