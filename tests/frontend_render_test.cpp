@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstring>
+#include <vector>
 
 #include "frontend/render.h"
 #include "pc/bios_video.h"
@@ -248,6 +250,27 @@ TEST_F(RenderTest, FrameSignatureFollowsBlinkAndCursorOnlyWhenShown) {
     PutCell(1, 1, 'b', 0x07);
     pc::bios::SetCursorShape(13, 14);
     EXPECT_NE(frontend::FrameSignature(TimeInFrame(7)), frontend::FrameSignature(TimeInFrame(8)));
+}
+
+TEST(ScaleNearest, EveryOutputPixelIsItsNearestSourcePixel) {
+    // 3x2 source pixels, numbered; sizes that repeat rows and columns, drop them, and keep them.
+    frontend::Image src{3, 2, {1, 2, 3, 4, 5, 6}};
+    const struct { int width, height; } sizes[] = {{7, 5}, {2, 1}, {3, 2}, {12, 9}};
+    for (const auto& size : sizes) {
+        const int pitch = size.width * 4 + 8;  // rows need not be packed
+        std::vector<std::uint8_t> out(std::size_t(pitch) * size.height, 0xEE);
+        frontend::ScaleNearest(src, size.width, size.height, out.data(), pitch);
+        for (int y = 0; y < size.height; ++y) {
+            for (int x = 0; x < size.width; ++x) {
+                std::uint32_t got;
+                std::memcpy(&got, &out[std::size_t(y) * pitch + x * 4], 4);
+                std::uint32_t want = src.pixels[(y * 2 / size.height) * 3 + x * 3 / size.width];
+                ASSERT_EQ(got, want) << size.width << "x" << size.height << " at " << x << "," << y;
+            }
+            // The padding at the end of a row is left alone.
+            EXPECT_EQ(out[std::size_t(y) * pitch + size.width * 4], 0xEE);
+        }
+    }
 }
 
 }  // namespace

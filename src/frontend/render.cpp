@@ -1,6 +1,7 @@
 #include "frontend/render.h"
 
 #include <array>
+#include <cstring>
 
 #include "pc/vga.h"
 #include "pc/vga_dac.h"
@@ -131,6 +132,24 @@ void RenderFrame(std::int64_t now_us, Image& out) {
             break;
     }
     if (ScreenOff(s)) std::fill(out.pixels.begin(), out.pixels.end(), 0xFF000000u);
+}
+
+void ScaleNearest(const Image& src, int width, int height, std::uint8_t* dst, int pitch) {
+    if (src.width <= 0 || src.height <= 0 || width <= 0 || height <= 0) return;
+    std::vector<int> column(width);
+    for (int x = 0; x < width; ++x) column[x] = int(std::int64_t(x) * src.width / width);
+    int drawn = -1;
+    for (int y = 0; y < height; ++y) {
+        auto* out = reinterpret_cast<std::uint32_t*>(dst + std::ptrdiff_t(y) * pitch);
+        int sy = int(std::int64_t(y) * src.height / height);
+        if (sy == drawn) {
+            std::memcpy(out, dst + std::ptrdiff_t(y - 1) * pitch, std::size_t(width) * 4);
+            continue;
+        }
+        const std::uint32_t* in = &src.pixels[std::size_t(sy) * src.width];
+        for (int x = 0; x < width; ++x) out[x] = in[column[x]];
+        drawn = sy;
+    }
 }
 
 std::uint64_t FrameSignature(std::int64_t now_us) {

@@ -15,6 +15,10 @@ struct Image {
 
 void RenderFrame(std::int64_t now_us, Image& out);
 
+// Scales `src` to width x height with nearest pixels into `dst` (rows `pitch` bytes apart);
+// a source row that lands on several output rows is drawn once and copied.
+void ScaleNearest(const Image& src, int width, int height, std::uint8_t* dst, int pitch);
+
 // A cheap fingerprint of everything RenderFrame reads at now_us; equal fingerprints draw equal
 // frames, so a window can skip unchanged ones.
 std::uint64_t FrameSignature(std::int64_t now_us);

@@ -309,13 +309,15 @@ private:
         last_signature_ = sig;
         RenderFrame(now_us, image_);
         SDL_Rect view = Viewport();
+        if (software_) {
+            PresentScaledHere(view, force);
+            return;
+        }
         EnsureTextures(image_.width, image_.height, view);
         SDL_UpdateTexture(texture_, nullptr, image_.pixels.data(), image_.width * 4);
         SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
         SDL_RenderClear(renderer_);
-        // The software renderer scales in one nearest-pixel pass: the sharp two-pass scaling
-        // costs it several times the CPU.
-        bool exact = software_ || (view.w % image_.width == 0 && view.h % image_.height == 0);
+        bool exact = view.w % image_.width == 0 && view.h % image_.height == 0;
         if (scaled_ && !exact && SDL_SetRenderTarget(renderer_, scaled_) == 0) {
             SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
             SDL_SetRenderTarget(renderer_, nullptr);
@@ -323,6 +325,32 @@ private:
         } else {
             SDL_RenderCopy(renderer_, texture_, nullptr, &view);
         }
+        SDL_RenderPresent(renderer_);
+    }
+
+    // Without a GPU the picture is scaled here, once, straight into a texture of the view's
+    // size, so that SDL only has to copy it: the sharp two-pass scaling, or even SDL's own
+    // stretch, costs several times the CPU.
+    void PresentScaledHere(const SDL_Rect& view, bool whole_window) {
+        if (!texture_ || view.w != tex_w_ || view.h != tex_h_) {
+            if (texture_) SDL_DestroyTexture(texture_);
+            texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ABGR8888,
+                                         SDL_TEXTUREACCESS_STREAMING, view.w, view.h);
+            tex_w_ = view.w;
+            tex_h_ = view.h;
+            whole_window = true;
+        }
+        void* pixels = nullptr;
+        int pitch = 0;
+        if (!texture_ || SDL_LockTexture(texture_, nullptr, &pixels, &pitch) != 0) return;
+        ScaleNearest(image_, view.w, view.h, static_cast<std::uint8_t*>(pixels), pitch);
+        SDL_UnlockTexture(texture_);
+        if (whole_window) {
+            // The bars around a 4:3 view need drawing only when the window changed.
+            SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+            SDL_RenderClear(renderer_);
+        }
+        SDL_RenderCopy(renderer_, texture_, nullptr, &view);
         SDL_RenderPresent(renderer_);
     }
 
