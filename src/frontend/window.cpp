@@ -289,7 +289,6 @@ private:
             tex_w_ = w;
             tex_h_ = h;
         }
-        if (software_) return;
         // Sharp scaling: blow the picture up by whole numbers with nearest pixels, then let a
         // linear filter take it the rest of the way, so that no pixel row looks doubled.
         int kx = std::max(1, (view.w + w - 1) / w), ky = std::max(1, (view.h + h - 1) / h);

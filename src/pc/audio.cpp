@@ -25,10 +25,6 @@ void SetCardSource(Source source) {
     state.card = std::move(source);
 }
 
-bool CardActive() {
-    return bool(state.card) || speaker::ToneHz() > 0;
-}
-
 void RenderUntil(std::int64_t t_us) {
     std::int64_t due = FramesAt(t_us) - state.frames_done;
     while (due > 0) {

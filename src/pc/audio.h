@@ -17,8 +17,6 @@ void SetCardSource(Source source);
 
 // Renders everything up to machine time t_us (called as time advances).
 void RenderUntil(std::int64_t t_us);
-// Whether anything is playing (the card or the speaker), so that a window can skip work.
-bool CardActive();
 
 void Reset();
 

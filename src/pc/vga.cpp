@@ -237,10 +237,6 @@ void SetCursorLocation(std::uint16_t cell) {
     state.crtc[crtc::cursor_low] = std::uint8_t(cell);
 }
 
-std::uint16_t StartAddress() {
-    return std::uint16_t(state.crtc[crtc::start_high] << 8 | state.crtc[crtc::start_low]);
-}
-
 void Reset() {
     state = State{};
     ClearMemory();

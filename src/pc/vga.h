@@ -89,7 +89,6 @@ void SetMode(Mode mode, int bios_mode);
 void LoadFont(const std::uint8_t* glyphs, int first, int count, int bytes_per_glyph);
 std::uint16_t CursorLocation();
 void SetCursorLocation(std::uint16_t cell);
-std::uint16_t StartAddress();
 void SetVesaWindow(std::uint32_t base);
 
 void Reset();

@@ -147,10 +147,12 @@ void AnimationStep() {
     }
 }
 
-void OpenText(int directory_row, int lines) {
+// Reads a text of the content directory and shows it in the viewer.
+void OpenText(int directory_row) {
     const content::ContentItem& item = content::content_directory[directory_row];
     content::ReadBlock(content::RunHandle(), content::ArticleBuffer(), item.offset, item.length);
-    content::ShowArticle(content::ArticleBuffer(), lines, item.title, item.heading, item.saveName);
+    content::ShowArticle(content::ArticleBuffer(), item.lineCount, item.title, item.heading,
+                         item.saveName);
 }
 
 // True when the reader confirmed quitting; otherwise the menu screen is back and flashes.
@@ -169,12 +171,12 @@ bool QuitPath() {
 // Runs the current entry; true when the reader quit from its last entry.
 bool RunEntry() {
     switch (state.item) {
-        case 1:
-            OpenText(23, 73);
-            break;  // Editorial
-        case 2:
-            OpenText(24, 43);
-            break;  // Scene NewZ
+        case 1:  // Editorial
+            OpenText(23);
+            break;
+        case 2:  // Scene NewZ
+            OpenText(24);
+            break;
         case 3:
             content::SectionMenu(content::interviews);
             break;

@@ -72,7 +72,6 @@ void RunMagazine() {
         state.module = sound::LoadModule(content::entry_names[content::title_tune]);
         content::DeleteFile(content::entry_names[content::title_tune]);
         sound::PlayModule(state.module, 0);
-        SetTitleModule(state.module);
     }
 
     effects::RunIntro();
