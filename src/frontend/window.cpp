@@ -418,7 +418,12 @@ private:
                 .count();
         };
         std::int64_t ahead = now_us - wall_us();
-        if (ahead < -max_lag_us) origin_ -= std::chrono::microseconds(-ahead - max_lag_us);
+        // A machine that fell far behind (a stall, a stopped process) starts over from the wall
+        // clock instead of racing to catch up: the origin moves forward by the excess lag.
+        if (ahead < -max_lag_us) {
+            origin_ += std::chrono::microseconds(-ahead - max_lag_us);
+            ahead = -max_lag_us;
+        }
         // Wait for the wall clock; a window sleeps in the event queue, so that a key wakes it.
         while (ahead >= min_sleep_us) {
             SDL_Event e;
