@@ -75,7 +75,7 @@ void ExpectRegister(const Shot& s, int index, std::array<int, 3> rgb) {
 
 TEST(E2eMenu, RevealEndsOnTheMenuWithItemOneHighlighted) {
     e2e::Sandbox box;
-    std::string script = Wait(e2e::menu_ready_ms) + TakeShot("menu");
+    std::string script = e2e::ToMenu() + TakeShot("menu");
     // Later shots, while the pulse swings.
     for (int i = 0; i < 6; ++i) script += Wait(700) + TakeShot("pulse" + std::to_string(i));
     e2e::Outcome run = box.Run({.script = script + std::string(e2e::quit_script)});
@@ -119,8 +119,8 @@ TEST(E2eMenu, RevealEndsOnTheMenuWithItemOneHighlighted) {
 
 TEST(E2eMenu, ShotTextShowsTheLabelsAsUtf8AndThePictureIsFullSize) {
     e2e::Sandbox box;
-    e2e::Outcome run = box.Run(
-        {.script = Wait(e2e::menu_ready_ms) + TakeShot("menu") + std::string(e2e::quit_script)});
+    e2e::Outcome run =
+        box.Run({.script = e2e::ToMenu() + TakeShot("menu") + std::string(e2e::quit_script)});
     ASSERT_EQ(run.exit_code, 0) << run.err;
     std::optional<Shot> menu = e2e::ReadShot(run, "menu");
     ASSERT_TRUE(menu);
@@ -143,7 +143,7 @@ TEST(E2eMenu, ShotTextShowsTheLabelsAsUtf8AndThePictureIsFullSize) {
 
 TEST(E2eMenu, UpAtTheFirstItemAndDownAtTheLastChangeNothing) {
     e2e::Sandbox box;
-    std::string script = Wait(e2e::menu_ready_ms) + "key Up\n" + Wait(300) + TakeShot("up") +
+    std::string script = e2e::ToMenu() + "key Up\n" + Wait(300) + TakeShot("up") +
                          "key Down Down Down Down Down Down Down\n" + Wait(300) + TakeShot("last") +
                          "key Down\n" + Wait(300) + TakeShot("beyond");
     e2e::Outcome run = box.Run({.script = script + std::string(e2e::quit_script)});

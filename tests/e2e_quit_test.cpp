@@ -71,7 +71,7 @@ int HighlightedItem(const Shot& s) {
 
 TEST(E2eQuit, EscOpensTheDialogOverTheRedMenuAndLeftRightMoveTheSelection) {
     e2e::Sandbox box;
-    std::string script = Wait(e2e::menu_ready_ms) + TakeShot("menu") + "key Esc\n" +
+    std::string script = e2e::ToMenu() + TakeShot("menu") + "key Esc\n" +
                          Wait(e2e::dialog_ready_ms) + TakeShot("dialog") + "key Right\n" +
                          Wait(100) + TakeShot("right") + "key Left\n" + Wait(100) +
                          TakeShot("left") + "key Left\n" + Wait(100) + TakeShot("left-again") +
@@ -136,8 +136,8 @@ class E2eQuitAnswer : public testing::TestWithParam<AnswerCase> {};
 
 TEST_P(E2eQuitAnswer, OnlyTheLeftAnswerWithEnterQuits) {
     e2e::Sandbox box;
-    std::string script = Wait(e2e::menu_ready_ms) + "key Esc\n" + Wait(e2e::dialog_ready_ms) +
-                         "key " + GetParam().keys + "\n" + Wait(1500) + TakeShot("after");
+    std::string script = e2e::ToMenu() + "key Esc\n" + Wait(e2e::dialog_ready_ms) + "key " +
+                         GetParam().keys + "\n" + Wait(1500) + TakeShot("after");
     // A run that stayed still has to quit.
     e2e::Outcome run = box.Run({.script = script + std::string(e2e::quit_script)});
     ASSERT_EQ(run.exit_code, 0) << run.err;
@@ -164,7 +164,7 @@ INSTANTIATE_TEST_SUITE_P(Keys, E2eQuitAnswer,
 
 TEST(E2eQuit, CancelRestoresTheExactMenuScreenAndFlashesRegisterZeroWhite) {
     e2e::Sandbox box;
-    std::string script = Wait(e2e::menu_ready_ms) + "key Down\n" + Wait(300) + TakeShot("before") +
+    std::string script = e2e::ToMenu() + "key Down\n" + Wait(300) + TakeShot("before") +
                          "key Esc\n" + Wait(e2e::dialog_ready_ms) + "hold Esc 50\n" + Wait(10) +
                          TakeShot("flash0");
     for (int i = 1; i <= 4; ++i) script += Wait(150) + TakeShot("flash" + std::to_string(i));
@@ -197,7 +197,7 @@ TEST(E2eQuit, CancelRestoresTheExactMenuScreenAndFlashesRegisterZeroWhite) {
 }
 
 std::string DialogQuestion(e2e::Sandbox& box, const std::string& clock) {
-    std::string script = Wait(e2e::menu_ready_ms) + "key Esc\n" + Wait(e2e::dialog_ready_ms) +
+    std::string script = e2e::ToMenu() + "key Esc\n" + Wait(e2e::dialog_ready_ms) +
                          TakeShot("dialog") + "key Left Enter\n" + Wait(3000);
     e2e::Outcome run = box.Run({.script = script, .clock = clock});
     EXPECT_EQ(run.exit_code, 0) << run.err;
@@ -256,7 +256,7 @@ TEST_P(E2eShutdown, QuitScrollsTheDosScreenBackAndPrintsTheClosingMessage) {
     constexpr int left_ms = e2e::menu_ready_ms + e2e::dialog_ready_ms;
     constexpr int enter_ms = left_ms + 200;
     constexpr int end_ms = enter_ms + int(e2e::shutdown_frames * e2e::frame_ms);
-    std::string script = TakeShot("start") + Wait(e2e::menu_ready_ms) + "key Esc\n" +
+    std::string script = TakeShot("start") + e2e::ToMenu() + "key Esc\n" +
                          Wait(e2e::dialog_ready_ms - 200) + "key Left Enter\n";
     int at = enter_ms + 200;
     std::vector<std::string> window;

@@ -34,8 +34,8 @@ bool AllZero(const std::vector<std::int16_t>& samples, std::size_t from) {
 
 TEST(E2eSound, TitleMusicPlaysUnderTheMenuAndLeavesNoTemporaryFile) {
     e2e::Sandbox box;
-    e2e::Outcome run = box.Run(
-        {.script = Wait(e2e::menu_ready_ms) + std::string(e2e::quit_script), .audio = true});
+    e2e::Outcome run =
+        box.Run({.script = e2e::ToMenu() + std::string(e2e::quit_script), .audio = true});
     ASSERT_EQ(run.exit_code, 0) << run.err;
     EXPECT_TRUE(run.leftovers.empty()) << "left behind: " << run.leftovers.front();
     std::optional<std::vector<std::int16_t>> samples = e2e::WavSamples(run.audio);
@@ -49,7 +49,7 @@ TEST(E2eSound, TitleMusicPlaysUnderTheMenuAndLeavesNoTemporaryFile) {
 
 TEST(E2eSound, SilentDeviceFromTheConfigurationRecordsSilence) {
     e2e::Sandbox box;
-    e2e::Outcome run = box.Run({.script = Wait(e2e::menu_ready_ms) + std::string(e2e::quit_script),
+    e2e::Outcome run = box.Run({.script = e2e::ToMenu() + std::string(e2e::quit_script),
                                 .audio = true,
                                 .files = {{"ORLEK#2.CFG", Config(4)}}});
     ASSERT_EQ(run.exit_code, 0) << run.err;

@@ -29,6 +29,13 @@ inline constexpr int dialog_ready_ms = 900;
 // From confirming the quit to the end of the run: fade out (64), scroll back (25).
 inline constexpr int shutdown_frames = 64 + 25;
 
+// The start of every script that goes to the main menu: it ends with the menu in its loop.
+// Scripts reach the menu through this and leave through quit_script, so that what stands
+// before the menu (or after the quit) changes in one place.
+inline std::string ToMenu() {
+    return "wait " + std::to_string(menu_ready_ms) + "\n";
+}
+
 // Ends a script by quitting: Esc opens the dialog, Left picks the quit answer, Enter confirms.
 inline constexpr std::string_view quit_script = "key Esc\nwait 1000\nkey Left Enter\nwait 3000\n";
 
