@@ -188,13 +188,14 @@ Outcome Sandbox::Run(const RunSpec& spec) {
 std::optional<Shot> ReadShot(const Outcome& run, std::string_view name) {
     fs::path screen = run.shots / (std::string(name) + ".screen");
     fs::path txt = run.shots / (std::string(name) + ".txt");
-    if (!fs::exists(screen) || !fs::exists(txt)) return std::nullopt;
+    if (!fs::exists(screen)) return std::nullopt;
     std::string bytes = ReadAll(screen);
     Shot shot;
     if (bytes.size() != shot.text.size() + shot.dac.size()) return std::nullopt;
     std::memcpy(shot.text.data(), bytes.data(), shot.text.size());
     std::memcpy(shot.dac.data(), bytes.data() + shot.text.size(), shot.dac.size());
-    shot.rows = Lines(ReadAll(txt));
+    // A graphics screen has no text rows.
+    if (fs::exists(txt)) shot.rows = Lines(ReadAll(txt));
     return shot;
 }
 
