@@ -18,6 +18,7 @@
 #include "frontend/shot.h"
 #include "pc/keyboard.h"
 #include "pc/process.h"
+#include "pc/timer.h"
 #include "pc/vga.h"
 
 namespace frontend {
@@ -30,6 +31,8 @@ using Clock = std::chrono::steady_clock;
 constexpr std::int64_t max_lag_us = 250'000;
 // Sleeps shorter than this are not worth a system call.
 constexpr std::int64_t min_sleep_us = 1000;
+// The longest single sleep: SIGINT and SIGTERM end the run within it.
+constexpr std::int64_t max_wait_us = 100'000;
 constexpr std::int64_t input_poll_us = 10000;
 constexpr int audio_prefill_ms = 60;
 constexpr std::uint32_t max_queued_audio_bytes = 44100 * 4 / 2;  // half a second
@@ -410,6 +413,19 @@ private:
             pc::keyboard::Release(sc);
     }
 
+    // One bounded sleep, in the event queue when there is a window. However long the wait
+    // asked for, a signal that asks the run to end is seen within max_wait_us.
+    void Wait(std::int64_t us, std::int64_t now_us) {
+        pc::timer::EndIfStopRequested();
+        us = std::clamp<std::int64_t>(us, min_sleep_us, max_wait_us);
+        SDL_Event e;
+        if (window_ && SDL_WaitEventTimeout(&e, int(us / 1000)))
+            Handle(e, now_us);
+        else if (!window_)
+            std::this_thread::sleep_for(std::chrono::microseconds(us));
+        pc::timer::EndIfStopRequested();
+    }
+
     void Pace(std::int64_t now_us) {
         auto wall_us = [&] {
             return std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - origin_)
@@ -424,11 +440,7 @@ private:
         }
         // Wait for the wall clock; a window sleeps in the event queue, so that a key wakes it.
         while (ahead >= min_sleep_us) {
-            SDL_Event e;
-            if (window_ && SDL_WaitEventTimeout(&e, int(ahead / 1000)))
-                Handle(e, now_us);
-            else if (!window_)
-                std::this_thread::sleep_for(std::chrono::microseconds(ahead));
+            Wait(ahead, now_us);
             ahead = now_us - wall_us();
         }
         if (window_ && now_us - last_poll_us_ >= input_poll_us) {
