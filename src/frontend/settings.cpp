@@ -7,8 +7,6 @@
 namespace frontend {
 namespace {
 
-FrontendHost* active = nullptr;
-
 const char* Env(const char* name) {
     const char* v = std::getenv(name);
     return v && *v ? v : nullptr;
@@ -25,13 +23,6 @@ bool ParseClock(const std::string& s, int& seconds) {
 }
 
 }  // namespace
-
-FrontendHost* ActiveHost() {
-    return active;
-}
-void SetActiveHost(FrontendHost* host) {
-    active = host;
-}
 
 std::optional<Settings> ReadSettings(std::string& error) {
     Settings s;

@@ -29,9 +29,9 @@ std::string Sgr(std::uint8_t attr) {
     return buf;
 }
 
-void Emit(const std::string& s) {
-    std::fwrite(s.data(), 1, s.size(), stdout);
+void Emit(const std::string& s, bool flush = false) {
     state.transcript += s;
+    if (Host* host = CurrentHost()) host->ConsoleText(s, flush);
 }
 
 // Appends one written character as UTF-8 to `out`, switching colours when they change.
@@ -57,8 +57,7 @@ void WriteDos(std::uint8_t ch, std::uint8_t attr) {
     if (!state.display) {
         std::string s;
         Append(s, state.last_attr, ch, attr);
-        Emit(s);
-        if (ch == '\n') std::fflush(stdout);
+        Emit(s, ch == '\n');
     }
     Append(state.screen, state.screen_attr, ch, attr);
 }
@@ -83,11 +82,9 @@ void CursorMoved() {
 
 void StartDisplay() {
     if (state.display) return;
-    if (state.last_attr != -1) Emit("\x1b[0m");
+    Emit(state.last_attr != -1 ? "\x1b[0m" : "", true);
     state.last_attr = -1;
-    std::fflush(stdout);
     state.display = true;
-    if (Host* host = CurrentHost()) host->DisplayStarted();
 }
 
 bool DisplayStarted() {
@@ -99,12 +96,11 @@ void Flush() {
         std::string s = state.screen;
         if (state.screen_attr != -1) s += "\x1b[0m";
         if (!s.empty() && s.back() != '\n') s += '\n';
-        Emit(s);
-    } else if (state.last_attr != -1) {
-        Emit("\x1b[0m\n");
+        Emit(s, true);
+    } else {
+        Emit(state.last_attr != -1 ? "\x1b[0m\n" : "", true);
         state.last_attr = -1;
     }
-    std::fflush(stdout);
 }
 
 const std::string& Transcript() {
