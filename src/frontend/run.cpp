@@ -1,7 +1,10 @@
 #include "frontend/run.h"
 
+#include <unistd.h>
+
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <exception>
 #include <string>
@@ -24,6 +27,12 @@ void OnSignal(int sig) {
     pc::timer::RequestStop(sig);
 }
 
+// Colour sequences only for a terminal, and not when the user asked for none (NO_COLOR).
+bool ColoursWanted() {
+    const char* no_colour = std::getenv("NO_COLOR");
+    return isatty(STDOUT_FILENO) && !(no_colour && *no_colour);
+}
+
 int LocalSecondsAfterMidnight() {
     std::time_t now = std::time(nullptr);
     std::tm local{};
@@ -41,6 +50,7 @@ int Run(int argc, char** argv, const std::function<void()>& program) {
         return 2;
     }
     pc::ResetMachine();
+    pc::terminal::UseColours(ColoursWanted());
     pc::timer::SetStartTimeOfDay(settings->clock_seconds >= 0 ? settings->clock_seconds
                                                               : LocalSecondsAfterMidnight());
     std::unique_ptr<FrontendHost> host = settings->headless ? MakeHeadlessHost(std::move(*settings))

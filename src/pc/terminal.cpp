@@ -14,6 +14,7 @@ struct State {
     int last_attr = -1;
     int screen_attr = -1;
     bool placed = false;  // the console has moved its cursor since the screen began
+    bool colours = true;
 } state;
 
 // PC colours count blue, green, red from bit 0; ANSI counts red, green, blue.
@@ -36,9 +37,10 @@ void Emit(const std::string& s) {
 
 // Appends one written character as UTF-8 to `out`, switching colours when they change.
 void Append(std::string& out, int& last_attr, std::uint8_t ch, std::uint8_t attr) {
+    if (!state.colours) last_attr = attr;  // plain text: never a colour sequence
     if (ch == '\n') {
         // Colours end with the line, so a terminal does not paint the rest of it.
-        if (last_attr != -1) out += "\x1b[0m";
+        if (last_attr != -1 && state.colours) out += "\x1b[0m";
         last_attr = -1;
         out += '\n';
         return;
@@ -83,11 +85,15 @@ void CursorMoved() {
 
 void StartDisplay() {
     if (state.display) return;
-    if (state.last_attr != -1) Emit("\x1b[0m");
+    if (state.last_attr != -1 && state.colours) Emit("\x1b[0m");
     state.last_attr = -1;
     std::fflush(stdout);
     state.display = true;
     if (Host* host = CurrentHost()) host->DisplayStarted();
+}
+
+void UseColours(bool on) {
+    state.colours = on;
 }
 
 bool DisplayStarted() {
@@ -97,11 +103,11 @@ bool DisplayStarted() {
 void Flush() {
     if (state.display) {
         std::string s = state.screen;
-        if (state.screen_attr != -1) s += "\x1b[0m";
+        if (state.screen_attr != -1 && state.colours) s += "\x1b[0m";
         if (!s.empty() && s.back() != '\n') s += '\n';
         Emit(s);
     } else if (state.last_attr != -1) {
-        Emit("\x1b[0m\n");
+        Emit(state.colours ? "\x1b[0m\n" : "\n");
         state.last_attr = -1;
     }
     std::fflush(stdout);
@@ -109,6 +115,10 @@ void Flush() {
 
 const std::string& Transcript() {
     return state.transcript;
+}
+
+void Report(std::string_view line) {
+    std::fprintf(stderr, "orlek2: %.*s\n", int(line.size()), line.data());
 }
 
 void Reset() {
