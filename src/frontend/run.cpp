@@ -1,7 +1,10 @@
 #include "frontend/run.h"
 
+#include <unistd.h>
+
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <exception>
 #include <string>
@@ -22,6 +25,12 @@ constexpr int internal_error_exit_code = 70;
 
 void OnSignal(int sig) {
     pc::timer::RequestStop(sig);
+}
+
+// Colour sequences only for a terminal, and not when the user asked for none (NO_COLOR).
+bool ColoursWanted() {
+    const char* no_colour = std::getenv("NO_COLOR");
+    return isatty(STDOUT_FILENO) && !(no_colour && *no_colour);
 }
 
 int LocalSecondsAfterMidnight() {
@@ -46,6 +55,7 @@ int Run(int argc, char** argv, const std::function<void()>& program) {
         return 2;
     }
     pc::ResetMachine();
+    pc::terminal::UseColours(ColoursWanted());
     pc::timer::SetStartTimeOfDay(settings->clock_seconds >= 0 ? settings->clock_seconds
                                                               : LocalSecondsAfterMidnight());
     std::unique_ptr<FrontendHost> host = settings->headless ? MakeHeadlessHost(std::move(*settings))

@@ -5,6 +5,7 @@
 #include <dlfcn.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -377,13 +378,10 @@ private:
         char name[32];
         for (int i = 1; i < 10000; ++i) {
             std::snprintf(name, sizeof name, "orlek2-%04d.png", i);
-            if (std::FILE* f = std::fopen(name, "rb")) {
-                std::fclose(f);
-                continue;
-            }
-            if (!WritePng(name, image)) std::fprintf(stderr, "orlek2: cannot write %s\n", name);
-            return;
+            if (WritePng(name, image, Existing::keep)) return;
+            if (errno != EEXIST) break;
         }
+        std::fprintf(stderr, "orlek2: cannot write %s\n", name);
     }
 
     void PollInput(std::int64_t now_us) {

@@ -73,7 +73,12 @@ std::string ToCodePage866(const std::string& utf8) {
                         : (lead >> 4) == 14 ? 3
                         : (lead >> 3) == 30 ? 4
                                             : 0;
-        if (n == 0 || i + n > utf8.size()) {
+        // A bad sequence is one '?' for its first byte; what follows is read afresh, so that
+        // no valid character after it is lost.
+        bool whole = n != 0 && i + n <= utf8.size();
+        for (std::size_t k = 1; whole && k < n; ++k)
+            whole = (static_cast<unsigned char>(utf8[i + k]) & 0xC0) == 0x80;
+        if (!whole) {
             out += '?';
             ++i;
             continue;

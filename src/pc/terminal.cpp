@@ -14,6 +14,7 @@ struct State {
     int last_attr = -1;
     int screen_attr = -1;
     bool placed = false;  // the console has moved its cursor since the screen began
+    bool colours = true;
 } state;
 
 // PC colours count blue, green, red from bit 0; ANSI counts red, green, blue.
@@ -36,9 +37,10 @@ void Emit(const std::string& s, bool flush = false) {
 
 // Appends one written character as UTF-8 to `out`, switching colours when they change.
 void Append(std::string& out, int& last_attr, std::uint8_t ch, std::uint8_t attr) {
+    if (!state.colours) last_attr = attr;  // plain text: never a colour sequence
     if (ch == '\n') {
         // Colours end with the line, so a terminal does not paint the rest of it.
-        if (last_attr != -1) out += "\x1b[0m";
+        if (last_attr != -1 && state.colours) out += "\x1b[0m";
         last_attr = -1;
         out += '\n';
         return;
@@ -82,9 +84,13 @@ void CursorMoved() {
 
 void StartDisplay() {
     if (state.display) return;
-    Emit(state.last_attr != -1 ? "\x1b[0m" : "", true);
+    Emit(state.last_attr != -1 && state.colours ? "\x1b[0m" : "", true);
     state.last_attr = -1;
     state.display = true;
+}
+
+void UseColours(bool on) {
+    state.colours = on;
 }
 
 bool DisplayStarted() {
@@ -94,17 +100,21 @@ bool DisplayStarted() {
 void Flush() {
     if (state.display) {
         std::string s = state.screen;
-        if (state.screen_attr != -1) s += "\x1b[0m";
+        if (state.screen_attr != -1 && state.colours) s += "\x1b[0m";
         if (!s.empty() && s.back() != '\n') s += '\n';
         Emit(s, true);
     } else {
-        Emit(state.last_attr != -1 ? "\x1b[0m\n" : "", true);
+        Emit(state.last_attr == -1 ? "" : state.colours ? "\x1b[0m\n" : "\n", true);
         state.last_attr = -1;
     }
 }
 
 const std::string& Transcript() {
     return state.transcript;
+}
+
+void Report(std::string_view line) {
+    std::fprintf(stderr, "orlek2: %.*s\n", int(line.size()), line.data());
 }
 
 void Reset() {

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace pc::terminal {
 
@@ -21,6 +22,13 @@ void CursorMoved();
 // The display opened (pc::OpenDisplay): console text stays on the screen from now on.
 void StartDisplay();
 bool DisplayStarted();
+
+// Whether the text carries its colours as ANSI sequences (on at power-on). Off, it is plain
+// text: for a file or a pipe, or when the user set NO_COLOR.
+void UseColours(bool on);
+
+// A one-line notice for the user on stderr, where it is seen whatever the screen shows.
+void Report(std::string_view line);
 
 // At the end of the run: prints the last screen's text if a display was open.
 void Flush();

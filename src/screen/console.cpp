@@ -97,6 +97,7 @@ void WriteChar(std::uint8_t ch) {
     pc::terminal::Write(ch, state.attr);
     switch (ch) {
         case 7:
+            pc::bios::Beep();
             break;
         case 8:
             if (state.column > 1) --state.column;

@@ -11,6 +11,7 @@
 #include "pc/dos_files.h"
 #include "pc/host.h"
 #include "pc/process.h"
+#include "pc/terminal.h"
 #include "screen/console.h"
 #include "screen/palette.h"
 
@@ -213,7 +214,10 @@ void RenderCard(std::int16_t* stereo, std::size_t frames) {
 }
 
 void Refuse(const std::string& reason) {
-    screen::console::WriteLn(reason + "; detecting the sound card instead");
+    std::string line = reason + "; detecting the sound card instead";
+    screen::console::WriteLn(line);
+    // The console line falls on a faded-out screen that is wiped a frame later.
+    pc::terminal::Report(line);
     DetectDevice();
     SetOutputMode(mode::stereo | mode::bits8);
 }

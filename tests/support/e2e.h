@@ -26,8 +26,12 @@ inline constexpr int menu_ready_ms = 6100;
 inline constexpr double menu_step_ms = 11 * frame_ms;
 // The quit dialog is drawn after its 42-frame red fade; this leaves a margin.
 inline constexpr int dialog_ready_ms = 900;
-// From confirming the quit to the end of the run: fade out (64), scroll back (25).
-inline constexpr int shutdown_frames = 64 + 25;
+// After confirming the quit (Enter released) the menu fades out (64 frames) and the end scroller
+// rises; Esc this long after cuts it short.
+inline constexpr int scroller_esc_ms = 1500;
+// From that Esc to the end of the run: the scroller's last step, its one-second pause and fade
+// (64 frames), the DOS screen's scroll back (25).
+inline constexpr double esc_to_end_ms = 1000 + (1 + 64 + 25) * frame_ms;
 
 // The start of every script that goes to the main menu: it ends with the menu in its loop.
 // Scripts reach the menu through this and leave through quit_script, so that what stands
@@ -36,8 +40,15 @@ inline std::string ToMenu() {
     return "wait " + std::to_string(menu_ready_ms) + "\n";
 }
 
-// Ends a script by quitting: Esc opens the dialog, Left picks the quit answer, Enter confirms.
-inline constexpr std::string_view quit_script = "key Esc\nwait 1000\nkey Left Enter\nwait 3000\n";
+// What follows the confirming Enter: Esc in the end scroller.
+inline std::string AfterQuit() {
+    return "wait " + std::to_string(scroller_esc_ms) + "\nkey Esc\n";
+}
+
+// Ends a script by quitting: Esc opens the dialog, Left picks the quit answer, Enter confirms,
+// Esc ends the end scroller.
+inline constexpr std::string_view quit_script =
+    "key Esc\nwait 1000\nkey Left Enter\nwait 1500\nkey Esc\nwait 3000\n";
 
 struct RunSpec {
     std::vector<std::string> args = {};
@@ -47,6 +58,12 @@ struct RunSpec {
     bool audio = false;              // record ORLEK_AUDIO into audio.wav
     std::vector<std::pair<std::string, std::string>> files =
         {};  // more files for the run directory
+    // Symbolic links (name, target) for the run directory; a relative target is taken from it.
+    std::vector<std::pair<std::string, std::string>> links = {};
+    // More environment, or a replacement of the run's own ORLEK_ values.
+    std::vector<std::pair<std::string, std::string>> env = {};
+    // Stdout on a terminal (a pseudo-terminal), as for a user at the prompt; else a file.
+    bool terminal = true;
 };
 
 struct Outcome {
@@ -64,7 +81,7 @@ struct Outcome {
 struct Shot {
     std::array<std::uint8_t, 4000> text{};
     std::array<std::uint8_t, 768> dac{};
-    std::vector<std::string> rows;  // the 25 rows of NAME.txt, UTF-8
+    std::vector<std::string> rows;  // the 25 rows of NAME.txt, UTF-8; none in graphics modes
 
     std::uint8_t Char(int column, int row) const {
         return text[(row - 1) * 160 + (column - 1) * 2];
@@ -96,7 +113,8 @@ private:
     int runs_ = 0;
 };
 
-// Reads NAME.screen and NAME.txt from a run's shots; nothing when the shot was not taken.
+// Reads NAME.screen and NAME.txt (absent for a graphics screen: no rows) from a run's shots;
+// nothing when the shot was not taken.
 std::optional<Shot> ReadShot(const Outcome& run, std::string_view name);
 // Width and height from the IHDR chunk of a PNG file; nothing when it is not a PNG.
 std::optional<std::pair<int, int>> PngSize(const fs::path& file);
