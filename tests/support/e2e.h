@@ -77,6 +77,12 @@ struct RunSpec {
     bool audio = false;              // record ORLEK_AUDIO into audio.wav
     std::vector<std::pair<std::string, std::string>> files =
         {};  // more files for the run directory
+    // Symbolic links (name, target) for the run directory; a relative target is taken from it.
+    std::vector<std::pair<std::string, std::string>> links = {};
+    // More environment, or a replacement of the run's own ORLEK_ values.
+    std::vector<std::pair<std::string, std::string>> env = {};
+    // Stdout on a terminal (a pseudo-terminal), as for a user at the prompt; else a file.
+    bool terminal = true;
 };
 
 struct Outcome {
