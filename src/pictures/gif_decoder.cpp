@@ -33,16 +33,24 @@ int Le16(const std::uint8_t* p) {
 }
 
 // A zero length is the data's terminator, and end of file means the same: either way there
-// are no more codes to take.
+// are no more codes to take. Each read also takes the next block's length byte, which halves
+// the reads.
 void GifReadBlock() {
-    std::uint8_t n = 0;
     std::uint32_t done = 0;
-    pc::dos::Read(state.file, &n, 1, done);
-    if (done == 1 && n > 0) pc::dos::Read(state.file, &state.block[1], n, done);
-    if (done == 0 || n == 0) {
-        state.data_ended = true;
-        done = 0;
+    std::uint8_t n = state.next_length;
+    if (!state.has_next_length) {
+        pc::dos::Read(state.file, &n, 1, done);
+        if (done == 0) n = 0;
     }
+    state.has_next_length = false;
+    done = 0;
+    if (n > 0) pc::dos::Read(state.file, &state.block[1], n + 1u, done);
+    if (done > n) {
+        state.next_length = state.block[n + 1u];
+        state.has_next_length = true;
+        done = n;
+    }
+    if (done == 0) state.data_ended = true;
     state.block_index = 1;
     state.bytes_left = int(done);
 }
@@ -72,13 +80,20 @@ int GifReadCode() {
     return int(accumulator & masks[state.code_size]);
 }
 
-// Pushes the code's string, its first pixel ending on top; returns that pixel.
+// Pushes the code's string, its first pixel ending on top; returns that pixel. Works on
+// locals: the byte stores would otherwise make the compiler reload the state each step.
 std::uint8_t GifExpandCode(int code) {
-    while (code > state.highest_root && state.stack_pointer < gif_table_size - 1) {
-        state.stack[state.stack_pointer++] = state.suffix[code];
-        code = state.prefix[code];
+    std::uint8_t* stack = state.stack.data();
+    const std::uint8_t* suffix = state.suffix.data();
+    const std::uint16_t* prefix = state.prefix.data();
+    int sp = state.stack_pointer;
+    const int highest_root = state.highest_root;
+    while (code > highest_root && sp < gif_table_size - 1) {
+        stack[sp++] = suffix[code];
+        code = prefix[code];
     }
-    state.stack[state.stack_pointer++] = std::uint8_t(code);
+    stack[sp++] = std::uint8_t(code);
+    state.stack_pointer = sp;
     return std::uint8_t(code);
 }
 
@@ -127,6 +142,32 @@ void ResetTable() {
     state.code_size = state.minimum_code_size + 1;
     state.next_free = state.end_code + 1;
     state.code_limit = 1 << state.code_size;
+}
+
+// Pops the stacked pixels into the row, handing each finished row to the screen. Pixels past
+// the row buffer's 802 are dropped; a picture of width 0 has no rows and drops them all.
+void Emit(int& x, int& pixels_left) {
+    int sp = state.stack_pointer;
+    const std::uint8_t* stack = state.stack.data();
+    std::uint8_t* row = state.row_buffer.data();
+    while (sp > 0) {
+        if (pixels_left <= 0) {
+            sp = 0;
+            break;
+        }
+        int n = std::min(sp, pixels_left);
+        int kept = std::clamp(gif_row_bytes - x, 0, n);
+        for (int i = 0; i < kept; ++i) row[x + i] = stack[sp - 1 - i];
+        sp -= n;
+        x += n;
+        pixels_left -= n;
+        if (pixels_left == 0) {
+            GifOutputRow();
+            x = 0;
+            pixels_left = GifWidth();
+        }
+    }
+    state.stack_pointer = 0;
 }
 
 }  // namespace
@@ -185,6 +226,7 @@ void GifStartData() {
     state.highest_root = state.clear_code - 1;
     state.bits_left = 0;
     state.bytes_left = 0;
+    state.has_next_length = false;
     state.row = 0;
     // Data that does not begin with a clear code would otherwise decode with the table of
     // the picture before.
@@ -227,16 +269,7 @@ void GifDecode() {
             state.data_ended = true;
             break;
         }
-        while (state.stack_pointer > 0) {
-            std::uint8_t pixel = state.stack[--state.stack_pointer];
-            if (x < gif_row_bytes) state.row_buffer[x] = pixel;
-            ++x;
-            if (--pixels_left == 0) {
-                GifOutputRow();
-                x = 0;
-                pixels_left = GifWidth();
-            }
-        }
+        Emit(x, pixels_left);
     }
 }
 
