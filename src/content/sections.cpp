@@ -4,6 +4,5 @@ namespace content {
 
 // Not built yet: each entry returns at once with the main menu's screen as found.
 void SectionMenu(int) {}
-void OtherStuff() {}
 
 }  // namespace content
