@@ -14,6 +14,10 @@ std::int64_t NowUs();
 void AdvanceTo(std::int64_t t_us);
 void AdvanceBy(std::int64_t us);
 void DelayMs(int ms);
+// Lets machine time run until the keyboard reports an event (a key goes down, comes up or
+// repeats), in as few steps as the host allows: a window sleeps until input arrives, the
+// headless runner jumps to its next script event.
+void WaitForKeyEvent();
 
 // Time of day at the start of the run, in seconds after midnight (ORLEK_CLOCK or the local
 // clock); the clock then runs in machine time.
