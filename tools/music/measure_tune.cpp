@@ -1,5 +1,5 @@
 // measure_tune MODULE.s3m [--break FIRST-LAST] [--lead CH,CH...] [--bass CH,CH...]
-//              [--hats CH,CH...] [--wav OUT.wav]
+//              [--hats CH,CH...] [--bits 8] [--channels all] [--wav OUT.wav]
 //
 // Plays one pass of a module through libxmp the way the magazine does (44,100 Hz, 16-bit
 // stereo, the library's default mixer) and prints what an ear would check first:
@@ -8,7 +8,9 @@
 //     against the rest,
 //   - the share of the energy below 120 Hz,
 //   - the levels of the lead, bass and hat channels (1-based) played on their own.
-// --wav also writes the pass as a WAV file to listen to.
+// --bits 8 keeps only the high byte of each sample, as an 8-bit card plays it; --channels all
+// adds every channel's own level in and out of the breakdown; --wav also writes the pass as a
+// WAV file to listen to.
 #include <xmp.h>
 
 #include <algorithm>
@@ -172,6 +174,24 @@ void WriteWav(const std::string& path, const std::vector<std::int16_t>& pcm) {
     if (!out) std::fprintf(stderr, "measure_tune: cannot write %s\n", path.c_str());
 }
 
+// The pass's samples inside orders first..last and outside them.
+std::pair<std::vector<std::int16_t>, std::vector<std::int16_t>> Split(const Pass& pass, int first,
+                                                                      int last) {
+    std::vector<std::int16_t> in, out;
+    for (std::size_t f = 0; f < pass.order.size(); ++f) {
+        auto& to = pass.order[f] >= first && pass.order[f] <= last ? in : out;
+        to.push_back(pass.pcm[2 * f]);
+        to.push_back(pass.pcm[2 * f + 1]);
+    }
+    return {in, out};
+}
+
+int ChannelCount(xmp_context ctx) {
+    xmp_module_info info;
+    xmp_get_module_info(ctx, &info);
+    return info.mod->chn;
+}
+
 std::vector<int> Channels(const std::string& list) {
     std::vector<int> out;
     std::stringstream in(list);
@@ -185,7 +205,8 @@ int main(int argc, char** argv) {
     if (argc < 2) {
         std::fprintf(stderr,
                      "usage: measure_tune MODULE.s3m [--break FIRST-LAST] [--lead CH,...] "
-                     "[--bass CH,...] [--hats CH,...] [--wav OUT.wav]\n");
+                     "[--bass CH,...] [--hats CH,...] [--bits 8] [--channels all] "
+                     "[--wav OUT.wav]\n");
         return 2;
     }
     std::map<std::string, std::string> opt;
@@ -216,15 +237,17 @@ int main(int argc, char** argv) {
     if (opt.count("--break")) {
         int first = 0, last = 0;
         std::sscanf(opt["--break"].c_str(), "%d-%d", &first, &last);
-        std::vector<std::int16_t> in_break, rest;
-        for (std::size_t f = 0; f < frames; ++f) {
-            auto& to = pass.order[f] >= first && pass.order[f] <= last ? in_break : rest;
-            to.push_back(pass.pcm[2 * f]);
-            to.push_back(pass.pcm[2 * f + 1]);
-        }
+        const auto [in_break, rest] = Split(pass, first, last);
         std::printf("  breakdown (orders %d-%d): %.1f dBFS RMS, the rest %.1f dBFS (%.1f dB)\n",
                     first, last, Db(Rms(in_break)), Db(Rms(rest)),
                     Db(Rms(in_break)) - Db(Rms(rest)));
+        // Which channels carry the breakdown, for a mix that will not drop.
+        if (opt.count("--channels"))
+            for (int ch = 0; ch < ChannelCount(ctx); ++ch) {
+                const auto [b, r] = Split(Render(ctx, {ch}), first, last);
+                std::printf("    channel %d: breakdown %.1f dBFS, the rest %.1f dBFS\n", ch + 1,
+                            Db(Rms(b)), Db(Rms(r)));
+            }
     }
     std::printf("  energy below 120 Hz: %.0f%%\n", 100 * EnergyBelow(pass.pcm, 120));
 
