@@ -34,9 +34,9 @@ set_property(GLOBAL APPEND PROPERTY ORLEK_TEST_DEPENDS music_items)
 add_executable(measure_tune ${CMAKE_CURRENT_SOURCE_DIR}/music/measure_tune.cpp)
 target_link_libraries(measure_tune PRIVATE PkgConfig::XMP)
 add_custom_target(music_figures
-    COMMAND measure_tune ${ORLEK_GEN}/items/fuckd.s3m --break 8-9 --lead 4,5 --bass 3
+    COMMAND measure_tune ${ORLEK_GEN}/items/fuckd.s3m --break 7-8 --lead 5,6 --bass 4
             --hats 2 --wav ${ORLEK_GEN}/fuckd.wav
-    COMMAND measure_tune ${ORLEK_GEN}/items/galaxy.s3m --break 8-9 --lead 4,5 --bass 3
-            --hats 2 --wav ${ORLEK_GEN}/galaxy.wav
+    COMMAND measure_tune ${ORLEK_GEN}/items/galaxy.s3m --break 7-8 --lead 1,2 --bass 5
+            --hats 7 --wav ${ORLEK_GEN}/galaxy.wav
     DEPENDS measure_tune music_items
     VERBATIM)
