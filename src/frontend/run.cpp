@@ -42,6 +42,11 @@ int LocalSecondsAfterMidnight() {
 
 }  // namespace
 
+void FrontendHost::ConsoleText(std::string_view utf8, bool flush) {
+    std::fwrite(utf8.data(), 1, utf8.size(), stdout);
+    if (flush) std::fflush(stdout);
+}
+
 int Run(int argc, char** argv, const std::function<void()>& program) {
     std::string error;
     std::optional<Settings> settings = ReadSettings(error);
@@ -56,7 +61,6 @@ int Run(int argc, char** argv, const std::function<void()>& program) {
     std::unique_ptr<FrontendHost> host = settings->headless ? MakeHeadlessHost(std::move(*settings))
                                                             : MakeWindowHost(std::move(*settings));
     pc::SetHost(host.get());
-    SetActiveHost(host.get());
     std::signal(SIGINT, OnSignal);
     std::signal(SIGTERM, OnSignal);
 
@@ -80,9 +84,8 @@ int Run(int argc, char** argv, const std::function<void()>& program) {
     pc::dos::RemoveTemporaryFiles();
     pc::dos::Reset();
     host->Close();
-    pc::SetHost(nullptr);
-    SetActiveHost(nullptr);
     pc::terminal::Flush();
+    pc::SetHost(nullptr);
     std::signal(SIGINT, SIG_DFL);
     std::signal(SIGTERM, SIG_DFL);
     return code;

@@ -10,8 +10,6 @@
 namespace frontend {
 namespace {
 
-FrontendHost* active = nullptr;
-
 const char* Env(const char* name) {
     const char* v = std::getenv(name);
     return v && *v ? v : nullptr;
@@ -42,13 +40,6 @@ bool IsFolder(const char* path) {
 }
 
 }  // namespace
-
-FrontendHost* ActiveHost() {
-    return active;
-}
-void SetActiveHost(FrontendHost* host) {
-    active = host;
-}
 
 std::optional<Settings> ReadSettings(std::string& error) {
     Settings s;

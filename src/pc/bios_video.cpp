@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "assets/fonts.h"
+#include "pc/host.h"
 #include "pc/ports.h"
 #include "pc/terminal.h"
 #include "pc/timer.h"
@@ -48,7 +49,7 @@ void CopyRow(int from, int to, int left, int right) {
 }  // namespace
 
 void SetVideoMode(int mode) {
-    terminal::StartDisplay();
+    OpenDisplay();
     if (mode == 19) {
         vga::SetMode(vga::Mode::graphics320x200, 19);
         dac::LoadModeDefault(19);

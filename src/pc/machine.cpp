@@ -8,6 +8,7 @@
 #include "pc/host.h"
 #include "pc/keyboard.h"
 #include "pc/memory.h"
+#include "pc/ports.h"
 #include "pc/process.h"
 #include "pc/speaker.h"
 #include "pc/terminal.h"
@@ -31,8 +32,15 @@ Host* CurrentHost() {
     return host;
 }
 
+void OpenDisplay() {
+    if (terminal::DisplayStarted()) return;
+    terminal::StartDisplay();
+    if (host) host->DisplayStarted();
+}
+
 void ResetMachine() {
     timer::Reset();
+    ResetPorts();
     audio::Reset();
     speaker::Reset();
     keyboard::Reset();

@@ -30,9 +30,9 @@ std::string Sgr(std::uint8_t attr) {
     return buf;
 }
 
-void Emit(const std::string& s) {
-    std::fwrite(s.data(), 1, s.size(), stdout);
+void Emit(const std::string& s, bool flush = false) {
     state.transcript += s;
+    if (Host* host = CurrentHost()) host->ConsoleText(s, flush);
 }
 
 // Appends one written character as UTF-8 to `out`, switching colours when they change.
@@ -59,8 +59,7 @@ void WriteDos(std::uint8_t ch, std::uint8_t attr) {
     if (!state.display) {
         std::string s;
         Append(s, state.last_attr, ch, attr);
-        Emit(s);
-        if (ch == '\n') std::fflush(stdout);
+        Emit(s, ch == '\n');
     }
     Append(state.screen, state.screen_attr, ch, attr);
 }
@@ -85,11 +84,9 @@ void CursorMoved() {
 
 void StartDisplay() {
     if (state.display) return;
-    if (state.last_attr != -1 && state.colours) Emit("\x1b[0m");
+    Emit(state.last_attr != -1 && state.colours ? "\x1b[0m" : "", true);
     state.last_attr = -1;
-    std::fflush(stdout);
     state.display = true;
-    if (Host* host = CurrentHost()) host->DisplayStarted();
 }
 
 void UseColours(bool on) {
@@ -105,12 +102,11 @@ void Flush() {
         std::string s = state.screen;
         if (state.screen_attr != -1 && state.colours) s += "\x1b[0m";
         if (!s.empty() && s.back() != '\n') s += '\n';
-        Emit(s);
-    } else if (state.last_attr != -1) {
-        Emit(state.colours ? "\x1b[0m\n" : "\n");
+        Emit(s, true);
+    } else {
+        Emit(state.last_attr == -1 ? "" : state.colours ? "\x1b[0m\n" : "\n", true);
         state.last_attr = -1;
     }
-    std::fflush(stdout);
 }
 
 const std::string& Transcript() {

@@ -1,6 +1,6 @@
 // The terminal the magazine was started from. Console text written while no display is open
-// (help screen, complaints, errors) goes straight to stdout as UTF-8 with ANSI colours; once a
-// display is open, the text of the last screen is printed when the run ends.
+// (help screen, complaints, errors) goes straight to the host's terminal as UTF-8 with ANSI
+// colours; once a display is open, the text of the last screen is printed when the run ends.
 #pragma once
 
 #include <cstdint>
@@ -19,8 +19,7 @@ void NewScreen();
 // reads top to bottom, so the last screen keeps no console text until the next NewScreen.
 void CursorMoved();
 
-// The first palette or mode operation opens the display (and, in the window frontend, the
-// window).
+// The display opened (pc::OpenDisplay): console text stays on the screen from now on.
 void StartDisplay();
 bool DisplayStarted();
 

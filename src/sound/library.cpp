@@ -9,6 +9,7 @@
 
 #include "pc/audio.h"
 #include "pc/dos_files.h"
+#include "pc/host.h"
 #include "pc/process.h"
 #include "pc/terminal.h"
 #include "screen/console.h"
@@ -41,7 +42,6 @@ struct Playback {
 
 struct State {
     Settings settings;
-    std::function<bool()> probe;
     bool initialised = false;
     // Indexed by handle - 1; a freed module leaves a null entry so its handle stays dead.
     std::vector<xmp_context> modules;
@@ -237,10 +237,6 @@ void SetDevice(int number) {
     state.settings.device = number;
 }
 
-void SetAudioProbe(std::function<bool()> probe) {
-    state.probe = std::move(probe);
-}
-
 void SetDefaults() {
     state.settings = Settings{};
 }
@@ -265,7 +261,9 @@ void LoadConfig(std::string_view name) {
 }
 
 void DetectDevice() {
-    bool output = state.probe && state.probe();
+    // The card is found when the host can open an audio output.
+    pc::Host* host = pc::CurrentHost();
+    bool output = host && host->AudioOutputAvailable();
     state.settings.device = output ? device::sound_blaster : device::silent;
 }
 
