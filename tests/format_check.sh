@@ -6,9 +6,9 @@ set -euo pipefail
 cd "$1"
 command -v clang-format >/dev/null || { echo "SKIP: no clang-format"; exit 77; }
 mapfile -t files < <(find src tests tools bench fuzz -name '*.cpp' -o -name '*.h' | sort)
-bad=()
-for f in "${files[@]}"; do
-    clang-format --dry-run --Werror "$f" >/dev/null 2>&1 || bad+=("$f")
-done
-[ ${#bad[@]} -eq 0 ] || { echo "not formatted (clang-format -i): ${bad[*]}"; exit 1; }
+# One run for all files; each difference is reported as "FILE:LINE:COL: error: ...".
+if ! report=$(clang-format --dry-run --Werror "${files[@]}" 2>&1); then
+    echo "not formatted (clang-format -i):" $(grep -o '^[^: ]*\.\(cpp\|h\):' <<<"$report" | tr -d : | sort -u)
+    exit 1
+fi
 echo "${#files[@]} files formatted"
