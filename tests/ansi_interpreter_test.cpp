@@ -587,3 +587,44 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<AnsiCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
+
+// A real piece of ANSI art against its cells as a BIN file; the art is 59 rows, so the
+// screen ends on its last 24 rows, with the row its final line break opened below them.
+TEST_F(AnsiTest, RealArtMatchesItsBinCells) {
+    const std::filesystem::path dir = std::filesystem::path(ORLEK_TESTDATA) / "ansi";
+    if (!std::filesystem::exists(dir / "bs-alove.ans")) GTEST_SKIP() << "no " << dir;
+    std::ifstream ans(dir / "bs-alove.ans", std::ios::binary);
+    std::string art{std::istreambuf_iterator<char>(ans), {}};
+    art.resize(art.find('\x1A'));  // the SAUCE record follows
+    std::ifstream bin_file(dir / "bs-alove.bin", std::ios::binary);
+    std::string bin{std::istreambuf_iterator<char>(bin_file), {}};
+    ASSERT_EQ(bin.size(), 59u * 160);
+
+    console::GotoXY(1, 1);
+    for (std::size_t at = 0; at < art.size(); at += 255) ansi::InterpretAnsi(art.substr(at, 255));
+
+    EXPECT_EQ(console::WhereY(), 25);
+    int mismatches = 0;
+    for (int row = 1; row <= 24; ++row) {
+        // One hidden row of the art carries a ^Y, a glyph to the BIN's maker but an AVATAR
+        // repeat here (of a NUL, none times): that row is shorter by two cells.
+        if (bin.substr(std::size_t(row + 34) * 160, 160).find('\x19') != std::string::npos)
+            continue;
+        for (int column = 1; column <= 80; ++column) {
+            std::size_t cell = std::size_t((row + 34) * 160 + (column - 1) * 2);
+            // NUL bytes of the art are stored as blanks in the BIN.
+            std::uint8_t ch = Char(column, row) == 0 ? ' ' : Char(column, row);
+            // A blank shows only its background: the BIN keeps grey on black where the
+            // screen keeps the colour that was current when its row came in.
+            std::uint8_t mask = ch == ' ' ? 0xF0 : 0xFF;
+            bool same = ch == std::uint8_t(bin[cell]) &&
+                        (Attr(column, row) & mask) == (std::uint8_t(bin[cell + 1]) & mask);
+            if (!same && ++mismatches <= 10)
+                ADD_FAILURE() << "cell " << column << "," << row << ": " << int(ch) << "/"
+                              << int(Attr(column, row)) << " against "
+                              << int(std::uint8_t(bin[cell])) << "/"
+                              << int(std::uint8_t(bin[cell + 1]));
+        }
+    }
+    EXPECT_EQ(mismatches, 0);
+}

@@ -59,7 +59,7 @@ TEST_P(E2eCommandLine, FirstArgumentDecides) {
     const ArgumentCase& c = GetParam();
     e2e::Sandbox box;
     // Runs that go on reach the menu and must quit; the others end before the script starts.
-    std::string script = e2e::ToMenu() + std::string(e2e::quit_script);
+    std::string script = e2e::ToMenu(c.args) + std::string(e2e::quit_script);
     e2e::Outcome run = box.Run({.args = c.args, .script = script});
     SCOPED_TRACE(Describe(c.args));
     EXPECT_EQ(run.err, "");

@@ -265,11 +265,11 @@ class E2eShutdown : public testing::TestWithParam<ShutdownCase> {};
 TEST_P(E2eShutdown, QuitScrollsTheDosScreenBackAndPrintsTheClosingMessage) {
     // The run ends right after the last scroll step; shots every 5 ms around that moment, the
     // last one taken shows the screen as it is handed back.
-    constexpr int left_ms = e2e::menu_ready_ms + e2e::dialog_ready_ms;
-    constexpr int enter_ms = left_ms + 200;
-    constexpr int esc_ms = enter_ms + 200 + e2e::scroller_esc_ms;
-    constexpr int end_ms = esc_ms + int(e2e::esc_to_end_ms);
-    std::string script = TakeShot("start") + e2e::ToMenu() + "key Esc\n" +
+    const int left_ms = e2e::MenuReadyMs(GetParam().args) + e2e::dialog_ready_ms;
+    const int enter_ms = left_ms + 200;
+    const int esc_ms = enter_ms + 200 + e2e::scroller_esc_ms;
+    const int end_ms = esc_ms + int(e2e::esc_to_end_ms);
+    std::string script = TakeShot("start") + e2e::ToMenu(GetParam().args) + "key Esc\n" +
                          Wait(e2e::dialog_ready_ms - 200) + "key Left Enter\n" + e2e::AfterQuit();
     int at = esc_ms + 200;
     std::vector<std::string> window;

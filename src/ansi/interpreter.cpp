@@ -12,7 +12,7 @@ namespace {
 namespace console = screen::console;
 
 constexpr std::uint8_t esc = 27;
-constexpr std::uint8_t ctrl_a = 1, ctrl_h = 8, ctrl_l = 12, ctrl_n = 14, ctrl_v = 22, ctrl_y = 25;
+constexpr std::uint8_t ctrl_l = 12, ctrl_n = 14, ctrl_v = 22, ctrl_y = 25;
 constexpr std::uint8_t start_attribute = 3;
 constexpr int last_tab_column = 72;
 

@@ -20,6 +20,7 @@
 #include "pc/audio.h"
 #include "pc/keyboard.h"
 #include "pc/process.h"
+#include "pc/timer.h"
 #include "pc/vga.h"
 
 namespace frontend {
@@ -91,6 +92,7 @@ public:
         std::int64_t target = std::min(until_us, NextFrameUs(now_us));
         for (std::int64_t ahead = target - WallUs(); ahead >= min_sleep_us;
              ahead = target - WallUs()) {
+            pc::timer::EndIfStopRequested();
             int wait_ms = int(std::min<std::int64_t>(ahead / 1000, max_wait_ms));
             if (SDL_WaitEventTimeout(nullptr, wait_ms)) {
                 poll_now_ = true;  // the event is taken at the machine time it arrived
@@ -350,6 +352,19 @@ private:
             pc::keyboard::Release(sc);
     }
 
+    // One bounded sleep, in the event queue when there is a window. However long the wait
+    // asked for, a signal that asks the run to end is seen within max_wait_ms.
+    void Wait(std::int64_t us, std::int64_t now_us) {
+        pc::timer::EndIfStopRequested();
+        us = std::clamp<std::int64_t>(us, min_sleep_us, max_wait_ms * 1000);
+        SDL_Event e;
+        if (window_ && SDL_WaitEventTimeout(&e, int(us / 1000)))
+            Handle(e, now_us);
+        else if (!window_)
+            std::this_thread::sleep_for(std::chrono::microseconds(us));
+        pc::timer::EndIfStopRequested();
+    }
+
     std::int64_t WallUs() const {
         return std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - origin_)
             .count();
@@ -370,11 +385,7 @@ private:
         }
         // Wait for the wall clock; a window sleeps in the event queue, so that a key wakes it.
         while (ahead >= min_sleep_us) {
-            SDL_Event e;
-            if (window_ && SDL_WaitEventTimeout(&e, int(ahead / 1000)))
-                Handle(e, now_us);
-            else if (!window_)
-                std::this_thread::sleep_for(std::chrono::microseconds(ahead));
+            Wait(ahead, now_us);
             ahead = now_us - wall_us();
         }
         if (window_ && (poll_now_ || now_us - last_poll_us_ >= input_poll_us)) {

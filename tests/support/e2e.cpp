@@ -25,13 +25,6 @@ const fs::path data_file = fs::path(ORLEK_BINARY_DIR) / "orlek#2.dat";
 // A run that spins without machine time passing would never reach its own 60 s limit.
 constexpr rlim_t cpu_limit_s = 120;
 
-std::string ReadAll(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
 void WriteAll(const fs::path& file, std::string_view bytes) {
     std::ofstream out(file, std::ios::binary);
     out.write(bytes.data(), std::streamsize(bytes.size()));
@@ -129,6 +122,13 @@ int Spawn(const fs::path& dir, std::vector<std::string> argv, std::vector<std::s
 }
 
 }  // namespace
+
+std::string ReadAll(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
 
 Sandbox::Sandbox() {
     std::string pattern = (fs::temp_directory_path() / "orlek-e2e-XXXXXX").string();

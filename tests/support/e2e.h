@@ -33,10 +33,29 @@ inline constexpr int scroller_esc_ms = 1500;
 // (64 frames), the DOS screen's scroll back (25).
 inline constexpr double esc_to_end_ms = 1000 + (1 + 64 + 25) * frame_ms;
 
+// With -S the set-up comes first, and these scripts type Esc ahead: the card screen slides in
+// (341 frames), its prompt blinks once (2 frames and 600 ms) and takes the Esc, and the abort
+// melts and shows ".Aborted." (33 frames and 600 ms); no start-up fade-out follows it.
+inline constexpr double setup_abort_ms = (341 + 2 + 33) * frame_ms + 1200;
+// From the end of the start-up's fade-out (or the set-up) to the menu's loop.
+inline constexpr double fade_to_menu_ms = menu_ready_ms - 64 * frame_ms;
+
+// Whether a command line asks for the set-up: only the first argument counts.
+inline bool AsksSetup(const std::vector<std::string>& args) {
+    return !args.empty() && (args[0] == "-S" || args[0] == "-s");
+}
+
+// Machine time from the start at which ToMenu(args) ends.
+inline int MenuReadyMs(const std::vector<std::string>& args = {}) {
+    return AsksSetup(args) ? int(setup_abort_ms + fade_to_menu_ms) : menu_ready_ms;
+}
+
 // The start of every script that goes to the main menu: it ends with the menu in its loop.
 // Scripts reach the menu through this and leave through quit_script, so that what stands
-// before the menu (or after the quit) changes in one place.
-inline std::string ToMenu() {
+// before the menu (or after the quit) changes in one place. A run with -S gets its set-up
+// cut short by Esc, so that it writes nothing.
+inline std::string ToMenu(const std::vector<std::string>& args = {}) {
+    if (AsksSetup(args)) return "key Esc\nwait " + std::to_string(MenuReadyMs(args) - 200) + "\n";
     return "wait " + std::to_string(menu_ready_ms) + "\n";
 }
 
@@ -113,6 +132,8 @@ private:
     int runs_ = 0;
 };
 
+// The bytes of a file; empty when it cannot be read.
+std::string ReadAll(const fs::path& file);
 // Reads NAME.screen and NAME.txt (absent for a graphics screen: no rows) from a run's shots;
 // nothing when the shot was not taken.
 std::optional<Shot> ReadShot(const Outcome& run, std::string_view name);
