@@ -13,6 +13,8 @@ namespace {
 using pc::vga::State;
 
 constexpr int cell_width = 9, cell_height = 16;
+constexpr int columns = pc::vga::text_columns, rows = pc::vga::text_rows;
+constexpr int text_cells = pc::vga::text_cells;
 // The attribute controller's palette after a text mode set: colour 6 is DAC 20, 8-15 are
 // 56-63.
 constexpr std::array<int, 16> text_colour_to_dac = {0,  1,  2,  3,  4,  5,  20, 7,
@@ -55,11 +57,11 @@ void ForEachTextCell(const State& s, std::int64_t frame, const frontend::PixelOr
     int cursor_start = s.crtc[pc::vga::crtc::cursor_start];
     int cursor_end = s.crtc[pc::vga::crtc::cursor_end] & 0x1F;
     bool cursor_on = cursor_phase && !(cursor_start & pc::vga::crtc::cursor_off);
-    int cursor_cell = (s.crtc[pc::vga::crtc::cursor_high] << 8 | s.crtc[pc::vga::crtc::cursor_low]);
+    int cursor_cell = pc::vga::CursorLocation(s);
     cursor_start &= 0x1F;
     // Scan lines past the glyph's 16 never show.
     bool cursor_shows = cursor_on && cursor_start < cell_height && cursor_start <= cursor_end;
-    for (int cell = 0; cell < 2000; ++cell) {
+    for (int cell = 0; cell < text_cells; ++cell) {
         std::uint8_t ch = s.text[cell * 2], attr = s.text[cell * 2 + 1];
         std::uint32_t bg = colour[(attr >> 4) & 7];
         std::uint32_t fg = colour[attr & 15];
@@ -74,7 +76,7 @@ void ForEachTextCell(const State& s, std::int64_t frame, const frontend::PixelOr
 }
 
 void DrawCell(const State& s, int cell, const TextCell& c, Image& out) {
-    int row = cell / 80, col = cell % 80;
+    int row = cell / columns, col = cell % columns;
     // Line characters 192-223 carry their eighth column into the ninth.
     bool wide = c.ch >= 0xC0 && c.ch <= 0xDF;
     const std::uint8_t* glyph = &s.font[c.ch * pc::vga::glyph_rows];
@@ -90,8 +92,8 @@ void DrawCell(const State& s, int cell, const TextCell& c, Image& out) {
 }
 
 void SizeText(Image& out) {
-    out.width = 80 * cell_width;
-    out.height = 25 * cell_height;
+    out.width = columns * cell_width;
+    out.height = rows * cell_height;
     out.pixels.resize(out.width * out.height);
 }
 
@@ -133,12 +135,14 @@ void RenderVesa(const State& s, const frontend::PixelOrder& order, Image& out) {
 }
 
 std::uint64_t Fnv(const std::uint8_t* data, std::size_t n, std::uint64_t h) {
-    // 8 bytes a step: fast enough to fingerprint the planes every frame.
-    for (std::size_t i = 0; i + 8 <= n; i += 8) {
+    // 8 bytes a step: fast enough to fingerprint the planes every frame; then the tail.
+    std::size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
         std::uint64_t w;
-        __builtin_memcpy(&w, data + i, 8);
+        std::memcpy(&w, data + i, 8);
         h = (h ^ w) * 0x100000001B3ull;
     }
+    for (; i < n; ++i) h = (h ^ data[i]) * 0x100000001B3ull;
     return h;
 }
 
@@ -169,26 +173,26 @@ const std::vector<RowBand>& FrameCache::Update(std::int64_t now_us, const PixelO
         valid_ = false;
         return changed_;
     }
-    bool all = !valid_ || order != order_ || image_.width != 80 * cell_width ||
-               image_.height != 25 * cell_height ||
+    bool all = !valid_ || order != order_ || image_.width != columns * cell_width ||
+               image_.height != rows * cell_height ||
                !std::equal(font_.begin(), font_.end(), s.font.begin(), s.font.end());
     if (all) {
         SizeText(image_);
-        cells_.assign(2000, Cell{});
+        cells_.assign(text_cells, Cell{});
         font_.assign(s.font.begin(), s.font.end());
         order_ = order;
     }
-    std::array<bool, 25> rows{};
+    std::array<bool, rows> changed_rows{};
     ForEachTextCell(s, pc::vga::FrameAt(now_us), order, [&](int cell, const TextCell& c) {
         Cell key{c.fg, c.bg, c.ch, c.cursor_start, c.cursor_end};
         if (!all && key == cells_[cell]) return;
         cells_[cell] = key;
         DrawCell(s, cell, c, image_);
-        rows[cell / 80] = true;
+        changed_rows[cell / columns] = true;
     });
     valid_ = true;
-    for (int row = 0; row < 25; ++row)
-        if (rows[row]) changed_.push_back({row * cell_height, (row + 1) * cell_height});
+    for (int row = 0; row < rows; ++row)
+        if (changed_rows[row]) changed_.push_back({row * cell_height, (row + 1) * cell_height});
     return changed_;
 }
 
@@ -228,22 +232,21 @@ std::uint64_t FrameSignature(std::int64_t now_us) {
     std::uint64_t h = 0xCBF29CE484222325ull ^ std::uint64_t(s.mode);
     h = Fnv(reinterpret_cast<const std::uint8_t*>(pc::dac::Registers().data()), 768, h);
     h = Fnv(s.seq.data(), s.seq.size(), h);
-    h = Fnv(s.crtc.data(), 24, h);
+    h = Fnv(s.crtc.data(), s.crtc.size(), h);
     switch (s.mode) {
         case pc::vga::Mode::text80x25: {
             std::int64_t frame = pc::vga::FrameAt(now_us);
-            h = Fnv(s.text.data(), 4000, h);
+            h = Fnv(s.text.data(), pc::vga::text_screen_bytes, h);
             h = Fnv(s.font.data(), s.font.size(), h);
             // Blink and cursor phases change the picture too, but only when something on the
             // screen blinks: an idle screen is then not drawn again every eight frames.
             bool blinking = false;
-            for (int i = 1; i < 4000 && !blinking; i += 2) blinking = s.text[i] & 0x80;
+            for (int i = 1; i < pc::vga::text_screen_bytes && !blinking; i += 2)
+                blinking = s.text[i] & 0x80;
             if (blinking)
                 h ^= std::uint64_t(frame / (char_blink_frames / 2) + 1) * 0x9E3779B97F4A7C15ull;
-            int cursor_cell =
-                s.crtc[pc::vga::crtc::cursor_high] << 8 | s.crtc[pc::vga::crtc::cursor_low];
             if (!(s.crtc[pc::vga::crtc::cursor_start] & pc::vga::crtc::cursor_off) &&
-                cursor_cell < 2000)
+                pc::vga::CursorLocation(s) < pc::vga::text_cells)
                 h ^= std::uint64_t(frame / (cursor_blink_frames / 2) + 1) * 0xC2B2AE3D27D4EB4Full;
             break;
         }
