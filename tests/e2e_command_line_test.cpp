@@ -54,8 +54,7 @@ TEST_P(E2eCommandLine, FirstArgumentDecides) {
     const ArgumentCase& c = GetParam();
     e2e::Sandbox box;
     // Runs that go on reach the menu and must quit; the others end before the script starts.
-    std::string script =
-        "wait " + std::to_string(e2e::menu_ready_ms) + "\n" + std::string(e2e::quit_script);
+    std::string script = e2e::ToMenu(c.args) + std::string(e2e::quit_script);
     e2e::Outcome run = box.Run({.args = c.args, .script = script});
     SCOPED_TRACE(Describe(c.args));
     EXPECT_EQ(run.err, "");
@@ -123,5 +122,43 @@ INSTANTIATE_TEST_SUITE_P(Arguments, E2eMissingDataFile,
                                          std::vector<std::string>{"/s"},
                                          std::vector<std::string>{"help", "-S"}),
                          [](const auto& info) { return e2e::CaseName(info.param); });
+
+}  // namespace
+
+namespace {
+
+struct TerminalCase {
+    const char* name;
+    bool terminal;
+    const char* no_color;  // NO_COLOR's value, or null for unset
+    bool colours;
+};
+
+void PrintTo(const TerminalCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class E2eTerminalConventions : public testing::TestWithParam<TerminalCase> {};
+
+TEST_P(E2eTerminalConventions, ColourSequencesOnlyForATerminalWithoutNoColor) {
+    const TerminalCase& c = GetParam();
+    e2e::Sandbox box;
+    e2e::RunSpec spec{.args = {"-?"}, .script = "", .terminal = c.terminal};
+    if (c.no_color) spec.env.emplace_back("NO_COLOR", c.no_color);
+    e2e::Outcome run = box.Run(spec);
+    EXPECT_EQ(run.exit_code, 1);
+    EXPECT_EQ(run.out.find('\x1b') != std::string::npos, c.colours) << run.out;
+    std::vector<std::string> plain;
+    for (const auto& l : e2e::Lines(run.out)) plain.push_back(e2e::StripAnsi(l));
+    EXPECT_EQ(plain, HelpLines());
+}
+
+INSTANTIATE_TEST_SUITE_P(Stdout, E2eTerminalConventions,
+                         testing::Values(TerminalCase{"Terminal", true, nullptr, true},
+                                         TerminalCase{"TerminalWithEmptyNoColor", true, "", true},
+                                         TerminalCase{"TerminalWithNoColor", true, "1", false},
+                                         TerminalCase{"File", false, nullptr, false},
+                                         TerminalCase{"FileWithNoColor", false, "1", false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

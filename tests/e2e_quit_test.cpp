@@ -7,6 +7,7 @@
 #include <string>
 
 #include "assets/credits.h"
+#include "assets/scroller.h"
 #include "support/e2e.h"
 
 namespace {
@@ -143,7 +144,9 @@ TEST_P(E2eQuitAnswer, OnlyTheLeftAnswerWithEnterQuits) {
     ASSERT_EQ(run.exit_code, 0) << run.err;
     std::optional<Shot> after = e2e::ReadShot(run, "after");
     if (GetParam().quits) {
-        EXPECT_FALSE(after) << "the run was still going 1.5 s after the quit";
+        ASSERT_TRUE(after);
+        EXPECT_TRUE(std::equal(after->dac.begin(), after->dac.end(), assets::scroller_palette))
+            << "the end scroller is not running 1.5 s after the quit";
     } else {
         ASSERT_TRUE(after) << "the run ended";
         EXPECT_EQ(HighlightedItem(*after), 1);
@@ -253,12 +256,13 @@ class E2eShutdown : public testing::TestWithParam<ShutdownCase> {};
 TEST_P(E2eShutdown, QuitScrollsTheDosScreenBackAndPrintsTheClosingMessage) {
     // The run ends right after the last scroll step; shots every 5 ms around that moment, the
     // last one taken shows the screen as it is handed back.
-    constexpr int left_ms = e2e::menu_ready_ms + e2e::dialog_ready_ms;
-    constexpr int enter_ms = left_ms + 200;
-    constexpr int end_ms = enter_ms + int(e2e::shutdown_frames * e2e::frame_ms);
-    std::string script = TakeShot("start") + e2e::ToMenu() + "key Esc\n" +
-                         Wait(e2e::dialog_ready_ms - 200) + "key Left Enter\n";
-    int at = enter_ms + 200;
+    const int left_ms = e2e::MenuReadyMs(GetParam().args) + e2e::dialog_ready_ms;
+    const int enter_ms = left_ms + 200;
+    const int esc_ms = enter_ms + 200 + e2e::scroller_esc_ms;
+    const int end_ms = esc_ms + int(e2e::esc_to_end_ms);
+    std::string script = TakeShot("start") + e2e::ToMenu(GetParam().args) + "key Esc\n" +
+                         Wait(e2e::dialog_ready_ms - 200) + "key Left Enter\n" + e2e::AfterQuit();
+    int at = esc_ms + 200;
     std::vector<std::string> window;
     for (int t = end_ms - 100; t <= end_ms + 100; t += 5) {
         window.push_back("end-" + std::to_string(t));

@@ -139,6 +139,46 @@ TEST(MagazineFonts, LookDifferentFromEachOther) {
         }
 }
 
+int TopRow(const FontCase& f, int code) {
+    for (int y = 0; y < 16; ++y)
+        if (Row(f, code, y)) return y;
+    return 16;
+}
+int BottomRow(const FontCase& f, int code) {
+    for (int y = 15; y >= 0; --y)
+        if (Row(f, code, y)) return y;
+    return -1;
+}
+int LeftmostColumn(const FontCase& f, int code, int first_row, int last_row) {
+    for (int x = 0; x < 8; ++x)
+        for (int y = first_row; y <= last_row; ++y)
+            if (Lit(f, code, x, y)) return x;
+    return 8;
+}
+
+// What makes a page of text tell the two styles from the ROM font at a glance: burning is
+// italic, broadway sets the lowercase as small capitals.
+TEST(MagazineFonts, BurningLeansToTheRight) {
+    const FontCase& burning = all_fonts[1];
+    for (int c : {'I', 'l', 'd', 'H', 'k', '1'}) {
+        const int top = TopRow(burning, c), bottom = BottomRow(burning, c);
+        EXPECT_GT(LeftmostColumn(burning, c, top + 2, top + 4),
+                  LeftmostColumn(burning, c, bottom - 2, bottom))
+            << char(c);
+    }
+}
+
+TEST(MagazineFonts, BroadwaySetsLowercaseAsSmallCapitals) {
+    const FontCase& broadway = all_fonts[3];
+    const int x_height_top = TopRow(broadway, 'x'), baseline = BottomRow(broadway, 'H');
+    for (int c = 'a'; c <= 'z'; ++c) {
+        EXPECT_GE(TopRow(broadway, c), x_height_top) << "no ascender on " << char(c);
+        EXPECT_EQ(BottomRow(broadway, c), baseline) << "no descender on " << char(c);
+    }
+    EXPECT_LT(x_height_top, baseline - 4);
+    EXPECT_GT(x_height_top, TopRow(broadway, 'H'));
+}
+
 TEST(RomFont, UpperHalfIsCyrillic) {
     const FontCase& rom = all_fonts[0];
     const FontCase& cp437 = all_fonts[1];

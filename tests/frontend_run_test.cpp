@@ -169,7 +169,8 @@ TEST_F(RunTest, RunWithoutADisplayWritesItsConsoleTextLive) {
     EXPECT_EQ(code, 1);
     EXPECT_TRUE(live);
     EXPECT_FALSE(pc::terminal::DisplayStarted());
-    EXPECT_NE(out.find("\x1b[0;93;40mUsage: orlek2 [-S]"), std::string::npos) << out;
+    // Captured stdout is no terminal: the text comes without colour sequences.
+    EXPECT_EQ(out, "Usage: orlek2 [-S]\n");
     // Printed once: no window, so no last screen repeated at the end.
     EXPECT_EQ(out.find("Usage", out.find("Usage") + 1), std::string::npos) << out;
 }

@@ -2,12 +2,15 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "frontend/hosts.h"
 #include "frontend/run.h"
+#include "frontend/wav.h"
 #include "pc/ports.h"
 #include "pc/timer.h"
 #include "support/machine.h"
@@ -113,6 +116,53 @@ TEST_F(SettingsTest, AudioIsRecordedInMachineTime) {
     };
     EXPECT_NE(sample(100), 0);    // the tone
     EXPECT_EQ(sample(30000), 0);  // silence after it
+}
+
+std::string ReadFile(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+TEST_F(SettingsTest, RecordingStopsInWholeFramesAtTheFormatsLimit) {
+    constexpr std::uint64_t limit = 1000;  // 250 frames, standing in for 4 GB
+    std::vector<std::int16_t> samples(2 * 200, 7);
+    testing::internal::CaptureStderr();
+    {
+        frontend::WavRecorder recorder(limit);
+        ASSERT_TRUE(recorder.Open("small.wav"));
+        recorder.Append(samples.data(), 200);
+        recorder.Append(samples.data(), 200);  // only 50 of these fit
+        recorder.Append(samples.data(), 200);
+        EXPECT_TRUE(recorder.Close());
+    }
+    std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(err, "orlek2: small.wav: a WAV file holds at most 4 GB; the recording stops here\n");
+    std::string wav = ReadFile("small.wav");
+    ASSERT_EQ(wav.size(), 44 + limit);
+    EXPECT_EQ(Le32(wav, 40), limit);
+    EXPECT_EQ(Le32(wav, 4), 36 + limit);
+    // The real limit keeps the RIFF size in 32 bits.
+    EXPECT_LE(frontend::wav_max_data_bytes + 36, 0xFFFFFFFFu);
+}
+
+TEST_F(SettingsTest, RecordingOnAFullDiskIsReported) {
+    std::vector<std::int16_t> samples(2 * 44100, 7);
+    testing::internal::CaptureStderr();
+    bool closed = true;
+    {
+        frontend::WavRecorder recorder;
+        ASSERT_TRUE(recorder.Open("/dev/full"));
+        for (int second = 0; second < 2; ++second) recorder.Append(samples.data(), 44100);
+        closed = recorder.Close();
+    }
+    std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_FALSE(closed);
+    EXPECT_NE(err.find("orlek2: /dev/full: cannot write: No space left on device"),
+              std::string::npos)
+        << err;
+    EXPECT_EQ(err.find('\n'), err.size() - 1) << "one line: " << err;
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 
 #include "pc/bios_video.h"
 #include "pc/terminal.h"
@@ -17,18 +18,25 @@ namespace terminal = pc::terminal;
 
 class TerminalTest : public ::testing::Test {
 protected:
-    void SetUp() override { testing_support::ResetAll(); }
+    void SetUp() override {
+        testing_support::ResetAll();
+        pc::SetHost(&host);
+    }
     bool Has(const std::string& s) { return terminal::Transcript().find(s) != std::string::npos; }
+    // What the host was handed since the last call.
+    std::string TakeConsole() { return std::exchange(host.console, ""); }
+
+    testing_support::FakeHost host;
 };
 
-TEST_F(TerminalTest, ConsoleTextGoesToStdoutInColourWhileNoDisplayIsOpen) {
-    testing::internal::CaptureStdout();
+TEST_F(TerminalTest, ConsoleTextGoesToTheHostInColourWhileNoDisplayIsOpen) {
+    host.console.clear();
     console::TextColor(14);
     console::WriteLn("Error: yellow");
     console::TextColor(7);
     console::TextBackground(1);
     console::Write("grey on blue");
-    std::string out = testing::internal::GetCapturedStdout();
+    std::string out = TakeConsole();
     EXPECT_FALSE(terminal::DisplayStarted());
     EXPECT_NE(out.find("\x1b[0;93;40mError: yellow"), std::string::npos) << out;
     EXPECT_NE(out.find("\x1b[0;37;44mgrey on blue"), std::string::npos) << out;
@@ -64,14 +72,14 @@ TEST_F(TerminalTest, CodePagesConvertToUtf8) {
 }
 
 TEST_F(TerminalTest, ConsoleTextUsesTheRomFontsCodePage) {
-    testing::internal::CaptureStdout();
+    host.console.clear();
     console::Write("\x80\xa0\xe0");
-    testing::internal::GetCapturedStdout();
+    TakeConsole();
     EXPECT_TRUE(Has("\xd0\x90\xd0\xb0\xd1\x80"));  // Аар
 }
 
 TEST_F(TerminalTest, AfterAModeSetTheLastScreenIsPrintedAtTheEnd) {
-    testing::internal::CaptureStdout();
+    host.console.clear();
     console::WriteLn("before the display");
     screen::SetVideoMode(3);
     EXPECT_TRUE(terminal::DisplayStarted());
@@ -80,12 +88,12 @@ TEST_F(TerminalTest, AfterAModeSetTheLastScreenIsPrintedAtTheEnd) {
     console::TextColor(12);
     console::WriteLn("Closing message");
     pc::bios::Teletype('R');
-    std::string live = testing::internal::GetCapturedStdout();
+    std::string live = TakeConsole();
     EXPECT_NE(live.find("before the display"), std::string::npos);
     EXPECT_EQ(live.find("Closing message"), std::string::npos);
-    testing::internal::CaptureStdout();
+    host.console.clear();
     terminal::Flush();
-    std::string end = testing::internal::GetCapturedStdout();
+    std::string end = TakeConsole();
     EXPECT_NE(end.find("Closing message"), std::string::npos) << end;
     EXPECT_NE(end.find('R'), std::string::npos) << end;
     EXPECT_EQ(end.find("menu text"), std::string::npos) << end;
@@ -94,7 +102,7 @@ TEST_F(TerminalTest, AfterAModeSetTheLastScreenIsPrintedAtTheEnd) {
 }
 
 TEST_F(TerminalTest, TextPlacedAroundTheScreenIsNotPrintedButTheRuntimesReportIs) {
-    testing::internal::CaptureStdout();
+    host.console.clear();
     screen::SetVideoMode(3);
     console::Write("typed in order");
     console::GotoXY(31, 16);  // a menu draws its labels where they belong
@@ -102,17 +110,26 @@ TEST_F(TerminalTest, TextPlacedAroundTheScreenIsNotPrintedButTheRuntimesReportIs
     console::GotoXY(1, 2);
     for (char c : std::string("Runtime error 100 at read orlek#2.dat.\r\n"))
         pc::bios::Teletype(std::uint8_t(c));
-    testing::internal::GetCapturedStdout();
-    testing::internal::CaptureStdout();
+    TakeConsole();
+    host.console.clear();
     terminal::Flush();
-    std::string end = testing::internal::GetCapturedStdout();
+    std::string end = TakeConsole();
     EXPECT_EQ(end.find("typed in order"), std::string::npos) << end;
     EXPECT_EQ(end.find("Editorial"), std::string::npos) << end;
     EXPECT_NE(end.find("Runtime error 100 at read orlek#2.dat."), std::string::npos) << end;
 }
 
+TEST_F(TerminalTest, WithoutAHostNothingIsPrinted) {
+    pc::SetHost(nullptr);
+    testing::internal::CaptureStdout();
+    console::WriteLn("Error: nobody reads this");
+    for (char c : std::string("Runtime error 2 at open.\r\n")) pc::bios::Teletype(std::uint8_t(c));
+    terminal::Flush();
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    EXPECT_TRUE(Has("Error: nobody reads this"));  // the transcript still has it
+}
+
 TEST_F(TerminalTest, PaletteAccessOpensTheDisplayAndTellsTheHost) {
-    testing_support::FakeHost host;
     std::uint8_t r, g, b;
     screen::GetDacRegister(1, r, g, b);
     EXPECT_TRUE(terminal::DisplayStarted());

@@ -105,7 +105,9 @@ public:
     void AudioOut(const std::int16_t* stereo, std::size_t frames) override {
         samples.insert(samples.end(), stereo, stereo + 2 * frames);
     }
+    bool AudioOutputAvailable() override { return audio_output; }
     std::vector<std::int16_t> samples;
+    bool audio_output = false;
 };
 
 bool Silent(const std::vector<std::int16_t>& s) {
@@ -459,8 +461,7 @@ TEST_F(SoundLibrary, RefusedConfigurationFallsBackToDetection) {
     for (const Case& c : cases) {
         pc::ResetMachine();
         sound::ResetLibrary();
-        bool output = c.audio_output;
-        sound::SetAudioProbe([output] { return output; });
+        host.audio_output = c.audio_output;
         Write("orlek#2.cfg", c.file);
         sound::SetDefaults();
         sound::LoadConfig("orlek#2.cfg");
@@ -472,14 +473,16 @@ TEST_F(SoundLibrary, RefusedConfigurationFallsBackToDetection) {
     }
 }
 
-TEST_F(SoundLibrary, DetectionAsksTheAudioProbe) {
+TEST_F(SoundLibrary, DetectionAsksTheHostForAnAudioOutput) {
     sound::SetDefaults();
+    pc::SetHost(nullptr);
     sound::DetectDevice();
-    EXPECT_EQ(sound::Device(), sound::device::silent);  // no probe: nothing can sound
-    sound::SetAudioProbe([] { return true; });
+    EXPECT_EQ(sound::Device(), sound::device::silent);  // no host: nothing can sound
+    pc::SetHost(&host);
+    host.audio_output = true;
     sound::DetectDevice();
     EXPECT_EQ(sound::Device(), sound::device::sound_blaster);
-    sound::SetAudioProbe([] { return false; });
+    host.audio_output = false;
     sound::DetectDevice();
     EXPECT_EQ(sound::Device(), sound::device::silent);
 }

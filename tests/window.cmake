@@ -3,3 +3,17 @@ add_test(NAME e2e.window_shows_what_headless_shows
     COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/window_matches_headless.sh ${CMAKE_BINARY_DIR})
 set_tests_properties(e2e.window_shows_what_headless_shows PROPERTIES
     TIMEOUT 120 SKIP_RETURN_CODE 77)
+# Stopped and continued, or terminated while stopped, a window run never freezes (about 15 s).
+add_test(NAME e2e.window_survives_a_stall_and_ends_on_sigterm
+    COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/window_freeze.sh ${CMAKE_BINARY_DIR})
+set_tests_properties(e2e.window_survives_a_stall_and_ends_on_sigterm PROPERTIES
+    TIMEOUT 120 SKIP_RETURN_CODE 77)
+
+# Polling loops under the window frontend end where they end headless.
+add_executable(orlek_polling_probe ${CMAKE_CURRENT_SOURCE_DIR}/polling_probe.cpp)
+target_link_libraries(orlek_polling_probe PRIVATE orlek_units orlek_frontend)
+set_target_properties(orlek_polling_probe PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
+add_test(NAME e2e.window_polling_ends_where_headless_does
+    COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/window_polls.sh ${CMAKE_BINARY_DIR})
+set_tests_properties(e2e.window_polling_ends_where_headless_does PROPERTIES
+    TIMEOUT 60 SKIP_RETURN_CODE 77)

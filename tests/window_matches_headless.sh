@@ -25,6 +25,8 @@ key Esc
 wait 1200
 shot dialog
 key Left Enter
+wait 1500
+key Esc
 SCRIPT
 
 run() {  # FRONTEND SHOTDIR

@@ -50,7 +50,7 @@ endfunction()
 orlek_font(font_rom --rom
     FullCyrSlav-VGA16.psf.gz FullGreek-VGA16.psf.gz Uni2-VGA16.psf.gz)
 orlek_font(font_burning --style burning
-    FullGreek-TerminusBold16.psf.gz Uni2-TerminusBold16.psf.gz)
+    FullGreek-Terminus16.psf.gz Uni2-Terminus16.psf.gz)
 orlek_font(font_medieval --style medieval --overrides medieval.txt
     FullGreek-Fixed16.psf.gz Uni2-Fixed16.psf.gz)
 orlek_font(font_broadway --style broadway
@@ -67,6 +67,8 @@ foreach(f ${font_files})
     get_filename_component(stem ${f} NAME_WE)
     string(REGEX REPLACE "^font_" "" stem ${stem})
     list(APPEND sheet_commands COMMAND fontsheet ${f} ${CMAKE_SOURCE_DIR}/docs/fonts/${stem}.png)
+    list(APPEND sheet_commands
+        COMMAND fontsheet ${f} ${CMAKE_SOURCE_DIR}/docs/fonts/${stem}_page.png page)
 endforeach()
 add_custom_target(font_sheets ${sheet_commands} DEPENDS fontsheet ${font_files}
     COMMENT "Drawing font sheets into docs/fonts" VERBATIM)

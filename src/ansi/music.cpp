@@ -1,8 +1,156 @@
 #include "ansi/music.h"
 
-namespace ansi {
+#include <cmath>
+#include <cstdint>
 
-// Not built yet: the music is silent.
-void PlayAnsiMusic(std::string_view) {}
+#include "pc/ports.h"
+#include "screen/console.h"
+
+namespace ansi {
+namespace {
+
+namespace console = screen::console;
+
+// Port 61h bits 0 (timer 2 gate) and 1 (speaker data); timer 2 as a square wave.
+constexpr std::uint8_t speaker_bits = 0x03;
+constexpr std::uint8_t timer2_square_wave = 0xB6;
+constexpr int pit_divisor_clock = 1193181;
+constexpr int lowest_audible_hz = 19;
+// A whole note lasts 240 / tempo seconds; tempo counts quarter notes a minute.
+constexpr int whole_note_factor = 240;
+constexpr int plain_note_factor = 1000;
+// Dots after the fourth leave the length alone: a run of dots would otherwise stretch one note
+// past any song and, further on, overflow the factor.
+constexpr int max_dots = 4;
+
+void KeepPlaying(bool& stop) {
+    stop = false;
+}
+
+struct MusicState {
+    int octave = 3;
+    int defaultLength = 4;
+    int tempo = 120;
+    MusicStopHook stopHook = KeepPlaying;
+} state;
+
+void Sound(int hz) {
+    if (hz < lowest_audible_hz) return;
+    int divisor = pit_divisor_clock / hz;
+    pc::Out(0x43, timer2_square_wave);
+    pc::Out(0x42, std::uint8_t(divisor));
+    pc::Out(0x42, std::uint8_t(divisor >> 8));
+    pc::Out(0x61, pc::In(0x61) | speaker_bits);
+}
+
+void NoSound() {
+    pc::Out(0x61, pc::In(0x61) & ~speaker_bits);
+}
+
+// Piano key number (A0 = 1) of a natural note in an octave of the music language, whose
+// octave 3 holds middle C.
+int NaturalKey(char letter, int octave) {
+    constexpr int semitone_from_c[7] = {9, 11, 0, 2, 4, 5, 7};  // A..G
+    return 12 * (octave + 1) + semitone_from_c[letter - 'A'] - 8;
+}
+
+// Equal temperature from A 440, in whole Hz. Above G8 this goes on past the ends of the
+// magazine's two note tables, with the notes that lie there.
+int KeyHz(int key) {
+    return int(std::lround(440.0 * std::pow(2.0, (key - 49) / 12.0)));
+}
+
+int RoundHalfUp(double v) {
+    return int(std::floor(v + 0.5));
+}
+
+struct Reader {
+    std::string_view text;
+    std::size_t at = 0;
+
+    bool Done() const { return at >= text.size(); }
+    char Peek() const { return Done() ? '\0' : text[at]; }
+    // Digits accumulate in 16 bits; nothing there reads as 0.
+    int Number() {
+        std::uint16_t v = 0;
+        while (Peek() >= '0' && Peek() <= '9') v = std::uint16_t(v * 10 + (text[at++] - '0'));
+        return v;
+    }
+    // 1000, and half as much again for every dot.
+    int Factor() {
+        int factor = plain_note_factor;
+        for (int dots = 0; Peek() == '.'; ++at, ++dots)
+            if (dots < max_dots) factor += factor / 2;
+        return factor;
+    }
+};
+
+void Note(Reader& r, char letter) {
+    int key = NaturalKey(letter, state.octave);
+    char sign = r.Peek();
+    if (sign == '#' || sign == '+') {
+        ++r.at;
+        ++key;
+    } else if (sign == '-') {
+        ++r.at;
+        // The sharp of the letter below: a semitone down, except below C and F.
+        if (letter != 'C' && letter != 'F') --key;
+    }
+    int length = r.Number();
+    // A written 0 would make the note endless; it takes the default length instead.
+    if (length == 0) length = state.defaultLength;
+    int factor = r.Factor();
+    int total = RoundHalfUp(double(factor) / state.tempo / length * whole_note_factor);
+    int on = RoundHalfUp(7.0 * total / 8.0);
+    int off = total - on;
+    Sound(KeyHz(key));
+    console::Delay(on);
+    if (off != 0) {
+        NoSound();
+        console::Delay(off);
+    }
+}
+
+void Pause(Reader& r) {
+    NoSound();
+    int n = r.Number();
+    int length = n >= 1 && n <= 64 ? n : state.defaultLength;
+    int factor = r.Factor();
+    console::Delay(factor / state.tempo * (whole_note_factor / length));
+}
+
+}  // namespace
+
+void PlayAnsiMusic(std::string_view text) {
+    bool stop = false;
+    Reader r{text};
+    while (!r.Done() && !stop) {
+        char c = r.text[r.at++];
+        if (c >= 'A' && c <= 'G') {
+            Note(r, c);
+            if (console::KeyPressed()) state.stopHook(stop);
+        } else if (c == 'L') {
+            int n = r.Number();
+            state.defaultLength = n >= 1 && n <= 64 ? n : 4;
+        } else if (c == 'O') {
+            int n = r.Number();
+            state.octave = n > 7 ? 3 : n;
+        } else if (c == 'P') {
+            Pause(r);
+        } else if (c == 'T') {
+            int n = r.Number();
+            state.tempo = n >= 32 && n <= 255 ? n : 120;
+        }
+    }
+    NoSound();
+}
+
+void SetMusicStopHook(MusicStopHook hook) {
+    state.stopHook = hook ? hook : KeepPlaying;
+}
+
+void ResetAnsiMusic() {
+    state = MusicState{};
+}
 
 }  // namespace ansi

@@ -246,7 +246,4 @@ void SectionMenu(int kind) {
     composed.reset();
 }
 
-// Not built yet: each entry returns at once with the main menu's screen as found.
-void OtherStuff() {}
-
 }  // namespace content

@@ -26,15 +26,11 @@ class FrontendHost : public pc::Host {
 public:
     // Ends the frontend: window closed, audio device and recording closed.
     virtual void Close() = 0;
-    // Whether an audio output can be opened (the sound card's detection asks this).
-    virtual bool AudioOutputAvailable() = 0;
+    // Both frontends were started from a terminal: console text goes to stdout.
+    void ConsoleText(std::string_view utf8, bool flush) override;
 };
 
 std::unique_ptr<FrontendHost> MakeHeadlessHost(Settings settings);
 std::unique_ptr<FrontendHost> MakeWindowHost(Settings settings);
-
-// The host the program runs under, for the units that need to ask it something.
-FrontendHost* ActiveHost();
-void SetActiveHost(FrontendHost* host);
 
 }  // namespace frontend

@@ -1,7 +1,10 @@
 #include "frontend/run.h"
 
+#include <unistd.h>
+
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <exception>
 #include <string>
@@ -24,6 +27,12 @@ void OnSignal(int sig) {
     pc::timer::RequestStop(sig);
 }
 
+// Colour sequences only for a terminal, and not when the user asked for none (NO_COLOR).
+bool ColoursWanted() {
+    const char* no_colour = std::getenv("NO_COLOR");
+    return isatty(STDOUT_FILENO) && !(no_colour && *no_colour);
+}
+
 int LocalSecondsAfterMidnight() {
     std::time_t now = std::time(nullptr);
     std::tm local{};
@@ -33,6 +42,11 @@ int LocalSecondsAfterMidnight() {
 
 }  // namespace
 
+void FrontendHost::ConsoleText(std::string_view utf8, bool flush) {
+    std::fwrite(utf8.data(), 1, utf8.size(), stdout);
+    if (flush) std::fflush(stdout);
+}
+
 int Run(int argc, char** argv, const std::function<void()>& program) {
     std::string error;
     std::optional<Settings> settings = ReadSettings(error);
@@ -41,12 +55,12 @@ int Run(int argc, char** argv, const std::function<void()>& program) {
         return 2;
     }
     pc::ResetMachine();
+    pc::terminal::UseColours(ColoursWanted());
     pc::timer::SetStartTimeOfDay(settings->clock_seconds >= 0 ? settings->clock_seconds
                                                               : LocalSecondsAfterMidnight());
     std::unique_ptr<FrontendHost> host = settings->headless ? MakeHeadlessHost(std::move(*settings))
                                                             : MakeWindowHost(std::move(*settings));
     pc::SetHost(host.get());
-    SetActiveHost(host.get());
     std::signal(SIGINT, OnSignal);
     std::signal(SIGTERM, OnSignal);
 
@@ -70,9 +84,8 @@ int Run(int argc, char** argv, const std::function<void()>& program) {
     pc::dos::RemoveTemporaryFiles();
     pc::dos::Reset();
     host->Close();
-    pc::SetHost(nullptr);
-    SetActiveHost(nullptr);
     pc::terminal::Flush();
+    pc::SetHost(nullptr);
     std::signal(SIGINT, SIG_DFL);
     std::signal(SIGTERM, SIG_DFL);
     return code;

@@ -1,5 +1,6 @@
 #include "frontend/script.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <limits>
@@ -38,11 +39,16 @@ std::optional<std::pair<std::uint8_t, bool>> KeyOfChar(char c) {
     return std::nullopt;
 }
 
+// Milliseconds as digits. A count past what a script may last stops growing just beyond it,
+// so that it cannot overflow and is refused as too long.
 bool ParseMs(const std::string& word, std::int64_t& ms) {
-    if (word.empty() || word.size() > 9) return false;
-    for (char c : word)
+    if (word.empty()) return false;
+    constexpr std::int64_t beyond = max_script_us / 1000 + 1;
+    ms = 0;
+    for (char c : word) {
         if (!std::isdigit(static_cast<unsigned char>(c))) return false;
-    ms = std::stoll(word);
+        ms = std::min(ms * 10 + (c - '0'), beyond);
+    }
     return true;
 }
 
@@ -52,6 +58,11 @@ void Stroke(Script& s, std::int64_t& t, std::uint8_t sc, bool shift, std::int64_
     t += hold;
     s.events.push_back({ScriptEvent::release, t, sc, {}});
     if (shift) s.events.push_back({ScriptEvent::release, t, scan::left_shift, {}});
+}
+
+// Whether `step` more still fits in what machine time can hold.
+bool Later(std::int64_t t, std::int64_t step) {
+    return step <= max_script_us - t;
 }
 
 bool ValidShotName(const std::string& name) {
@@ -86,6 +97,7 @@ std::optional<std::uint8_t> ScanCodeOfName(const std::string& name, bool& shift)
 }
 
 std::optional<Script> ParseScript(const std::string& text, std::string& error) {
+    const std::string too_long = "the script runs longer than machine time can count";
     Script s;
     std::int64_t t = 0;
     std::istringstream lines(text);
@@ -105,6 +117,7 @@ std::optional<Script> ParseScript(const std::string& text, std::string& error) {
             std::string w;
             std::int64_t ms;
             if (!(words >> w) || !ParseMs(w, ms)) return fail("wait takes milliseconds");
+            if (!Later(t, ms * 1000)) return fail(too_long);
             t += ms * 1000;
         } else if (command == "key") {
             std::string name;
@@ -113,6 +126,7 @@ std::optional<Script> ParseScript(const std::string& text, std::string& error) {
                 bool shift;
                 auto sc = ScanCodeOfName(name, shift);
                 if (!sc) return fail("unknown key '" + name + "'");
+                if (!Later(t, key_hold_us)) return fail(too_long);
                 Stroke(s, t, *sc, shift, key_hold_us);
                 ++keys;
             }
@@ -125,6 +139,7 @@ std::optional<Script> ParseScript(const std::string& text, std::string& error) {
                 return fail("hold takes a key and milliseconds");
             auto sc = ScanCodeOfName(name, shift);
             if (!sc) return fail("unknown key '" + name + "'");
+            if (!Later(t, ms * 1000)) return fail(too_long);
             Stroke(s, t, *sc, shift, ms * 1000);
         } else if (command == "type") {
             std::string rest;
@@ -133,6 +148,7 @@ std::optional<Script> ParseScript(const std::string& text, std::string& error) {
             for (char c : rest) {
                 auto k = KeyOfChar(c);
                 if (!k) return fail(std::string("cannot type '") + c + "'");
+                if (!Later(t, 2 * type_hold_us)) return fail(too_long);
                 Stroke(s, t, k->first, k->second, type_hold_us);
                 t += type_hold_us;
             }

@@ -25,6 +25,10 @@ struct Script {
     std::int64_t end_us = 0;          // when the last command is done
 };
 
+// The longest a script may run: machine time counts microseconds in 64 bits, and the run
+// goes on a while after the script.
+inline constexpr std::int64_t max_script_us = std::int64_t(1) << 60;
+
 // Parses a script; on failure returns nothing and sets `error` to a one-line reason.
 std::optional<Script> ParseScript(const std::string& text, std::string& error);
 // The scan code of a key name (Esc, Enter, ..., a-z, 0-9, F1-F12); capital letters need Shift.

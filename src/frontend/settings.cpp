@@ -1,3 +1,6 @@
+#include <sys/stat.h>
+
+#include <cctype>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -7,31 +10,36 @@
 namespace frontend {
 namespace {
 
-FrontendHost* active = nullptr;
-
 const char* Env(const char* name) {
     const char* v = std::getenv(name);
     return v && *v ? v : nullptr;
 }
 
+bool TwoDigits(const std::string& s, std::size_t at, int& value) {
+    if (!std::isdigit(static_cast<unsigned char>(s[at])) ||
+        !std::isdigit(static_cast<unsigned char>(s[at + 1])))
+        return false;
+    value = (s[at] - '0') * 10 + (s[at + 1] - '0');
+    return true;
+}
+
+// Exactly HH:MM:SS in digits: no signs, blanks or other separators.
 bool ParseClock(const std::string& s, int& seconds) {
     int h, m, sec;
-    char c1, c2, extra;
-    std::istringstream in(s);
-    if (!(in >> h >> c1 >> m >> c2 >> sec) || c1 != ':' || c2 != ':' || (in >> extra)) return false;
-    if (s.size() != 8 || h < 0 || h > 23 || m < 0 || m > 59 || sec < 0 || sec > 59) return false;
+    if (s.size() != 8 || s[2] != ':' || s[5] != ':' || !TwoDigits(s, 0, h) || !TwoDigits(s, 3, m) ||
+        !TwoDigits(s, 6, sec))
+        return false;
+    if (h > 23 || m > 59 || sec > 59) return false;
     seconds = h * 3600 + m * 60 + sec;
     return true;
 }
 
-}  // namespace
+bool IsFolder(const char* path) {
+    struct stat st;
+    return stat(path, &st) == 0 && S_ISDIR(st.st_mode);
+}
 
-FrontendHost* ActiveHost() {
-    return active;
-}
-void SetActiveHost(FrontendHost* host) {
-    active = host;
-}
+}  // namespace
 
 std::optional<Settings> ReadSettings(std::string& error) {
     Settings s;
@@ -45,8 +53,9 @@ std::optional<Settings> ReadSettings(std::string& error) {
         }
     }
     if (const char* path = Env("ORLEK_SCRIPT")) {
+        // A folder opens as a stream that reads nothing, which would pass for an empty script.
         std::ifstream in(path, std::ios::binary);
-        if (!in) {
+        if (IsFolder(path) || !in) {
             error = std::string("ORLEK_SCRIPT: cannot read '") + path + "'";
             return std::nullopt;
         }

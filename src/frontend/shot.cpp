@@ -3,7 +3,6 @@
 #include <png.h>
 
 #include <cstdio>
-#include <fstream>
 
 #include "pc/terminal.h"
 #include "pc/vga.h"
@@ -11,8 +10,19 @@
 
 namespace frontend {
 
-bool WritePng(const std::string& path, const Image& image) {
-    std::FILE* f = std::fopen(path.c_str(), "wb");
+namespace {
+
+bool WriteFile(const std::string& path, const void* bytes, std::size_t size) {
+    std::FILE* f = CreateOutputFile(path);
+    if (!f) return false;
+    bool ok = std::fwrite(bytes, 1, size, f) == size;
+    return std::fclose(f) == 0 && ok;
+}
+
+}  // namespace
+
+bool WritePng(const std::string& path, const Image& image, Existing existing) {
+    std::FILE* f = CreateOutputFile(path, existing);
     if (!f) return false;
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
@@ -49,14 +59,13 @@ bool WriteShot(const std::string& folder, const std::string& name, std::int64_t 
     RenderFrame(now_us, image);
     bool ok = WritePng(base + ".png", image);
     if (pc::vga::Display().mode == pc::vga::Mode::text80x25) {
-        std::ofstream txt(base + ".txt", std::ios::binary);
-        txt << TextRows();
-        ok = ok && bool(txt);
+        std::string rows = TextRows();
+        ok = WriteFile(base + ".txt", rows.data(), rows.size()) && ok;
     }
-    std::ofstream screen(base + ".screen", std::ios::binary);
-    screen.write(reinterpret_cast<const char*>(pc::vga::TextMemory()), pc::vga::text_screen_bytes);
-    screen.write(reinterpret_cast<const char*>(pc::dac::Registers().data()), 768);
-    return ok && bool(screen);
+    std::string screen(reinterpret_cast<const char*>(pc::vga::TextMemory()),
+                       pc::vga::text_screen_bytes);
+    screen.append(reinterpret_cast<const char*>(pc::dac::Registers().data()), 768);
+    return WriteFile(base + ".screen", screen.data(), screen.size()) && ok;
 }
 
 }  // namespace frontend

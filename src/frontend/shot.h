@@ -5,11 +5,13 @@
 #include <cstdint>
 #include <string>
 
+#include "frontend/output_file.h"
 #include "frontend/render.h"
 
 namespace frontend {
 
-bool WritePng(const std::string& path, const Image& image);
+// False when the file could not be written (with Existing::keep, errno EEXIST when it exists).
+bool WritePng(const std::string& path, const Image& image, Existing existing = Existing::replace);
 // Writes the three files of a shot into `folder`; returns false if one could not be written.
 bool WriteShot(const std::string& folder, const std::string& name, std::int64_t now_us);
 // The 25 text rows as UTF-8, one line each, blanks kept.

@@ -1,6 +1,12 @@
 #include "frontend/wav.h"
 
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cerrno>
 #include <cstring>
+
+#include "frontend/output_file.h"
 
 namespace frontend {
 namespace {
@@ -32,28 +38,59 @@ void Header(std::uint8_t* h, std::uint32_t data_bytes) {
 }  // namespace
 
 bool WavRecorder::Open(const std::string& path) {
-    file_ = std::fopen(path.c_str(), "wb");
+    path_ = path;
+    file_ = CreateOutputFile(path);
     if (!file_) return false;
     std::uint8_t h[44];
     Header(h, 0);
-    return std::fwrite(h, 1, 44, file_) == 44;
+    if (std::fwrite(h, 1, 44, file_) == 44) return true;
+    std::fclose(file_);
+    file_ = nullptr;
+    return false;
+}
+
+void WavRecorder::Stop(const std::string& why) {
+    if (stopped_) return;
+    std::fprintf(stderr, "orlek2: %s: %s; the recording stops here\n", path_.c_str(), why.c_str());
+    stopped_ = true;
+}
+
+void WavRecorder::Fail() {
+    int e = errno;
+    failed_ = true;
+    Stop(std::string("cannot write: ") + std::strerror(e));
 }
 
 void WavRecorder::Append(const std::int16_t* stereo, std::size_t frames) {
-    if (!file_) return;
+    if (!file_ || stopped_) return;
+    if (data_bytes_ + std::uint64_t(frames) * 4 > max_data_bytes_) {
+        // What still fits goes in, in whole frames.
+        frames = std::size_t((max_data_bytes_ - data_bytes_) / 4);
+        Stop("a WAV file holds at most 4 GB");
+    }
     // Samples are little-endian on every machine we build for.
-    std::fwrite(stereo, 4, frames, file_);
-    data_bytes_ += std::uint32_t(frames * 4);
+    std::size_t written = std::fwrite(stereo, 4, frames, file_);
+    data_bytes_ += std::uint64_t(written) * 4;
+    if (written < frames) Fail();
 }
 
-void WavRecorder::Close() {
-    if (!file_) return;
+bool WavRecorder::Close() {
+    if (!file_) return true;
+    if (std::fflush(file_) != 0) Fail();
+    // The header states what the file really holds: a buffer that a full disk refused
+    // is not counted.
+    struct stat st;
+    std::uint64_t held = data_bytes_;
+    if (fstat(fileno(file_), &st) == 0 && S_ISREG(st.st_mode))
+        held = st.st_size >= 44 ? std::uint64_t(st.st_size) - 44 : 0;
+    std::uint64_t data = std::min(data_bytes_, held) / 4 * 4;
     std::uint8_t h[44];
-    Header(h, data_bytes_);
-    std::fseek(file_, 0, SEEK_SET);
-    std::fwrite(h, 1, 44, file_);
-    std::fclose(file_);
+    Header(h, std::uint32_t(data));
+    bool header = std::fseek(file_, 0, SEEK_SET) == 0 && std::fwrite(h, 1, 44, file_) == 44;
+    header = std::fclose(file_) == 0 && header;
     file_ = nullptr;
+    if (!header && !failed_) Fail();
+    return !failed_;
 }
 
 }  // namespace frontend

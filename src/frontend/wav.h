@@ -7,17 +7,30 @@
 
 namespace frontend {
 
+// The format counts its sizes in 32 bits: the RIFF size (36 + data) must fit.
+inline constexpr std::uint64_t wav_max_data_bytes = 0xFFFFFFFFull - 36 - 3;
+
 class WavRecorder {
 public:
+    explicit WavRecorder(std::uint64_t max_data_bytes = wav_max_data_bytes)
+        : max_data_bytes_(max_data_bytes) {}
     bool Open(const std::string& path);
+    // Appends samples; a recording that would pass the format's limit, or that cannot be
+    // written (a full disk), stops with a one-line message on stderr and keeps what it has.
     void Append(const std::int16_t* stereo, std::size_t frames);
-    // Writes the sizes into the header and closes the file.
-    void Close();
+    // Writes the sizes into the header and closes the file; false if that failed.
+    bool Close();
     ~WavRecorder() { Close(); }
 
 private:
+    void Stop(const std::string& why);
+    void Fail();
+
     std::FILE* file_ = nullptr;
-    std::uint32_t data_bytes_ = 0;
+    std::string path_;
+    std::uint64_t max_data_bytes_;
+    std::uint64_t data_bytes_ = 0;
+    bool stopped_ = false, failed_ = false;
 };
 
 }  // namespace frontend

@@ -5,6 +5,7 @@
 #include <dlfcn.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -17,6 +18,7 @@
 #include "frontend/shot.h"
 #include "pc/keyboard.h"
 #include "pc/process.h"
+#include "pc/timer.h"
 #include "pc/vga.h"
 
 namespace frontend {
@@ -30,6 +32,8 @@ constexpr std::int64_t max_lag_us = 250'000;
 // Sleeps shorter than this are not worth a system call.
 constexpr std::int64_t min_sleep_us = 1000;
 constexpr std::int64_t input_poll_us = 10000;
+// No single wait in the event queue is longer, so that a stop request is seen in time.
+constexpr std::int64_t max_wait_ms = 100;
 constexpr int audio_prefill_ms = 60;
 constexpr std::uint32_t max_queued_audio_bytes = 44100 * 4 / 2;  // half a second
 
@@ -159,6 +163,23 @@ public:
     }
 
     std::int64_t NextEventUs() const override { return player_.NextEventUs(); }
+
+    // A program waiting for a key sleeps in the event queue until input arrives, the wall
+    // clock reaches until_us, or the next frame is due (a blinking cursor, sound to queue).
+    std::int64_t Idle(std::int64_t now_us, std::int64_t until_us) override {
+        if (!window_) return until_us;
+        std::int64_t target = std::min(until_us, NextFrameUs(now_us));
+        for (std::int64_t ahead = target - WallUs(); ahead >= min_sleep_us;
+             ahead = target - WallUs()) {
+            pc::timer::EndIfStopRequested();
+            int wait_ms = int(std::min<std::int64_t>(ahead / 1000, max_wait_ms));
+            if (SDL_WaitEventTimeout(nullptr, wait_ms)) {
+                poll_now_ = true;  // the event is taken at the machine time it arrived
+                return std::clamp(WallUs(), now_us, target);
+            }
+        }
+        return target;
+    }
 
     void AudioOut(const std::int16_t* stereo, std::size_t frames) override {
         wav_.Append(stereo, frames);
@@ -359,13 +380,10 @@ private:
         char name[32];
         for (int i = 1; i < 10000; ++i) {
             std::snprintf(name, sizeof name, "orlek2-%04d.png", i);
-            if (std::FILE* f = std::fopen(name, "rb")) {
-                std::fclose(f);
-                continue;
-            }
-            if (!WritePng(name, image)) std::fprintf(stderr, "orlek2: cannot write %s\n", name);
-            return;
+            if (WritePng(name, image, Existing::keep)) return;
+            if (errno != EEXIST) break;
         }
+        std::fprintf(stderr, "orlek2: cannot write %s\n", name);
     }
 
     void PollInput(std::int64_t now_us) {
@@ -412,11 +430,30 @@ private:
             pc::keyboard::Release(sc);
     }
 
+    // One bounded sleep, in the event queue when there is a window. However long the wait
+    // asked for, a signal that asks the run to end is seen within max_wait_ms.
+    void Wait(std::int64_t us, std::int64_t now_us) {
+        pc::timer::EndIfStopRequested();
+        us = std::clamp<std::int64_t>(us, min_sleep_us, max_wait_ms * 1000);
+        SDL_Event e;
+        if (window_ && SDL_WaitEventTimeout(&e, int(us / 1000)))
+            Handle(e, now_us);
+        else if (!window_)
+            std::this_thread::sleep_for(std::chrono::microseconds(us));
+        pc::timer::EndIfStopRequested();
+    }
+
+    std::int64_t WallUs() const {
+        return std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - origin_)
+            .count();
+    }
+
+    static std::int64_t NextFrameUs(std::int64_t now_us) {
+        return pc::vga::FrameStartUs(pc::vga::FrameAt(now_us) + 1);
+    }
+
     void Pace(std::int64_t now_us) {
-        auto wall_us = [&] {
-            return std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - origin_)
-                .count();
-        };
+        auto wall_us = [&] { return WallUs(); };
         std::int64_t ahead = now_us - wall_us();
         // A machine that fell far behind (a stall, a stopped process) starts over from the wall
         // clock instead of racing to catch up: the origin moves forward by the excess lag.
@@ -426,14 +463,11 @@ private:
         }
         // Wait for the wall clock; a window sleeps in the event queue, so that a key wakes it.
         while (ahead >= min_sleep_us) {
-            SDL_Event e;
-            if (window_ && SDL_WaitEventTimeout(&e, int(ahead / 1000)))
-                Handle(e, now_us);
-            else if (!window_)
-                std::this_thread::sleep_for(std::chrono::microseconds(ahead));
+            Wait(ahead, now_us);
             ahead = now_us - wall_us();
         }
-        if (window_ && now_us - last_poll_us_ >= input_poll_us) {
+        if (window_ && (poll_now_ || now_us - last_poll_us_ >= input_poll_us)) {
+            poll_now_ = false;
             last_poll_us_ = now_us;
             PollInput(now_us);
         }
@@ -443,7 +477,7 @@ private:
     ScriptPlayer player_;
     Clock::time_point origin_;
     WavRecorder wav_;
-    bool sdl_started_ = false, audio_failed_ = false, software_ = false;
+    bool sdl_started_ = false, audio_failed_ = false, software_ = false, poll_now_ = false;
     SDL_AudioDeviceID audio_ = 0;
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;

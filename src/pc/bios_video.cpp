@@ -3,7 +3,10 @@
 #include <cstring>
 
 #include "assets/fonts.h"
+#include "pc/host.h"
+#include "pc/ports.h"
 #include "pc/terminal.h"
+#include "pc/timer.h"
 #include "pc/vesa.h"
 #include "pc/vga.h"
 #include "pc/vga_dac.h"
@@ -46,7 +49,7 @@ void CopyRow(int from, int to, int left, int right) {
 }  // namespace
 
 void SetVideoMode(int mode) {
-    terminal::StartDisplay();
+    OpenDisplay();
     if (mode == 19) {
         vga::SetMode(vga::Mode::graphics320x200, 19);
         dac::LoadModeDefault(19);
@@ -132,6 +135,7 @@ void Teletype(std::uint8_t ch) {
             ++state.row;
             break;
         case 7:
+            Beep();
             break;
         case 8:
             if (state.column > 0) --state.column;
@@ -148,6 +152,18 @@ void Teletype(std::uint8_t ch) {
         state.row = rows - 1;
     }
     ShowCursorAt();
+}
+
+void Beep() {
+    constexpr std::uint16_t divisor = 1331;
+    constexpr int duration_us = 31 * 1000000 / 64;
+    std::uint8_t port61 = In(0x61);
+    Out(0x43, 0xB6);
+    Out(0x42, std::uint8_t(divisor));
+    Out(0x42, std::uint8_t(divisor >> 8));
+    Out(0x61, port61 | 0x03);
+    timer::AdvanceBy(duration_us);
+    Out(0x61, port61);
 }
 
 DisplayCombination ReadDisplayCombination() {

@@ -31,6 +31,9 @@ std::uint16_t ReadCellAtCursor();
 void WriteCellAtCursor(std::uint8_t ch, std::uint8_t attr, int count);
 // AH=0Eh: teletype output at the cursor, as DOS writes its console text.
 void Teletype(std::uint8_t ch);
+// The teletype's bell: an 896 Hz tone on the speaker for 31/64 s; the caller waits for it and
+// port 61h is put back as it was.
+void Beep();
 // AX=1A00h: AL = 1Ah when supported, BL = active display code (8: VGA with colour display).
 struct DisplayCombination {
     std::uint8_t al, bl;

@@ -26,13 +26,6 @@ struct State {
     std::set<std::string> temporary;
 } state;
 
-bool SameName(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) ==
-                      std::tolower(static_cast<unsigned char>(y));
-           });
-}
-
 // Only plain names in the current directory: anything with a path in it is not a file here.
 bool PlainName(std::string_view name) {
     return !name.empty() && name != "." && name != ".." &&
@@ -58,6 +51,13 @@ std::string FindEntry(std::string_view name) {
 bool IsRegularFile(const std::string& name) {
     struct stat st;
     return stat(name.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+// A symbolic link planted under the name of a file the program writes would make it
+// overwrite whatever the link points to; only a plain file of its own is written.
+bool IsSymbolicLink(const std::string& name) {
+    struct stat st;
+    return lstat(name.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
 }
 
 int FromErrno() {
@@ -102,6 +102,13 @@ std::string HandleName(int handle) {
 
 }  // namespace
 
+bool SameName(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) ==
+                      std::tolower(static_cast<unsigned char>(y));
+           });
+}
+
 bool Exists(std::string_view name) {
     if (!PlainName(name)) return false;
     std::string entry = FindEntry(name);
@@ -124,9 +131,10 @@ int Create(std::string_view name, int& handle) {
     std::string entry = FindEntry(name);
     if (entry.empty())
         entry = std::string(name);
-    else if (!IsRegularFile(entry))
+    else if (IsSymbolicLink(entry) || !IsRegularFile(entry))
         return error::access_denied;
-    int fd = ::open(entry.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    // O_NOFOLLOW also refuses a link planted between the look-up and the open.
+    int fd = ::open(entry.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0644);
     if (fd < 0) return FromErrno();
     return Allocate(fd, entry, handle);
 }

@@ -16,6 +16,8 @@ inline constexpr int none = 0, file_not_found = 2, path_not_found = 3, too_many_
 }
 inline constexpr int max_open_files = 15;
 
+// Whether two names name the same file (DOS ignores case).
+bool SameName(std::string_view a, std::string_view b);
 bool Exists(std::string_view name);
 
 // The plain calls return a DOS error number (0 on success).

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <limits>
+#include <string_view>
 
 namespace pc {
 
@@ -16,15 +17,29 @@ public:
     // The earliest machine time at which the host has something to do (a script event), so
     // that a long wait is split there.
     virtual std::int64_t NextEventUs() const { return std::numeric_limits<std::int64_t>::max(); }
+    // The program waits for a key and nothing else can happen before until_us: the host may
+    // wait for input in one step. Returns the machine time to run on to: until_us, or earlier
+    // when input arrived (the window) or the host must show a frame.
+    virtual std::int64_t Idle(std::int64_t /*now_us*/, std::int64_t until_us) { return until_us; }
     // The first palette or video-mode operation: from now on the program owns a display.
     virtual void DisplayStarted() {}
+    // Whether an audio output can be opened (the sound card's detection asks this).
+    virtual bool AudioOutputAvailable() { return false; }
     // 44100 Hz interleaved stereo samples, in machine time order.
     virtual void AudioOut(const std::int16_t* /*stereo*/, std::size_t /*frames*/) {}
+    // Text for the terminal the program was started from (UTF-8 with colour sequences); a
+    // flush marks the end of a line or of the run.
+    virtual void ConsoleText(std::string_view /*utf8*/, bool /*flush*/) {}
 };
 
-// The host the machine reports to; a machine without one runs in pure machine time.
+// The host the machine reports to; a machine without one runs in pure machine time and
+// prints nothing.
 void SetHost(Host* host);
 Host* CurrentHost();
+
+// The first palette or mode operation opens the display: the terminal stops echoing the
+// console and the host opens its window.
+void OpenDisplay();
 
 // Puts every device back into its power-on state (tests call this between cases).
 void ResetMachine();

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <deque>
+#include <limits>
 
 #include "pc/timer.h"
 
@@ -15,6 +16,7 @@ struct State {
     std::deque<BiosKey> buffer;
     std::uint8_t repeating = 0;  // the key the typematic repeats, 0 for none
     std::int64_t next_repeat_us = 0;
+    std::uint64_t events = 0;
 } state;
 
 // Characters of the main block by scan code, US layout: unshifted and shifted.
@@ -49,6 +51,7 @@ std::uint8_t CharacterOf(std::uint8_t scan_code, bool shift) {
 
 void Press(std::uint8_t scan_code) {
     scan_code &= 0x7F;
+    ++state.events;
     state.port60 = scan_code;
     state.down[scan_code] = true;
     Buffer(scan_code);
@@ -58,6 +61,7 @@ void Press(std::uint8_t scan_code) {
 
 void Release(std::uint8_t scan_code) {
     scan_code &= 0x7F;
+    ++state.events;
     state.port60 = std::uint8_t(scan_code | 0x80);
     state.down[scan_code] = false;
     if (state.repeating == scan_code) state.repeating = 0;
@@ -98,10 +102,19 @@ void FlushBuffer() {
 void Tick(std::int64_t now_us) {
     while (state.repeating && now_us >= state.next_repeat_us) {
         // A repeat is a fresh make code from the keyboard.
+        ++state.events;
         state.port60 = state.repeating;
         Buffer(state.repeating);
         state.next_repeat_us += repeat_interval_us;
     }
+}
+
+std::int64_t NextRepeatUs() {
+    return state.repeating ? state.next_repeat_us : std::numeric_limits<std::int64_t>::max();
+}
+
+std::uint64_t EventCount() {
+    return state.events;
 }
 
 void Reset() {

@@ -42,6 +42,10 @@ void FlushBuffer();
 
 // Held keys repeat; called as machine time advances.
 void Tick(std::int64_t now_us);
+// The machine time of the next typematic repeat, or the largest time when no key repeats.
+std::int64_t NextRepeatUs();
+// Counts every key event (press, release, repeat), so that a wait can tell one arrived.
+std::uint64_t EventCount();
 
 // Character of a key on the US layout, with or without Shift; 0 for keys without one.
 std::uint8_t CharacterOf(std::uint8_t scan_code, bool shift);

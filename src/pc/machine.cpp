@@ -8,6 +8,7 @@
 #include "pc/host.h"
 #include "pc/keyboard.h"
 #include "pc/memory.h"
+#include "pc/ports.h"
 #include "pc/process.h"
 #include "pc/speaker.h"
 #include "pc/terminal.h"
@@ -31,8 +32,15 @@ Host* CurrentHost() {
     return host;
 }
 
+void OpenDisplay() {
+    if (terminal::DisplayStarted()) return;
+    terminal::StartDisplay();
+    if (host) host->DisplayStarted();
+}
+
 void ResetMachine() {
     timer::Reset();
+    ResetPorts();
     audio::Reset();
     speaker::Reset();
     keyboard::Reset();
@@ -65,7 +73,12 @@ std::string ToCodePage866(const std::string& utf8) {
                         : (lead >> 4) == 14 ? 3
                         : (lead >> 3) == 30 ? 4
                                             : 0;
-        if (n == 0 || i + n > utf8.size()) {
+        // A bad sequence is one '?' for its first byte; what follows is read afresh, so that
+        // no valid character after it is lost.
+        bool whole = n != 0 && i + n <= utf8.size();
+        for (std::size_t k = 1; whole && k < n; ++k)
+            whole = (static_cast<unsigned char>(utf8[i + k]) & 0xC0) == 0x80;
+        if (!whole) {
             out += '?';
             ++i;
             continue;

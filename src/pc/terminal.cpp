@@ -14,6 +14,7 @@ struct State {
     int last_attr = -1;
     int screen_attr = -1;
     bool placed = false;  // the console has moved its cursor since the screen began
+    bool colours = true;
 } state;
 
 // PC colours count blue, green, red from bit 0; ANSI counts red, green, blue.
@@ -29,16 +30,17 @@ std::string Sgr(std::uint8_t attr) {
     return buf;
 }
 
-void Emit(const std::string& s) {
-    std::fwrite(s.data(), 1, s.size(), stdout);
+void Emit(const std::string& s, bool flush = false) {
     state.transcript += s;
+    if (Host* host = CurrentHost()) host->ConsoleText(s, flush);
 }
 
 // Appends one written character as UTF-8 to `out`, switching colours when they change.
 void Append(std::string& out, int& last_attr, std::uint8_t ch, std::uint8_t attr) {
+    if (!state.colours) last_attr = attr;  // plain text: never a colour sequence
     if (ch == '\n') {
         // Colours end with the line, so a terminal does not paint the rest of it.
-        if (last_attr != -1) out += "\x1b[0m";
+        if (last_attr != -1 && state.colours) out += "\x1b[0m";
         last_attr = -1;
         out += '\n';
         return;
@@ -57,8 +59,7 @@ void WriteDos(std::uint8_t ch, std::uint8_t attr) {
     if (!state.display) {
         std::string s;
         Append(s, state.last_attr, ch, attr);
-        Emit(s);
-        if (ch == '\n') std::fflush(stdout);
+        Emit(s, ch == '\n');
     }
     Append(state.screen, state.screen_attr, ch, attr);
 }
@@ -83,11 +84,13 @@ void CursorMoved() {
 
 void StartDisplay() {
     if (state.display) return;
-    if (state.last_attr != -1) Emit("\x1b[0m");
+    Emit(state.last_attr != -1 && state.colours ? "\x1b[0m" : "", true);
     state.last_attr = -1;
-    std::fflush(stdout);
     state.display = true;
-    if (Host* host = CurrentHost()) host->DisplayStarted();
+}
+
+void UseColours(bool on) {
+    state.colours = on;
 }
 
 bool DisplayStarted() {
@@ -97,18 +100,21 @@ bool DisplayStarted() {
 void Flush() {
     if (state.display) {
         std::string s = state.screen;
-        if (state.screen_attr != -1) s += "\x1b[0m";
+        if (state.screen_attr != -1 && state.colours) s += "\x1b[0m";
         if (!s.empty() && s.back() != '\n') s += '\n';
-        Emit(s);
-    } else if (state.last_attr != -1) {
-        Emit("\x1b[0m\n");
+        Emit(s, true);
+    } else {
+        Emit(state.last_attr == -1 ? "" : state.colours ? "\x1b[0m\n" : "\n", true);
         state.last_attr = -1;
     }
-    std::fflush(stdout);
 }
 
 const std::string& Transcript() {
     return state.transcript;
+}
+
+void Report(std::string_view line) {
+    std::fprintf(stderr, "orlek2: %.*s\n", int(line.size()), line.data());
 }
 
 void Reset() {

@@ -1,10 +1,11 @@
 // The terminal the magazine was started from. Console text written while no display is open
-// (help screen, complaints, errors) goes straight to stdout as UTF-8 with ANSI colours; once a
-// display is open, the text of the last screen is printed when the run ends.
+// (help screen, complaints, errors) goes straight to the host's terminal as UTF-8 with ANSI
+// colours; once a display is open, the text of the last screen is printed when the run ends.
 #pragma once
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace pc::terminal {
 
@@ -18,10 +19,16 @@ void NewScreen();
 // reads top to bottom, so the last screen keeps no console text until the next NewScreen.
 void CursorMoved();
 
-// The first palette or mode operation opens the display (and, in the window frontend, the
-// window).
+// The display opened (pc::OpenDisplay): console text stays on the screen from now on.
 void StartDisplay();
 bool DisplayStarted();
+
+// Whether the text carries its colours as ANSI sequences (on at power-on). Off, it is plain
+// text: for a file or a pipe, or when the user set NO_COLOR.
+void UseColours(bool on);
+
+// A one-line notice for the user on stderr, where it is seen whatever the screen shows.
+void Report(std::string_view line);
 
 // At the end of the run: prints the last screen's text if a display was open.
 void Flush();

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <limits>
 
 #include "pc/audio.h"
 #include "pc/host.h"
@@ -15,6 +16,9 @@ namespace {
 constexpr int seconds_per_day = 24 * 3600;
 // The BIOS count wraps to 0 at midnight after this many ticks.
 constexpr std::int64_t bios_ticks_per_day = 0x1800B0;
+// A key wait that nothing bounds (no script, no held key) still looks at the stop flag this
+// often.
+constexpr std::int64_t longest_idle_step_us = 100'000;
 
 struct State {
     std::int64_t now_us = 0;
@@ -35,8 +39,12 @@ std::int64_t NowUs() {
     return state.now_us;
 }
 
-void AdvanceTo(std::int64_t t_us) {
+void EndIfStopRequested() {
     if (int sig = stop_signal.exchange(0)) process::Exit(128 + sig);
+}
+
+void AdvanceTo(std::int64_t t_us) {
+    EndIfStopRequested();
     Host* host = CurrentHost();
     do {
         // Split the step at the host's next event, so that a script key lands at its time.
@@ -53,6 +61,20 @@ void AdvanceBy(std::int64_t us) {
 
 void DelayMs(int ms) {
     AdvanceBy(std::int64_t(std::max(ms, 0)) * 1000);
+}
+
+void WaitForKeyEvent() {
+    const std::uint64_t seen = keyboard::EventCount();
+    while (keyboard::EventCount() == seen) {
+        Host* host = CurrentHost();
+        std::int64_t until = keyboard::NextRepeatUs();
+        if (host) until = std::min(until, host->NextEventUs());
+        if (until == std::numeric_limits<std::int64_t>::max())
+            until = state.now_us + longest_idle_step_us;
+        until = std::max(until, state.now_us + 1);
+        if (host) until = std::clamp(host->Idle(state.now_us, until), state.now_us + 1, until);
+        AdvanceTo(until);
+    }
 }
 
 void SetStartTimeOfDay(int seconds_after_midnight) {

@@ -14,6 +14,10 @@ std::int64_t NowUs();
 void AdvanceTo(std::int64_t t_us);
 void AdvanceBy(std::int64_t us);
 void DelayMs(int ms);
+// Lets machine time run until the keyboard reports an event (a key goes down, comes up or
+// repeats), in as few steps as the host allows: a window sleeps until input arrives, the
+// headless runner jumps to its next script event.
+void WaitForKeyEvent();
 
 // Time of day at the start of the run, in seconds after midnight (ORLEK_CLOCK or the local
 // clock); the clock then runs in machine time.
@@ -27,6 +31,9 @@ TimeOfDay GetTime();
 
 // A SIGINT or SIGTERM asks the run to end; the next time step ends it with 128 + signal.
 void RequestStop(int signal_number);
+// Ends the run now if a signal asked for it. Every loop that waits for the wall clock calls
+// this, so that a signal is never left waiting behind a long sleep.
+void EndIfStopRequested();
 
 void Reset();
 

@@ -1,6 +1,6 @@
 #include "pc/vesa.h"
 
-#include "pc/terminal.h"
+#include "pc/host.h"
 #include "pc/vga.h"
 #include "pc/vga_dac.h"
 
@@ -23,7 +23,7 @@ void Put16(ModeInfo& b, int at, std::uint16_t v) {
 
 std::uint16_t SetMode(std::uint16_t mode) {
     if ((mode & 0x7FFF) != mode_640x480x256) return failure;
-    terminal::StartDisplay();
+    OpenDisplay();
     vga::SetMode(vga::Mode::vesa640x480, mode_640x480x256);
     dac::LoadModeDefault(mode_640x480x256);
     return success;

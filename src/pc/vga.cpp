@@ -82,9 +82,31 @@ void WaitInputStatus(std::uint8_t mask, bool want_set) {
     timer::AdvanceTo(t);
 }
 
+std::int64_t NextStatusChangeUs(std::int64_t t_us) {
+    const Timing& tm = CurrentTiming();
+    const std::uint8_t now = InputStatus(t_us);
+    const std::uint8_t all = status_display_disabled | status_vertical_retrace;
+    std::int64_t t = t_us;
+    do {
+        double frame_start = double(t) - std::fmod(double(t), tm.FrameUs());
+        double f = double(t) - frame_start;
+        t = std::max(t + 1, std::int64_t(std::ceil(frame_start + NextEdge(f, all))));
+    } while (InputStatus(t) == now);
+    return t;
+}
+
 std::int64_t FrameAt(std::int64_t t_us) {
     const Timing& tm = CurrentTiming();
     return std::int64_t(std::floor((t_us - tm.retrace_first_line * tm.line_us) / tm.FrameUs())) + 1;
+}
+
+std::int64_t FrameStartUs(std::int64_t n) {
+    const Timing& tm = CurrentTiming();
+    auto t =
+        std::int64_t(std::ceil(tm.retrace_first_line * tm.line_us + double(n - 1) * tm.FrameUs()));
+    while (FrameAt(t) < n) ++t;  // rounding at the boundary
+    while (FrameAt(t - 1) >= n) --t;
+    return t;
 }
 
 void WritePort(std::uint16_t port, std::uint8_t value) {

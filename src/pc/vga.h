@@ -54,8 +54,12 @@ inline constexpr std::uint8_t status_display_disabled = 0x01, status_vertical_re
 std::uint8_t InputStatus(std::int64_t t_us);
 // Lets machine time run until (status & mask) is non-zero (want_set) or zero.
 void WaitInputStatus(std::uint8_t mask, bool want_set);
+// The first whole microsecond after t_us at which the status register reads differently.
+std::int64_t NextStatusChangeUs(std::int64_t t_us);
 // Frame number at a machine time (a new frame begins at the start of each retrace).
 std::int64_t FrameAt(std::int64_t t_us);
+// The first whole microsecond of frame n.
+std::int64_t FrameStartUs(std::int64_t n);
 
 // Port access for 0x3C4/5, 0x3CE/F, 0x3D4/5 and 0x3DA.
 void WritePort(std::uint16_t port, std::uint8_t value);

@@ -1,6 +1,6 @@
 #include "pc/vga_dac.h"
 
-#include "pc/terminal.h"
+#include "pc/host.h"
 
 namespace pc::dac {
 namespace {
@@ -54,7 +54,7 @@ Palette Default256() {
 }  // namespace
 
 void WritePort(std::uint16_t port, std::uint8_t value) {
-    terminal::StartDisplay();
+    OpenDisplay();
     switch (port) {
         case 0x3C7:
             state.read_index = value;
@@ -77,7 +77,7 @@ void WritePort(std::uint16_t port, std::uint8_t value) {
 
 std::uint8_t ReadPort(std::uint16_t port) {
     if (port != 0x3C9) return 0;
-    terminal::StartDisplay();
+    OpenDisplay();
     std::uint8_t v = Component(state.regs[state.read_index], state.read_component);
     if (++state.read_component == 3) {
         state.read_component = 0;

@@ -15,12 +15,16 @@ namespace {
 constexpr int columns = 80, rows = 25;
 // A keyboard poll through the BIOS takes a little time; it keeps polling loops moving.
 constexpr int key_poll_us = 10;
-constexpr int key_wait_step_us = 1000;
+// A program that asks this many times in a row, with nothing else letting time pass, is
+// waiting for a key: the next poll waits for the next key event in one step.
+constexpr int polls_before_wait = 16;
 
 struct State {
     int column = 1, row = 1;
     std::uint8_t attr = 0x07;
     std::optional<std::uint8_t> pending_scan;  // second half of an extended key
+    std::int64_t last_poll_us = -1;            // when the last fruitless poll ended
+    int fruitless_polls = 0;
 } state;
 
 void SyncCursor() {
@@ -93,6 +97,7 @@ void WriteChar(std::uint8_t ch) {
     pc::terminal::Write(ch, state.attr);
     switch (ch) {
         case 7:
+            pc::bios::Beep();
             break;
         case 8:
             if (state.column > 1) --state.column;
@@ -135,8 +140,16 @@ void Delay(int ms) {
 }
 
 bool KeyPressed() {
-    pc::timer::AdvanceBy(key_poll_us);
-    return state.pending_scan || pc::keyboard::KeyAvailable();
+    bool back_to_back = state.last_poll_us == pc::timer::NowUs();
+    state.fruitless_polls = back_to_back ? state.fruitless_polls + 1 : 0;
+    if (back_to_back && state.fruitless_polls >= polls_before_wait && !state.pending_scan &&
+        !pc::keyboard::KeyAvailable())
+        pc::timer::WaitForKeyEvent();
+    else
+        pc::timer::AdvanceBy(key_poll_us);
+    bool key = state.pending_scan || pc::keyboard::KeyAvailable();
+    state.last_poll_us = key ? -1 : pc::timer::NowUs();
+    return key;
 }
 
 std::uint8_t ReadKey() {
@@ -145,7 +158,7 @@ std::uint8_t ReadKey() {
         state.pending_scan.reset();
         return scan;
     }
-    while (!pc::keyboard::KeyAvailable()) pc::timer::AdvanceBy(key_wait_step_us);
+    while (!pc::keyboard::KeyAvailable()) pc::timer::WaitForKeyEvent();
     pc::keyboard::BiosKey key = *pc::keyboard::TakeKey();
     if (key.character == 0) state.pending_scan = key.scan_code;
     return key.character;

@@ -274,6 +274,10 @@ void RunMainMenu() {
     }
 }
 
+std::string_view MenuLabel(int item) {
+    return labels[item - 1];
+}
+
 void TakeMenuBuffer() {
     state.menu_buffer = pc::memory::GetMem(screen::screen_bytes);
 }

@@ -9,7 +9,9 @@
 
 #include "pc/audio.h"
 #include "pc/dos_files.h"
+#include "pc/host.h"
 #include "pc/process.h"
+#include "pc/terminal.h"
 #include "screen/console.h"
 #include "screen/palette.h"
 
@@ -40,7 +42,6 @@ struct Playback {
 
 struct State {
     Settings settings;
-    std::function<bool()> probe;
     bool initialised = false;
     // Indexed by handle - 1; a freed module leaves a null entry so its handle stays dead.
     std::vector<xmp_context> modules;
@@ -213,7 +214,10 @@ void RenderCard(std::int16_t* stereo, std::size_t frames) {
 }
 
 void Refuse(const std::string& reason) {
-    screen::console::WriteLn(reason + "; detecting the sound card instead");
+    std::string line = reason + "; detecting the sound card instead";
+    screen::console::WriteLn(line);
+    // The console line falls on a faded-out screen that is wiped a frame later.
+    pc::terminal::Report(line);
     DetectDevice();
     SetOutputMode(mode::stereo | mode::bits8);
 }
@@ -231,10 +235,6 @@ int Device() {
 }
 void SetDevice(int number) {
     state.settings.device = number;
-}
-
-void SetAudioProbe(std::function<bool()> probe) {
-    state.probe = std::move(probe);
 }
 
 void SetDefaults() {
@@ -261,7 +261,9 @@ void LoadConfig(std::string_view name) {
 }
 
 void DetectDevice() {
-    bool output = state.probe && state.probe();
+    // The card is found when the host can open an audio output.
+    pc::Host* host = pc::CurrentHost();
+    bool output = host && host->AudioOutputAvailable();
     state.settings.device = output ? device::sound_blaster : device::silent;
 }
 

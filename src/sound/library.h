@@ -47,10 +47,6 @@ void SetSettings(const Settings& settings);
 int Device();
 void SetDevice(int number);
 
-// What the sound card's detection asks: whether an audio output can be opened. Until one is
-// set the answer is no, so detection finds the silent device.
-void SetAudioProbe(std::function<bool()> probe);
-
 // Module handles start at 1; a freed handle is never given out again.
 using ModuleHandle = int;
 
@@ -77,7 +73,7 @@ void Close();
 // device).
 bool Playing();
 
-// Back to the power-on state, releasing every module; forgets the audio probe (tests).
+// Back to the power-on state, releasing every module (tests).
 void ResetLibrary();
 
 namespace testing {

@@ -1,6 +1,7 @@
 #include "support/e2e.h"
 
 #include <fcntl.h>
+#include <pty.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -24,13 +25,6 @@ const fs::path data_file = fs::path(ORLEK_BINARY_DIR) / "orlek#2.dat";
 // A run that spins without machine time passing would never reach its own 60 s limit.
 constexpr rlim_t cpu_limit_s = 120;
 
-std::string ReadAll(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
 void WriteAll(const fs::path& file, std::string_view bytes) {
     std::ofstream out(file, std::ios::binary);
     out.write(bytes.data(), std::streamsize(bytes.size()));
@@ -42,12 +36,23 @@ std::vector<std::string> Environment(const RunSpec& spec, const fs::path& script
                                      const fs::path& shots, const fs::path& audio) {
     std::vector<std::string> env;
     for (char** e = environ; *e; ++e)
-        if (std::strncmp(*e, "ORLEK_", 6) != 0) env.emplace_back(*e);
-    env.push_back("ORLEK_FRONTEND=headless");
-    env.push_back("ORLEK_SCRIPT=" + script.string());
-    env.push_back("ORLEK_SHOTS=" + shots.string());
-    env.push_back("ORLEK_CLOCK=" + spec.clock);
-    if (spec.audio) env.push_back("ORLEK_AUDIO=" + audio.string());
+        if (std::strncmp(*e, "ORLEK_", 6) != 0 && std::strncmp(*e, "NO_COLOR=", 9) != 0)
+            env.emplace_back(*e);
+    std::vector<std::pair<std::string, std::string>> own = {{"ORLEK_FRONTEND", "headless"},
+                                                            {"ORLEK_SCRIPT", script.string()},
+                                                            {"ORLEK_SHOTS", shots.string()},
+                                                            {"ORLEK_CLOCK", spec.clock}};
+    if (spec.audio) own.emplace_back("ORLEK_AUDIO", audio.string());
+    for (const auto& [name, value] : own) {
+        bool replaced = std::any_of(spec.env.begin(), spec.env.end(),
+                                    [&](const auto& e) { return e.first == name; });
+        if (!replaced) env.push_back(name + "=" + value);
+    }
+    for (const auto& [name, value] : spec.env) {
+        // NO_COLOR and the like must count only when a case sets them.
+        std::erase_if(env, [&](const std::string& e) { return e.rfind(name + "=", 0) == 0; });
+        env.push_back(name + "=" + value);
+    }
     return env;
 }
 
@@ -58,25 +63,56 @@ std::vector<char*> Pointers(std::vector<std::string>& strings) {
     return p;
 }
 
+// Reads what the child writes on the terminal until its last descriptor of it closes.
+std::string Drain(int master) {
+    std::string text;
+    char buf[4096];
+    for (;;) {
+        ssize_t n = read(master, buf, sizeof buf);
+        if (n > 0)
+            text.append(buf, std::size_t(n));
+        else if (n < 0 && errno == EINTR)
+            continue;
+        else
+            break;  // EIO: the child and everything it started have closed the terminal
+    }
+    return text;
+}
+
+// Runs argv in `dir`; stdout goes to `out`, through a pseudo-terminal when `terminal`.
 int Spawn(const fs::path& dir, std::vector<std::string> argv, std::vector<std::string> env,
-          const fs::path& out, const fs::path& err) {
+          const fs::path& out, const fs::path& err, bool terminal) {
     std::vector<char*> argp = Pointers(argv);
     std::vector<char*> envp = Pointers(env);
+    int master = -1, slave = -1;
+    if (terminal) {
+        termios raw{};
+        cfmakeraw(&raw);  // bytes as written: no CR before each LF
+        if (openpty(&master, &slave, nullptr, &raw, nullptr) != 0)
+            throw std::runtime_error("openpty failed");
+    }
     pid_t pid = fork();
     if (pid < 0) throw std::runtime_error("fork failed");
     if (pid == 0) {
         // Only async-signal-safe calls until exec.
         rlimit cpu{cpu_limit_s, cpu_limit_s};
         setrlimit(RLIMIT_CPU, &cpu);
-        int o = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        int o = terminal ? slave : open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         int e = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         int null = open("/dev/null", O_RDONLY);
         if (o < 0 || e < 0 || null < 0 || chdir(dir.c_str()) != 0) _exit(127);
+        if (master >= 0) close(master);
         dup2(null, 0);
         dup2(o, 1);
         dup2(e, 2);
+        if (o != 1) close(o);
         execve(argp[0], argp.data(), envp.data());
         _exit(127);
+    }
+    if (terminal) {
+        close(slave);
+        WriteAll(out, Drain(master));
+        close(master);
     }
     int status = 0;
     while (waitpid(pid, &status, 0) < 0)
@@ -86,6 +122,13 @@ int Spawn(const fs::path& dir, std::vector<std::string> argv, std::vector<std::s
 }
 
 }  // namespace
+
+std::string ReadAll(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
 
 Sandbox::Sandbox() {
     std::string pattern = (fs::temp_directory_path() / "orlek-e2e-XXXXXX").string();
@@ -124,11 +167,15 @@ Outcome Sandbox::Run(const RunSpec& spec) {
         WriteAll(o.dir / name, bytes);
         given.push_back(name);
     }
+    for (const auto& [name, target] : spec.links) {
+        fs::create_symlink(target, o.dir / name);
+        given.push_back(name);
+    }
 
     std::vector<std::string> argv = {binary.string()};
     argv.insert(argv.end(), spec.args.begin(), spec.args.end());
-    o.exit_code =
-        Spawn(o.dir, argv, Environment(spec, script, o.shots, o.audio), base / "out", base / "err");
+    o.exit_code = Spawn(o.dir, argv, Environment(spec, script, o.shots, o.audio), base / "out",
+                        base / "err", spec.terminal);
     o.out = ReadAll(base / "out");
     o.err = ReadAll(base / "err");
     for (const auto& entry : fs::directory_iterator(o.dir)) {
@@ -141,13 +188,14 @@ Outcome Sandbox::Run(const RunSpec& spec) {
 std::optional<Shot> ReadShot(const Outcome& run, std::string_view name) {
     fs::path screen = run.shots / (std::string(name) + ".screen");
     fs::path txt = run.shots / (std::string(name) + ".txt");
-    if (!fs::exists(screen) || !fs::exists(txt)) return std::nullopt;
+    if (!fs::exists(screen)) return std::nullopt;
     std::string bytes = ReadAll(screen);
     Shot shot;
     if (bytes.size() != shot.text.size() + shot.dac.size()) return std::nullopt;
     std::memcpy(shot.text.data(), bytes.data(), shot.text.size());
     std::memcpy(shot.dac.data(), bytes.data() + shot.text.size(), shot.dac.size());
-    shot.rows = Lines(ReadAll(txt));
+    // A graphics screen has no text rows.
+    if (fs::exists(txt)) shot.rows = Lines(ReadAll(txt));
     return shot;
 }
 

@@ -26,18 +26,48 @@ inline constexpr int menu_ready_ms = 6100;
 inline constexpr double menu_step_ms = 11 * frame_ms;
 // The quit dialog is drawn after its 42-frame red fade; this leaves a margin.
 inline constexpr int dialog_ready_ms = 900;
-// From confirming the quit to the end of the run: fade out (64), scroll back (25).
-inline constexpr int shutdown_frames = 64 + 25;
+// After confirming the quit (Enter released) the menu fades out (64 frames) and the end scroller
+// rises; Esc this long after cuts it short.
+inline constexpr int scroller_esc_ms = 1500;
+// From that Esc to the end of the run: the scroller's last step, its one-second pause and fade
+// (64 frames), the DOS screen's scroll back (25).
+inline constexpr double esc_to_end_ms = 1000 + (1 + 64 + 25) * frame_ms;
+
+// With -S the set-up comes first, and these scripts type Esc ahead: the card screen slides in
+// (341 frames), its prompt blinks once (2 frames and 600 ms) and takes the Esc, and the abort
+// melts and shows ".Aborted." (33 frames and 600 ms); no start-up fade-out follows it.
+inline constexpr double setup_abort_ms = (341 + 2 + 33) * frame_ms + 1200;
+// From the end of the start-up's fade-out (or the set-up) to the menu's loop.
+inline constexpr double fade_to_menu_ms = menu_ready_ms - 64 * frame_ms;
+
+// Whether a command line asks for the set-up: only the first argument counts.
+inline bool AsksSetup(const std::vector<std::string>& args) {
+    return !args.empty() && (args[0] == "-S" || args[0] == "-s");
+}
+
+// Machine time from the start at which ToMenu(args) ends.
+inline int MenuReadyMs(const std::vector<std::string>& args = {}) {
+    return AsksSetup(args) ? int(setup_abort_ms + fade_to_menu_ms) : menu_ready_ms;
+}
 
 // The start of every script that goes to the main menu: it ends with the menu in its loop.
 // Scripts reach the menu through this and leave through quit_script, so that what stands
-// before the menu (or after the quit) changes in one place.
-inline std::string ToMenu() {
+// before the menu (or after the quit) changes in one place. A run with -S gets its set-up
+// cut short by Esc, so that it writes nothing.
+inline std::string ToMenu(const std::vector<std::string>& args = {}) {
+    if (AsksSetup(args)) return "key Esc\nwait " + std::to_string(MenuReadyMs(args) - 200) + "\n";
     return "wait " + std::to_string(menu_ready_ms) + "\n";
 }
 
-// Ends a script by quitting: Esc opens the dialog, Left picks the quit answer, Enter confirms.
-inline constexpr std::string_view quit_script = "key Esc\nwait 1000\nkey Left Enter\nwait 3000\n";
+// What follows the confirming Enter: Esc in the end scroller.
+inline std::string AfterQuit() {
+    return "wait " + std::to_string(scroller_esc_ms) + "\nkey Esc\n";
+}
+
+// Ends a script by quitting: Esc opens the dialog, Left picks the quit answer, Enter confirms,
+// Esc ends the end scroller.
+inline constexpr std::string_view quit_script =
+    "key Esc\nwait 1000\nkey Left Enter\nwait 1500\nkey Esc\nwait 3000\n";
 
 struct RunSpec {
     std::vector<std::string> args = {};
@@ -47,6 +77,12 @@ struct RunSpec {
     bool audio = false;              // record ORLEK_AUDIO into audio.wav
     std::vector<std::pair<std::string, std::string>> files =
         {};  // more files for the run directory
+    // Symbolic links (name, target) for the run directory; a relative target is taken from it.
+    std::vector<std::pair<std::string, std::string>> links = {};
+    // More environment, or a replacement of the run's own ORLEK_ values.
+    std::vector<std::pair<std::string, std::string>> env = {};
+    // Stdout on a terminal (a pseudo-terminal), as for a user at the prompt; else a file.
+    bool terminal = true;
 };
 
 struct Outcome {
@@ -64,7 +100,7 @@ struct Outcome {
 struct Shot {
     std::array<std::uint8_t, 4000> text{};
     std::array<std::uint8_t, 768> dac{};
-    std::vector<std::string> rows;  // the 25 rows of NAME.txt, UTF-8
+    std::vector<std::string> rows;  // the 25 rows of NAME.txt, UTF-8; none in graphics modes
 
     std::uint8_t Char(int column, int row) const {
         return text[(row - 1) * 160 + (column - 1) * 2];
@@ -96,7 +132,10 @@ private:
     int runs_ = 0;
 };
 
-// Reads NAME.screen and NAME.txt from a run's shots; nothing when the shot was not taken.
+// The bytes of a file; empty when it cannot be read.
+std::string ReadAll(const fs::path& file);
+// Reads NAME.screen and NAME.txt (absent for a graphics screen: no rows) from a run's shots;
+// nothing when the shot was not taken.
 std::optional<Shot> ReadShot(const Outcome& run, std::string_view name);
 // Width and height from the IHDR chunk of a PNG file; nothing when it is not a PNG.
 std::optional<std::pair<int, int>> PngSize(const fs::path& file);

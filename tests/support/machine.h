@@ -15,8 +15,8 @@
 
 #include "ansi/video_services.h"
 #include "pc/host.h"
-#include "pc/process.h"
 #include "pc/keyboard.h"
+#include "pc/process.h"
 #include "pc/timer.h"
 #include "pc/vga.h"
 #include "screen/console.h"
@@ -79,9 +79,18 @@ public:
     void AudioOut(const std::int16_t* stereo, std::size_t frames) override {
         audio.insert(audio.end(), stereo, stereo + 2 * frames);
     }
+    bool AudioOutputAvailable() override { return audio_output; }
+    std::int64_t Idle(std::int64_t now_us, std::int64_t until_us) override {
+        ++idles;
+        return Host::Idle(now_us, until_us);
+    }
+    void ConsoleText(std::string_view utf8, bool) override { console += utf8; }
 
     std::function<void(std::int64_t)> on_sync;
     std::vector<std::int16_t> audio;  // interleaved stereo
+    bool audio_output = false;
+    std::string console;  // what the terminal was handed
+    int idles = 0;
     int display_starts = 0;
     int syncs = 0;
 

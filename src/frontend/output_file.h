@@ -1,0 +1,16 @@
+// Files the frontend writes (recordings, screen shots) beside files it did not make.
+#pragma once
+
+#include <cstdio>
+#include <string>
+
+namespace frontend {
+
+enum class Existing { replace, keep };
+
+// Opens `path` for writing, creating it. A symbolic link in its place is never followed, so
+// that a link planted under the name cannot make the run overwrite what it points to; with
+// Existing::keep a file that already exists is left alone. Null on failure, with errno set.
+std::FILE* CreateOutputFile(const std::string& path, Existing existing = Existing::replace);
+
+}  // namespace frontend

@@ -1,0 +1,41 @@
+// A program that polls the way period code does, for the frontend tests and the idle
+// benchmark: it opens a text screen, spins on the status register until a retrace begins,
+// then waits for Esc by polling port 0x60 ("port", the default) or through the BIOS ("bios").
+// It prints the machine times at which each loop ended.
+#include <cstdio>
+#include <string>
+
+#include "frontend/run.h"
+#include "pc/dos_program.h"
+#include "pc/keyboard.h"
+#include "pc/ports.h"
+#include "pc/timer.h"
+#include "pc/vga.h"
+#include "screen/console.h"
+#include "screen/palette.h"
+#include "screen/text.h"
+
+namespace {
+
+void Poll() {
+    screen::SetVideoMode(3);
+    screen::HideCursor();
+    screen::WriteDirect(30, 12, 0x1F, " Waiting for Esc ");
+    while (!(pc::In(0x3DA) & pc::vga::status_vertical_retrace)) {
+    }
+    long long retrace = pc::timer::NowUs();
+    if (pc::dos::ParamStr(1) == "bios") {
+        while (screen::console::ReadKey() != 27) {
+        }
+    } else {
+        while (pc::In(0x60) != pc::keyboard::scan::esc) {
+        }
+    }
+    std::printf("retrace at %lld us, Esc at %lld us\n", retrace, (long long)pc::timer::NowUs());
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    return frontend::Run(argc, argv, Poll);
+}
