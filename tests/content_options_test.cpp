@@ -100,6 +100,12 @@ TEST_F(OptionsBox, FlashingOffHoldsRegisterFiveAndOnPulsesItAgain) {
         host_.PressAt(start + at * ms, scan::enter);
         host_.ReleaseAt(start + (at + 200) * ms, scan::enter);
     }
+    // While it is off the box waits for a key without a step of its own: keys without an
+    // action (Up on the first item) look at the register meanwhile.
+    for (std::int64_t at : {2000, 2600}) {
+        host_.PressAt(start + at * ms, scan::up);
+        host_.ReleaseAt(start + (at + 200) * ms, scan::up);
+    }
     host_.PressAt(start + 6500 * ms, scan::esc);
     host_.ReleaseAt(start + 6700 * ms, scan::esc);
     content::ShowOptionsDialog();
