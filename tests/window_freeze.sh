@@ -15,9 +15,11 @@ xvfb=$!
 trap 'kill $xvfb 2>/dev/null || true; rm -rf "$work"' EXIT
 for _ in $(seq 50); do [ -e /tmp/.X11-unix/X$n ] && break; sleep 0.1; done
 
-# To the menu (a little after its reveal), then quit and cut the end scroller short.
+# Through the intro to the menu (a little after its reveal), then quit and cut the end scroller short.
 cat > "$work/script" <<'SCRIPT'
-wait 7000
+wait 2500
+key Space
+wait 6500
 key Esc
 wait 1200
 key Left Enter
@@ -66,7 +68,7 @@ finish $terminated 2
 left=$(ls -A "$work/terminated/cwd")
 [ "$left" = "orlek#2.dat" ] || { echo "left behind after SIGTERM: $left"; exit 1; }
 
-finish $continued 30
+finish $continued 40
 [ "$code" = 0 ] || { echo "the continued run ended with $code"; cat "$work/continued/stderr"; exit 1; }
 grep -q "Thanx to all writers" "$work/continued/stdout" ||
     { echo "no closing message after the stall:"; cat "$work/continued/stdout"; exit 1; }
