@@ -3,6 +3,11 @@ add_test(NAME e2e.window_shows_what_headless_shows
     COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/window_matches_headless.sh ${CMAKE_BINARY_DIR})
 set_tests_properties(e2e.window_shows_what_headless_shows PROPERTIES
     TIMEOUT 120 SKIP_RETURN_CODE 77)
+# Stopped and continued, or terminated while stopped, a window run never freezes (about 15 s).
+add_test(NAME e2e.window_survives_a_stall_and_ends_on_sigterm
+    COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/window_freeze.sh ${CMAKE_BINARY_DIR})
+set_tests_properties(e2e.window_survives_a_stall_and_ends_on_sigterm PROPERTIES
+    TIMEOUT 120 SKIP_RETURN_CODE 77)
 
 # Polling loops under the window frontend end where they end headless.
 add_executable(orlek_polling_probe ${CMAKE_CURRENT_SOURCE_DIR}/polling_probe.cpp)

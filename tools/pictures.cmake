@@ -9,6 +9,7 @@ add_executable(pictures
     pictures/writers.cpp
     pictures/chamber.cpp
     pictures/scehne.cpp
+    pictures/pixelart.cpp
     pictures/spirit.cpp
     pictures/title.cpp)
 target_link_libraries(pictures PRIVATE orlek_tools_common GIF::GIF Threads::Threads)

@@ -10,6 +10,7 @@
 #include "content/options.h"
 #include "content/saving.h"
 #include "pc/memory.h"
+#include "pc/vga.h"
 #include "screen/console.h"
 #include "screen/crunched.h"
 #include "screen/palette.h"
@@ -20,7 +21,7 @@ namespace {
 
 namespace con = screen::console;
 
-constexpr std::uint8_t retrace = 8;
+constexpr std::uint8_t retrace = pc::vga::status_vertical_retrace;
 constexpr std::uint8_t cr = 13, lf = 10;
 constexpr int first_window_row = 8, last_window_row = first_window_row + window_lines - 1;
 constexpr int gauge_cells = 50, gauge_row = 24;

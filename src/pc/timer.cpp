@@ -39,8 +39,12 @@ std::int64_t NowUs() {
     return state.now_us;
 }
 
-void AdvanceTo(std::int64_t t_us) {
+void EndIfStopRequested() {
     if (int sig = stop_signal.exchange(0)) process::Exit(128 + sig);
+}
+
+void AdvanceTo(std::int64_t t_us) {
+    EndIfStopRequested();
     Host* host = CurrentHost();
     do {
         // Split the step at the host's next event, so that a script key lands at its time.

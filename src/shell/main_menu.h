@@ -13,6 +13,9 @@ void RunMainMenu();
 // fading tail, after a bar has swept in from the right.
 void TypeBanner(std::string_view text, int count, int column, int row);
 
+// The text of entry `item` (1 to 8), 23 characters, as the menu draws it at column 31.
+std::string_view MenuLabel(int item);
+
 // The finished menu screen (also the save area under the quit dialog and the end scroller).
 void TakeMenuBuffer();
 void FreeMenuBuffer();

@@ -17,13 +17,15 @@ int main(int argc, char** argv) {
     Image image(0, 0);
     QuantizeOptions q;
     bool interlaced = false;
-    if (name == "chamber") {
+    bool drawn = false;  // pixel art comes with its own palette and is not quantised
+    Indexed picture;
+    if (name == "scehne") {
+        picture = draw_scehne();
+        drawn = true;
+        interlaced = true;
+    } else if (name == "chamber") {
         image = render_chamber();
         q.dither = 7;
-    } else if (name == "scehne") {
-        image = render_scehne();
-        q.dither = 6;
-        interlaced = true;
     } else if (name == "spirit") {
         image = render_spirit();
         q.dither = 7;
@@ -35,7 +37,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "pictures: unknown picture %s\n", name.c_str());
         return 2;
     }
-    Indexed picture = quantize(image, q);
+    if (!drawn) picture = quantize(image, q);
     bool ok = name == "title" ? write_pcx(out, picture) : write_gif(out, picture, interlaced);
     if (ok && argc == 4) ok = write_png(argv[3], picture, name == "title" ? 2 : 1);
     if (!ok) std::fprintf(stderr, "pictures: cannot write %s\n", out.c_str());

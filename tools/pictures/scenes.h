@@ -2,12 +2,13 @@
 // pictures.
 #pragma once
 
+#include "quantize.h"
 #include "render.h"
 
 namespace pictures {
 
 Image render_chamber();  // 640x480
-Image render_scehne();   // 640x480
+Indexed draw_scehne();   // 640x480, drawn as pixel art straight into its palette
 Image render_spirit();   // 640x480
 Image render_title();    // 320x200
 

@@ -1,0 +1,77 @@
+#!/usr/bin/env bash
+# A window run never freezes: stopped with SIGSTOP for a second and continued, it goes on and
+# ends normally; sent SIGTERM while stopped, it ends with 143 as soon as it runs again, and
+# leaves no temporary file behind.
+#   tests/window_freeze.sh BUILD_DIR
+set -euo pipefail
+build=$(cd "$1" && pwd)
+command -v Xvfb >/dev/null || { echo "SKIP: no Xvfb"; exit 77; }
+
+work=$(mktemp -d)
+n=130
+while [ -e /tmp/.X$n-lock ] || [ -e /tmp/.X11-unix/X$n ]; do n=$((n + 1)); done
+Xvfb :$n -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+xvfb=$!
+trap 'kill $xvfb 2>/dev/null || true; rm -rf "$work"' EXIT
+for _ in $(seq 50); do [ -e /tmp/.X11-unix/X$n ] && break; sleep 0.1; done
+
+# Through the intro to the menu (a little after its reveal), then quit and cut the end scroller short.
+cat > "$work/script" <<'SCRIPT'
+wait 2500
+key Space
+wait 6500
+key Esc
+wait 1200
+key Left Enter
+wait 1500
+key Esc
+SCRIPT
+
+start() {  # NAME: starts a window run in $work/NAME/cwd, sets $pid
+    mkdir -p "$work/$1/cwd"
+    ln -s "$build/orlek#2.dat" "$work/$1/cwd/"
+    (cd "$work/$1/cwd" && DISPLAY=:$n ORLEK_FRONTEND=window ORLEK_SCRIPT="$work/script" \
+        ORLEK_AUDIO="$work/$1/audio.wav" ORLEK_SHOTS="$work/$1" \
+        exec "$build/orlek2" >"$work/$1/stdout" 2>"$work/$1/stderr") &
+    pid=$!
+}
+
+finish() {  # PID SECONDS: waits at most SECONDS for PID to end, sets $code
+    local i
+    for ((i = 0; i < $2 * 10; i++)); do
+        kill -0 "$1" 2>/dev/null || break
+        sleep 0.1
+    done
+    if kill -0 "$1" 2>/dev/null; then
+        kill -KILL "$1"
+        echo "the run was still going after $2 s"
+        code=-1
+        return
+    fi
+    code=0
+    wait "$1" || code=$?
+}
+
+start continued
+continued=$pid
+start terminated
+terminated=$pid
+sleep 2
+kill -STOP $continued $terminated
+sleep 1
+kill -CONT $continued
+kill -TERM $terminated
+kill -CONT $terminated
+
+finish $terminated 2
+[ "$code" = 143 ] || { echo "SIGTERM during a stall ended with $code, not 143"; cat "$work/terminated/stderr"; exit 1; }
+left=$(ls -A "$work/terminated/cwd")
+[ "$left" = "orlek#2.dat" ] || { echo "left behind after SIGTERM: $left"; exit 1; }
+
+finish $continued 30
+[ "$code" = 0 ] || { echo "the continued run ended with $code"; cat "$work/continued/stderr"; exit 1; }
+grep -q "Thanx to all writers" "$work/continued/stdout" ||
+    { echo "no closing message after the stall:"; cat "$work/continued/stdout"; exit 1; }
+left=$(ls -A "$work/continued/cwd")
+[ "$left" = "orlek#2.dat" ] || { echo "left behind after the run: $left"; exit 1; }
+echo "stalled runs continue, and end on SIGTERM"
