@@ -196,9 +196,8 @@ private:
                          started ? "no DISPLAY" : SDL_GetError());
             pc::process::Exit(1);
         }
-        window_ = SDL_CreateWindow(title_.c_str(), SDL_WINDOWPOS_CENTERED,
-                                   SDL_WINDOWPOS_CENTERED, 960, 720,
-                                   SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+        window_ = SDL_CreateWindow(title_.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                   960, 720, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
         if (window_) renderer_ = SDL_CreateRenderer(window_, -1, 0);
         if (renderer_ && RendersOnTheCpu()) {
             // OpenGL without a GPU (llvmpipe, as under Xvfb) costs far more CPU per frame than
