@@ -12,7 +12,7 @@ namespace {
 
 using pc::vga::State;
 
-constexpr int cell_width = 9, cell_height = 16;
+constexpr int cell_height = 16;
 constexpr int columns = pc::vga::text_columns, rows = pc::vga::text_rows;
 constexpr int text_cells = pc::vga::text_cells;
 // The attribute controller's palette after a text mode set: colour 6 is DAC 20, 8-15 are
@@ -46,9 +46,23 @@ struct TextCell {
     std::int8_t cursor_start, cursor_end;
 };
 
+// What the text mode's registers make of every cell: 8 or 9 dots wide, the ninth column of
+// line characters.
+struct TextLayout {
+    int cell_width;
+    bool line_graphics;
+    bool operator==(const TextLayout&) const = default;
+};
+
+TextLayout LayoutOf(const State& s) {
+    return {s.seq[pc::vga::seq::clocking_mode] & pc::vga::seq::eight_dots ? 8 : 9,
+            bool(s.attr[pc::vga::attr::mode_control] & pc::vga::attr::line_graphics)};
+}
+
 // The cells of the text screen as frame `frame` shows them, one call per cell.
 template <typename F>
 void ForEachTextCell(const State& s, std::int64_t frame, const frontend::PixelOrder& order, F f) {
+    const bool blink_enabled = s.attr[pc::vga::attr::mode_control] & pc::vga::attr::blink_enable;
     auto dac = DacColours(order);
     std::array<std::uint32_t, 16> colour;
     for (int i = 0; i < 16; ++i) colour[i] = dac[text_colour_to_dac[i]];
@@ -63,9 +77,10 @@ void ForEachTextCell(const State& s, std::int64_t frame, const frontend::PixelOr
     bool cursor_shows = cursor_on && cursor_start < cell_height && cursor_start <= cursor_end;
     for (int cell = 0; cell < text_cells; ++cell) {
         std::uint8_t ch = s.text[cell * 2], attr = s.text[cell * 2 + 1];
-        std::uint32_t bg = colour[(attr >> 4) & 7];
+        // Without blink, bit 7 brightens the background instead.
+        std::uint32_t bg = colour[(attr >> 4) & (blink_enabled ? 7 : 15)];
         std::uint32_t fg = colour[attr & 15];
-        if ((attr & 0x80) && !blink_on) fg = bg;
+        if (blink_enabled && (attr & 0x80) && !blink_on) fg = bg;
         TextCell c{fg, bg, ch, -1, -1};
         if (cursor_shows && cell == cursor_cell) {
             c.cursor_start = std::int8_t(cursor_start);
@@ -75,32 +90,34 @@ void ForEachTextCell(const State& s, std::int64_t frame, const frontend::PixelOr
     }
 }
 
-void DrawCell(const State& s, int cell, const TextCell& c, Image& out) {
+void DrawCell(const State& s, const TextLayout& layout, int cell, const TextCell& c, Image& out) {
     int row = cell / columns, col = cell % columns;
     // Line characters 192-223 carry their eighth column into the ninth.
-    bool wide = c.ch >= 0xC0 && c.ch <= 0xDF;
+    bool wide = layout.line_graphics && c.ch >= 0xC0 && c.ch <= 0xDF;
     const std::uint8_t* glyph = &s.font[c.ch * pc::vga::glyph_rows];
     for (int y = 0; y < cell_height; ++y) {
         std::uint8_t bits = glyph[y];
         // The cursor covers all nine columns of its scan lines, and only those.
         bool nine = wide;
         if (y >= c.cursor_start && y <= c.cursor_end) bits = 0xFF, nine = true;
-        std::uint32_t* p = &out.pixels[(row * cell_height + y) * out.width + col * cell_width];
+        std::uint32_t* p =
+            &out.pixels[(row * cell_height + y) * out.width + col * layout.cell_width];
         for (int x = 0; x < 8; ++x) p[x] = (bits & (0x80 >> x)) ? c.fg : c.bg;
-        p[8] = (nine && (bits & 1)) ? c.fg : c.bg;
+        if (layout.cell_width == 9) p[8] = (nine && (bits & 1)) ? c.fg : c.bg;
     }
 }
 
-void SizeText(Image& out) {
-    out.width = columns * cell_width;
+void SizeText(const TextLayout& layout, Image& out) {
+    out.width = columns * layout.cell_width;
     out.height = rows * cell_height;
     out.pixels.resize(out.width * out.height);
 }
 
 void RenderText(const State& s, std::int64_t frame, const frontend::PixelOrder& order, Image& out) {
-    SizeText(out);
+    TextLayout layout = LayoutOf(s);
+    SizeText(layout, out);
     ForEachTextCell(s, frame, order,
-                    [&](int cell, const TextCell& c) { DrawCell(s, cell, c, out); });
+                    [&](int cell, const TextCell& c) { DrawCell(s, layout, cell, c, out); });
 }
 
 void RenderGraphics(const State& s, const frontend::PixelOrder& order, Image& out) {
@@ -173,11 +190,13 @@ const std::vector<RowBand>& FrameCache::Update(std::int64_t now_us, const PixelO
         valid_ = false;
         return changed_;
     }
-    bool all = !valid_ || order != order_ || image_.width != columns * cell_width ||
-               image_.height != rows * cell_height ||
+    TextLayout layout = LayoutOf(s);
+    bool all = !valid_ || order != order_ || image_.width != columns * layout.cell_width ||
+               image_.height != rows * cell_height || layout.line_graphics != line_graphics_ ||
                !std::equal(font_.begin(), font_.end(), s.font.begin(), s.font.end());
     if (all) {
-        SizeText(image_);
+        SizeText(layout, image_);
+        line_graphics_ = layout.line_graphics;
         cells_.assign(text_cells, Cell{});
         font_.assign(s.font.begin(), s.font.end());
         order_ = order;
@@ -187,7 +206,7 @@ const std::vector<RowBand>& FrameCache::Update(std::int64_t now_us, const PixelO
         Cell key{c.fg, c.bg, c.ch, c.cursor_start, c.cursor_end};
         if (!all && key == cells_[cell]) return;
         cells_[cell] = key;
-        DrawCell(s, cell, c, image_);
+        DrawCell(s, layout, cell, c, image_);
         changed_rows[cell / columns] = true;
     });
     valid_ = true;
@@ -233,6 +252,7 @@ std::uint64_t FrameSignature(std::int64_t now_us) {
     h = Fnv(reinterpret_cast<const std::uint8_t*>(pc::dac::Registers().data()), 768, h);
     h = Fnv(s.seq.data(), s.seq.size(), h);
     h = Fnv(s.crtc.data(), s.crtc.size(), h);
+    h = Fnv(s.attr.data(), s.attr.size(), h);
     switch (s.mode) {
         case pc::vga::Mode::text80x25: {
             std::int64_t frame = pc::vga::FrameAt(now_us);

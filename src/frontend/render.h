@@ -51,6 +51,7 @@ private:
     std::vector<Cell> cells_;
     std::vector<std::uint8_t> font_;
     PixelOrder order_;
+    bool line_graphics_ = false;
     bool valid_ = false;
     std::vector<RowBand> changed_;
 };
