@@ -30,7 +30,6 @@ std::vector<std::uint8_t> ReadAll(const fs::path& p) {
     return {std::istreambuf_iterator<char>(in), {}};
 }
 
-
 class DataFileRuntime : public ::testing::Test {
 protected:
     void SetUp() override {

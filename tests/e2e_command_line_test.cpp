@@ -2,6 +2,7 @@
 // and the exit codes; and the missing data file, whatever the arguments.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,10 @@ struct ArgumentCase {
     std::vector<std::string> args;
     Ends outcome;
 };
+
+void PrintTo(const ArgumentCase& c, std::ostream* os) {
+    *os << e2e::CaseName(c.args);
+}
 
 std::string Describe(const std::vector<std::string>& args) {
     std::string s = "orlek2";

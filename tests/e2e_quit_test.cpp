@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <ostream>
 #include <set>
 #include <string>
 
@@ -133,6 +134,10 @@ struct AnswerCase {
     bool quits;
 };
 
+void PrintTo(const AnswerCase& c, std::ostream* os) {
+    *os << c.keys;
+}
+
 class E2eQuitAnswer : public testing::TestWithParam<AnswerCase> {};
 
 TEST_P(E2eQuitAnswer, OnlyTheLeftAnswerWithEnterQuits) {
@@ -250,6 +255,10 @@ struct ShutdownCase {
     std::vector<std::string> args;
     const char* prompt;  // row 1 of the DOS screen
 };
+
+void PrintTo(const ShutdownCase& c, std::ostream* os) {
+    *os << e2e::CaseName(c.args);
+}
 
 class E2eShutdown : public testing::TestWithParam<ShutdownCase> {};
 

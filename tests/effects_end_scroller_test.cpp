@@ -2,6 +2,7 @@
 // without Esc.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <vector>
 
 #include "assets/scroller.h"
@@ -98,6 +99,10 @@ struct RunCase {
     std::int64_t esc_up_us;  // Esc is down from the start until then; 0: never pressed
     int steps;
 };
+
+void PrintTo(const RunCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class EndScrollerRun : public ::testing::TestWithParam<RunCase> {
 protected:

@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 #include <xmp.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -64,6 +66,10 @@ struct Tune {
     std::string_view label;
 };
 
+void PrintTo(const Tune& t, std::ostream* os) {
+    *os << t.item;
+}
+
 class GeneratedTune : public testing::TestWithParam<Tune> {};
 
 TEST_P(GeneratedTune, LoadsAsALoopingSongOfTheRightLength) {
@@ -116,7 +122,12 @@ TEST_P(GeneratedTune, LabelQuotesTheModuleTitle) {
 
 INSTANTIATE_TEST_SUITE_P(Music, GeneratedTune,
                          testing::Values(Tune{"fuckd.s3m", assets::tune1_label},
-                                         Tune{"galaxy.s3m", assets::tune2_label}));
+                                         Tune{"galaxy.s3m", assets::tune2_label}),
+                         [](const auto& info) {
+                             std::string name = info.param.item;
+                             std::replace(name.begin(), name.end(), '.', '_');
+                             return name;
+                         });
 
 // --- the writer ---
 

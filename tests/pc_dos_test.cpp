@@ -39,7 +39,6 @@ std::vector<std::string> Entries() {
     return names;
 }
 
-
 TEST_F(DosTest, NamesMatchWithoutRegardToCase) {
     int h = dos::CheckedCreate("ORLEK#2.CFG");
     dos::CheckedWrite(h, "\x03\x00\x20\x02", 4);

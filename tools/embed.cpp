@@ -23,7 +23,8 @@ int main(int argc, char** argv) {
     }
     const char* sym = argv[3];
     std::fprintf(out, "#include <cstddef>\n#include <cstdint>\nnamespace assets {\n");
-    std::fprintf(out, "extern const std::uint8_t %s[];\nextern const std::size_t %s_size;\n", sym, sym);
+    std::fprintf(out, "extern const std::uint8_t %s[];\nextern const std::size_t %s_size;\n", sym,
+                 sym);
     std::fprintf(out, "alignas(4) const std::uint8_t %s[] = {", sym);
     for (size_t i = 0; i < bytes.size(); ++i)
         std::fprintf(out, "%s%u,", i % 24 ? "" : "\n", bytes[i]);

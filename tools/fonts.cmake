@@ -3,7 +3,7 @@
 # font_broadway (4096 bytes each).
 set(ORLEK_CONSOLEFONTS /usr/share/consolefonts CACHE PATH "Directory of the PSF console fonts")
 
-add_executable(mkfont fonts/mkfont.cpp fonts/codepages.cpp fonts/blocks.cpp fonts/overrides.cpp
+add_executable(mkfont fonts/mkfont.cpp fonts/blocks.cpp fonts/overrides.cpp
     fonts/styles.cpp)
 target_link_libraries(mkfont PRIVATE orlek_tools_common)
 add_executable(fontsheet fonts/fontsheet.cpp)

@@ -3,7 +3,7 @@
 # As root it runs apt-get itself; otherwise it prints the one line to run.
 set -euo pipefail
 packages=(
-    build-essential cmake pkg-config
+    build-essential cmake pkg-config clang-format
     libsdl2-dev libxmp-dev libpng-dev libgif-dev zlib1g-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     console-setup-linux

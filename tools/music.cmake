@@ -28,3 +28,15 @@ add_custom_target(music_items ALL DEPENDS ${music_items})
 set_property(GLOBAL APPEND PROPERTY ORLEK_DATA_ITEMS ${music_items})
 set_property(GLOBAL APPEND PROPERTY ORLEK_TEST_DEPENDS music_items)
 
+
+# Figures of the two tunes (not part of ALL): cmake --build build -t music_figures
+# prints repeats, levels and low end of one pass of each and leaves it as a WAV beside it.
+add_executable(measure_tune ${CMAKE_CURRENT_SOURCE_DIR}/music/measure_tune.cpp)
+target_link_libraries(measure_tune PRIVATE PkgConfig::XMP)
+add_custom_target(music_figures
+    COMMAND measure_tune ${ORLEK_GEN}/items/fuckd.s3m --break 7-8 --lead 5,6 --bass 4
+            --hats 2 --wav ${ORLEK_GEN}/fuckd.wav
+    COMMAND measure_tune ${ORLEK_GEN}/items/galaxy.s3m --break 7-8 --lead 1,2 --bass 5
+            --hats 7 --wav ${ORLEK_GEN}/galaxy.wav
+    DEPENDS measure_tune music_items
+    VERBATIM)

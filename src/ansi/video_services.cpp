@@ -9,7 +9,7 @@
 namespace ansi {
 namespace {
 
-constexpr int last_column = 80, last_row = 25;
+constexpr int last_column = pc::vga::text_columns, last_row = pc::vga::text_rows;
 
 struct State {
     TextScreenInfo info;

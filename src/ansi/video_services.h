@@ -5,11 +5,13 @@
 
 #include <cstdint>
 
+#include "pc/vga.h"
+
 namespace ansi {
 
 struct TextScreenInfo {
-    std::uint8_t columns = 80;
-    std::uint8_t rows = 25;
+    std::uint8_t columns = pc::vga::text_columns;
+    std::uint8_t rows = pc::vga::text_rows;
     std::uint16_t videoSegment = 0xB800;
 };
 

@@ -10,6 +10,7 @@
 #include "content/options.h"
 #include "content/saving.h"
 #include "pc/memory.h"
+#include "pc/vga.h"
 #include "screen/console.h"
 #include "screen/crunched.h"
 #include "screen/palette.h"
@@ -20,7 +21,7 @@ namespace {
 
 namespace con = screen::console;
 
-constexpr std::uint8_t retrace = 8;
+constexpr std::uint8_t retrace = pc::vga::status_vertical_retrace;
 constexpr std::uint8_t cr = 13, lf = 10;
 constexpr int first_window_row = 8, last_window_row = first_window_row + window_lines - 1;
 constexpr int gauge_cells = 50, gauge_row = 24;
@@ -173,6 +174,16 @@ bool ActOn(std::uint8_t ch, std::string_view title, std::string_view save_name, 
     return false;
 }
 
+// The counts of an opening; the status line's memory is forgotten, so that its first call
+// draws the whole gauge.
+void StartView(int lines, int top_line) {
+    state.line_count = lines;
+    state.top_line = top_line;
+    state.percent_per_line = {100, lines};
+    state.lines_per_percent = {lines, 100};
+    state.last_bar_length = no_bar;
+}
+
 }  // namespace
 
 void TakeLineTable() {
@@ -253,13 +264,9 @@ void ShowArticle(const std::uint8_t* buffer, int lines, std::string_view title,
     std::memcpy(caller.get(), screen::TextScreen(), screen::screen_bytes);
 
     SplitLines(buffer, article_buffer_bytes, lines);
-    state.line_count = lines;
     Pulse pulse;
-    state.top_line = 1;
+    StartView(lines, 1);
     state.by_line = std::string(LineAt(0).substr(0, by_line_chars));
-    state.percent_per_line = {100, lines};
-    state.lines_per_percent = {lines, 100};
-    state.last_bar_length = no_bar;
     pc::memory::Block composed = pc::memory::GetMem(screen::screen_bytes);
 
     ScrollOutDownwards();
@@ -316,5 +323,11 @@ void ShowArticle(const std::uint8_t* buffer, int lines, std::string_view title,
 void ResetArticleViewer() {
     state = State{};
 }
+
+namespace testing {
+void SetView(int lines, int top_line) {
+    StartView(lines, top_line);
+}
+}  // namespace testing
 
 }  // namespace content

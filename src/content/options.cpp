@@ -6,8 +6,10 @@
 
 #include "content/datafile.h"
 #include "content/datafile_format.h"
+#include "pc/keyboard.h"
 #include "pc/memory.h"
 #include "pc/ports.h"
+#include "pc/vga.h"
 #include "screen/console.h"
 #include "screen/palette.h"
 #include "screen/text.h"
@@ -17,10 +19,12 @@
 namespace content {
 namespace {
 
+namespace scan = pc::keyboard::scan;
 namespace con = screen::console;
 
-constexpr std::uint8_t key_esc = 1, key_enter = 28, key_up = 72, key_down = 80;
-constexpr std::uint8_t retrace = 8;
+constexpr std::uint8_t key_esc = scan::esc, key_enter = scan::enter, key_up = scan::up,
+                       key_down = scan::down;
+constexpr std::uint8_t retrace = pc::vga::status_vertical_retrace;
 constexpr std::uint8_t pulse_register = 5;
 constexpr int box_rows = 6, box_bytes = box_rows * screen::row_bytes;
 constexpr int box_column = 2, label_column = 4, value_column = 25, first_item_row = 3, items = 3;

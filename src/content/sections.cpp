@@ -10,8 +10,10 @@
 #include "content/content_directory.h"
 #include "content/datafile.h"
 #include "content/options.h"
+#include "pc/keyboard.h"
 #include "pc/memory.h"
 #include "pc/ports.h"
+#include "pc/vga.h"
 #include "screen/console.h"
 #include "screen/crunched.h"
 #include "screen/palette.h"
@@ -20,10 +22,12 @@
 namespace content {
 namespace {
 
+namespace scan = pc::keyboard::scan;
 namespace con = screen::console;
 
-constexpr std::uint8_t key_esc = 1, key_enter = 28, key_up = 72, key_down = 80, key_tilde = 41;
-constexpr std::uint8_t retrace = 8, any_blanking = 11;
+constexpr std::uint8_t key_esc = scan::esc, key_enter = scan::enter, key_up = scan::up,
+                       key_down = scan::down, key_tilde = scan::tilde;
+constexpr std::uint8_t retrace = pc::vga::status_vertical_retrace, any_blanking = 11;
 constexpr int label_column = 6, first_label_row = 10, label_chars = 70;
 constexpr int pulse_delay_ms = 100, pulse_start = 42, pulse_top = 63, pulse_bottom = 45;
 

@@ -3,7 +3,9 @@
 #include <cstring>
 
 #include "assets/scroller.h"
+#include "pc/keyboard.h"
 #include "pc/ports.h"
+#include "pc/vga.h"
 #include "screen/console.h"
 #include "screen/graphics.h"
 #include "screen/palette.h"
@@ -15,10 +17,10 @@ namespace con = screen::console;
 
 constexpr int draw_row = 198;  // row 199 is never drawn, so each step leaves 198 blank again
 constexpr int line_gap_steps = 2;
-constexpr std::uint8_t esc_make_code = 1;
+constexpr std::uint8_t esc_make_code = pc::keyboard::scan::esc;
 constexpr int pause_ms = 1000;
 constexpr std::uint8_t mode_320x200 = 19, mode_text = 3;
-constexpr std::uint8_t retrace_mask = 8;
+constexpr std::uint8_t retrace_mask = pc::vga::status_vertical_retrace;
 
 struct State {
     int steps = 0;

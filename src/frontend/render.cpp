@@ -36,8 +36,8 @@ bool ScreenOff(const State& s) {
 }
 
 void RenderText(const State& s, std::int64_t frame, Image& out) {
-    out.width = 80 * cell_width;
-    out.height = 25 * cell_height;
+    out.width = pc::vga::text_columns * cell_width;
+    out.height = pc::vga::text_rows * cell_height;
     out.pixels.resize(out.width * out.height);
     auto dac = DacColours();
     std::array<std::uint32_t, 16> colour;
@@ -47,12 +47,12 @@ void RenderText(const State& s, std::int64_t frame, Image& out) {
     int cursor_start = s.crtc[pc::vga::crtc::cursor_start];
     int cursor_end = s.crtc[pc::vga::crtc::cursor_end] & 0x1F;
     bool cursor_on = cursor_phase && !(cursor_start & pc::vga::crtc::cursor_off);
-    int cursor_cell = (s.crtc[pc::vga::crtc::cursor_high] << 8 | s.crtc[pc::vga::crtc::cursor_low]);
+    int cursor_cell = pc::vga::CursorLocation(s);
     cursor_start &= 0x1F;
 
-    for (int row = 0; row < 25; ++row) {
-        for (int col = 0; col < 80; ++col) {
-            int cell = row * 80 + col;
+    for (int row = 0; row < pc::vga::text_rows; ++row) {
+        for (int col = 0; col < pc::vga::text_columns; ++col) {
+            int cell = row * pc::vga::text_columns + col;
             std::uint8_t ch = s.text[cell * 2], attr = s.text[cell * 2 + 1];
             std::uint32_t bg = colour[(attr >> 4) & 7];
             std::uint32_t fg = colour[attr & 15];
@@ -107,12 +107,14 @@ void RenderVesa(const State& s, Image& out) {
 }
 
 std::uint64_t Fnv(const std::uint8_t* data, std::size_t n, std::uint64_t h) {
-    // 8 bytes a step: fast enough to fingerprint the planes every frame.
-    for (std::size_t i = 0; i + 8 <= n; i += 8) {
+    // 8 bytes a step: fast enough to fingerprint the planes every frame; then the tail.
+    std::size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
         std::uint64_t w;
-        __builtin_memcpy(&w, data + i, 8);
+        std::memcpy(&w, data + i, 8);
         h = (h ^ w) * 0x100000001B3ull;
     }
+    for (; i < n; ++i) h = (h ^ data[i]) * 0x100000001B3ull;
     return h;
 }
 
@@ -157,22 +159,21 @@ std::uint64_t FrameSignature(std::int64_t now_us) {
     std::uint64_t h = 0xCBF29CE484222325ull ^ std::uint64_t(s.mode);
     h = Fnv(reinterpret_cast<const std::uint8_t*>(pc::dac::Registers().data()), 768, h);
     h = Fnv(s.seq.data(), s.seq.size(), h);
-    h = Fnv(s.crtc.data(), 24, h);
+    h = Fnv(s.crtc.data(), s.crtc.size(), h);
     switch (s.mode) {
         case pc::vga::Mode::text80x25: {
             std::int64_t frame = pc::vga::FrameAt(now_us);
-            h = Fnv(s.text.data(), 4000, h);
+            h = Fnv(s.text.data(), pc::vga::text_screen_bytes, h);
             h = Fnv(s.font.data(), s.font.size(), h);
             // Blink and cursor phases change the picture too, but only when something on the
             // screen blinks: an idle screen is then not drawn again every eight frames.
             bool blinking = false;
-            for (int i = 1; i < 4000 && !blinking; i += 2) blinking = s.text[i] & 0x80;
+            for (int i = 1; i < pc::vga::text_screen_bytes && !blinking; i += 2)
+                blinking = s.text[i] & 0x80;
             if (blinking)
                 h ^= std::uint64_t(frame / (char_blink_frames / 2) + 1) * 0x9E3779B97F4A7C15ull;
-            int cursor_cell =
-                s.crtc[pc::vga::crtc::cursor_high] << 8 | s.crtc[pc::vga::crtc::cursor_low];
             if (!(s.crtc[pc::vga::crtc::cursor_start] & pc::vga::crtc::cursor_off) &&
-                cursor_cell < 2000)
+                pc::vga::CursorLocation(s) < pc::vga::text_cells)
                 h ^= std::uint64_t(frame / (cursor_blink_frames / 2) + 1) * 0xC2B2AE3D27D4EB4Full;
             break;
         }

@@ -47,7 +47,7 @@ std::string TextRows() {
     const std::uint8_t* text = pc::vga::TextMemory();
     for (int row = 0; row < 25; ++row) {
         for (int col = 0; col < 80; ++col)
-            out += pc::terminal::Cp437ToUtf8(text[(row * 80 + col) * 2]);
+            out += pc::terminal::Cp437ToUtf8(text[(row * pc::vga::text_columns + col) * 2]);
         out += '\n';
     }
     return out;

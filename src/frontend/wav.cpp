@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "frontend/output_file.h"
+#include "pc/audio.h"
 
 namespace frontend {
 namespace {
@@ -20,7 +21,7 @@ void Put16(std::uint8_t* p, std::uint16_t v) {
 }
 
 void Header(std::uint8_t* h, std::uint32_t data_bytes) {
-    constexpr std::uint32_t rate = 44100;
+    constexpr std::uint32_t rate = pc::audio::output_rate_hz;
     std::memcpy(h, "RIFF", 4);
     Put32(h + 4, 36 + data_bytes);
     std::memcpy(h + 8, "WAVEfmt ", 8);

@@ -14,8 +14,10 @@
 #include <thread>
 
 #include "frontend/hosts.h"
+#include "frontend/keys.h"
 #include "frontend/render.h"
 #include "frontend/shot.h"
+#include "pc/audio.h"
 #include "pc/keyboard.h"
 #include "pc/process.h"
 #include "pc/timer.h"
@@ -35,7 +37,8 @@ constexpr std::int64_t input_poll_us = 10000;
 // No single wait in the event queue is longer, so that a stop request is seen in time.
 constexpr std::int64_t max_wait_ms = 100;
 constexpr int audio_prefill_ms = 60;
-constexpr std::uint32_t max_queued_audio_bytes = 44100 * 4 / 2;  // half a second
+constexpr std::uint32_t max_queued_audio_bytes =
+    pc::audio::output_rate_hz * 4 / 2;  // half a second
 
 void IgnoreAlsaMessage(const char*, int, const char*, int, const char*, ...) {}
 
@@ -51,91 +54,9 @@ void QuietAlsa() {
     dlclose(alsa);
 }
 
-// SDL scancodes (USB HID usage) to PC scan codes of set 1.
-std::uint8_t ToPcScanCode(SDL_Scancode s) {
-    if (s >= SDL_SCANCODE_A && s <= SDL_SCANCODE_Z) {
-        static constexpr std::uint8_t letters[26] = {30, 48, 46, 32, 18, 33, 34, 35, 23,
-                                                     36, 37, 38, 50, 49, 24, 25, 16, 19,
-                                                     31, 20, 22, 47, 17, 45, 21, 44};
-        return letters[s - SDL_SCANCODE_A];
-    }
-    if (s >= SDL_SCANCODE_1 && s <= SDL_SCANCODE_0) return std::uint8_t(2 + (s - SDL_SCANCODE_1));
-    if (s >= SDL_SCANCODE_F1 && s <= SDL_SCANCODE_F10)
-        return std::uint8_t(59 + (s - SDL_SCANCODE_F1));
-    switch (s) {
-        case SDL_SCANCODE_ESCAPE:
-            return 1;
-        case SDL_SCANCODE_MINUS:
-            return 12;
-        case SDL_SCANCODE_EQUALS:
-            return 13;
-        case SDL_SCANCODE_BACKSPACE:
-            return 14;
-        case SDL_SCANCODE_TAB:
-            return 15;
-        case SDL_SCANCODE_LEFTBRACKET:
-            return 26;
-        case SDL_SCANCODE_RIGHTBRACKET:
-            return 27;
-        case SDL_SCANCODE_RETURN:
-        case SDL_SCANCODE_KP_ENTER:
-            return 28;
-        case SDL_SCANCODE_LCTRL:
-        case SDL_SCANCODE_RCTRL:
-            return 29;
-        case SDL_SCANCODE_SEMICOLON:
-            return 39;
-        case SDL_SCANCODE_APOSTROPHE:
-            return 40;
-        case SDL_SCANCODE_GRAVE:
-            return 41;
-        case SDL_SCANCODE_LSHIFT:
-            return 42;
-        case SDL_SCANCODE_BACKSLASH:
-            return 43;
-        case SDL_SCANCODE_COMMA:
-            return 51;
-        case SDL_SCANCODE_PERIOD:
-            return 52;
-        case SDL_SCANCODE_SLASH:
-            return 53;
-        case SDL_SCANCODE_RSHIFT:
-            return 54;
-        case SDL_SCANCODE_KP_MULTIPLY:
-            return 55;
-        case SDL_SCANCODE_LALT:
-        case SDL_SCANCODE_RALT:
-            return 56;
-        case SDL_SCANCODE_SPACE:
-            return 57;
-        case SDL_SCANCODE_CAPSLOCK:
-            return 58;
-        case SDL_SCANCODE_HOME:
-            return 71;
-        case SDL_SCANCODE_UP:
-            return 72;
-        case SDL_SCANCODE_PAGEUP:
-            return 73;
-        case SDL_SCANCODE_LEFT:
-            return 75;
-        case SDL_SCANCODE_RIGHT:
-            return 77;
-        case SDL_SCANCODE_END:
-            return 79;
-        case SDL_SCANCODE_DOWN:
-            return 80;
-        case SDL_SCANCODE_PAGEDOWN:
-            return 81;
-        case SDL_SCANCODE_INSERT:
-            return 82;
-        case SDL_SCANCODE_DELETE:
-            return 83;
-        case SDL_SCANCODE_F11:
-            return 87;
-        default:
-            return 0;
-    }
-}
+// The key table is indexed by USB HID usage, which SDL's scancodes are by definition.
+static_assert(SDL_SCANCODE_A == 4 && SDL_SCANCODE_ESCAPE == 41 && SDL_SCANCODE_UP == 82 &&
+              SDL_SCANCODE_RALT == 230);
 
 class WindowHost : public FrontendHost {
 public:
@@ -220,14 +141,15 @@ private:
         if (audio_failed_ || !StartSdl(SDL_INIT_AUDIO)) return audio_failed_ = true, false;
         QuietAlsa();
         SDL_AudioSpec want{}, have{};
-        want.freq = 44100;
+        want.freq = pc::audio::output_rate_hz;
         want.format = AUDIO_S16SYS;
         want.channels = 2;
         want.samples = 1024;
         audio_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
         if (!audio_) return audio_failed_ = true, false;
         // A little silence ahead, so that the device never starves between two frames.
-        std::vector<std::uint8_t> silence(44100 * 4 * audio_prefill_ms / 1000, 0);
+        std::vector<std::uint8_t> silence(pc::audio::output_rate_hz * 4 * audio_prefill_ms / 1000,
+                                          0);
         SDL_QueueAudio(audio_, silence.data(), std::uint32_t(silence.size()));
         SDL_PauseAudioDevice(audio_, 0);
         return true;
@@ -272,7 +194,7 @@ private:
         window_ = SDL_CreateWindow("Orlek of the VyrN - Issue #2", SDL_WINDOWPOS_CENTERED,
                                    SDL_WINDOWPOS_CENTERED, 960, 720,
                                    SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
-        if (window_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_PRESENTVSYNC * 0);
+        if (window_) renderer_ = SDL_CreateRenderer(window_, -1, 0);
         if (renderer_ && RendersOnTheCpu()) {
             // OpenGL without a GPU (llvmpipe, as under Xvfb) costs far more CPU per frame than
             // SDL's own software renderer drawing into the X11 window directly.
@@ -422,7 +344,7 @@ private:
         }
         // The machine's own typematic repeats held keys.
         if (k.repeat) return;
-        std::uint8_t sc = ToPcScanCode(k.keysym.scancode);
+        std::uint8_t sc = ScanCodeOfUsbUsage(k.keysym.scancode);
         if (!sc) return;
         if (down)
             pc::keyboard::Press(sc);

@@ -1,207 +1,43 @@
-// Unicode for the two code pages of the machine: 437 (the magazine's fonts) and 866
-// (the ROM font). Codes 0-31 and 127 are the VGA glyphs, not control characters.
+// UTF-8 of the machine's code pages, for the terminal.
+#include <array>
+
+#include "pc/code_pages.h"
 #include "pc/terminal.h"
 
 namespace pc::terminal {
 namespace {
 
-// 0-127, the same in both code pages.
-const char* const low[128] = {
-    " ",
-    "\xe2\x98\xba",
-    "\xe2\x98\xbb",
-    "\xe2\x99\xa5",
-    "\xe2\x99\xa6",
-    "\xe2\x99\xa3",
-    "\xe2\x99\xa0",
-    "\xe2\x80\xa2",
-    "\xe2\x97\x98",
-    "\xe2\x97\x8b",
-    "\xe2\x97\x99",
-    "\xe2\x99\x82",
-    "\xe2\x99\x80",
-    "\xe2\x99\xaa",
-    "\xe2\x99\xab",
-    "\xe2\x98\xbc",
-    "\xe2\x96\xba",
-    "\xe2\x97\x84",
-    "\xe2\x86\x95",
-    "\xe2\x80\xbc",
-    "\xc2\xb6",
-    "\xc2\xa7",
-    "\xe2\x96\xac",
-    "\xe2\x86\xa8",
-    "\xe2\x86\x91",
-    "\xe2\x86\x93",
-    "\xe2\x86\x92",
-    "\xe2\x86\x90",
-    "\xe2\x88\x9f",
-    "\xe2\x86\x94",
-    "\xe2\x96\xb2",
-    "\xe2\x96\xbc",
-    " ",
-    "!",
-    "\"",
-    "#",
-    "$",
-    "%",
-    "&",
-    "'",
-    "(",
-    ")",
-    "*",
-    "+",
-    ",",
-    "-",
-    ".",
-    "/",
-    "0",
-    "1",
-    "2",
-    "3",
-    "4",
-    "5",
-    "6",
-    "7",
-    "8",
-    "9",
-    ":",
-    ";",
-    "<",
-    "=",
-    ">",
-    "?",
-    "@",
-    "A",
-    "B",
-    "C",
-    "D",
-    "E",
-    "F",
-    "G",
-    "H",
-    "I",
-    "J",
-    "K",
-    "L",
-    "M",
-    "N",
-    "O",
-    "P",
-    "Q",
-    "R",
-    "S",
-    "T",
-    "U",
-    "V",
-    "W",
-    "X",
-    "Y",
-    "Z",
-    "[",
-    "\\",
-    "]",
-    "^",
-    "_",
-    "`",
-    "a",
-    "b",
-    "c",
-    "d",
-    "e",
-    "f",
-    "g",
-    "h",
-    "i",
-    "j",
-    "k",
-    "l",
-    "m",
-    "n",
-    "o",
-    "p",
-    "q",
-    "r",
-    "s",
-    "t",
-    "u",
-    "v",
-    "w",
-    "x",
-    "y",
-    "z",
-    "{",
-    "|",
-    "}",
-    "~",
-    "\xe2\x8c\x82",
-};
+using Utf8Table = std::array<std::array<char, 5>, 256>;
 
-// 176-223, the shades, lines and blocks, also shared.
-const char* const lines[48] = {
-    "\xe2\x96\x91", "\xe2\x96\x92", "\xe2\x96\x93", "\xe2\x94\x82", "\xe2\x94\xa4", "\xe2\x95\xa1",
-    "\xe2\x95\xa2", "\xe2\x95\x96", "\xe2\x95\x95", "\xe2\x95\xa3", "\xe2\x95\x91", "\xe2\x95\x97",
-    "\xe2\x95\x9d", "\xe2\x95\x9c", "\xe2\x95\x9b", "\xe2\x94\x90", "\xe2\x94\x94", "\xe2\x94\xb4",
-    "\xe2\x94\xac", "\xe2\x94\x9c", "\xe2\x94\x80", "\xe2\x94\xbc", "\xe2\x95\x9e", "\xe2\x95\x9f",
-    "\xe2\x95\x9a", "\xe2\x95\x94", "\xe2\x95\xa9", "\xe2\x95\xa6", "\xe2\x95\xa0", "\xe2\x95\x90",
-    "\xe2\x95\xac", "\xe2\x95\xa7", "\xe2\x95\xa8", "\xe2\x95\xa4", "\xe2\x95\xa5", "\xe2\x95\x99",
-    "\xe2\x95\x98", "\xe2\x95\x92", "\xe2\x95\x93", "\xe2\x95\xab", "\xe2\x95\xaa", "\xe2\x94\x98",
-    "\xe2\x94\x8c", "\xe2\x96\x88", "\xe2\x96\x84", "\xe2\x96\x8c", "\xe2\x96\x90", "\xe2\x96\x80",
-};
-
-// Code page 437: accented letters and signs at 128-175, Greek and mathematics at 224-255.
-const char* const cp437_128[48] = {
-    "\xc3\x87", "\xc3\xbc", "\xc3\xa9",     "\xc3\xa2", "\xc3\xa4", "\xc3\xa0", "\xc3\xa5",
-    "\xc3\xa7", "\xc3\xaa", "\xc3\xab",     "\xc3\xa8", "\xc3\xaf", "\xc3\xae", "\xc3\xac",
-    "\xc3\x84", "\xc3\x85", "\xc3\x89",     "\xc3\xa6", "\xc3\x86", "\xc3\xb4", "\xc3\xb6",
-    "\xc3\xb2", "\xc3\xbb", "\xc3\xb9",     "\xc3\xbf", "\xc3\x96", "\xc3\x9c", "\xc2\xa2",
-    "\xc2\xa3", "\xc2\xa5", "\xe2\x82\xa7", "\xc6\x92", "\xc3\xa1", "\xc3\xad", "\xc3\xb3",
-    "\xc3\xba", "\xc3\xb1", "\xc3\x91",     "\xc2\xaa", "\xc2\xba", "\xc2\xbf", "\xe2\x8c\x90",
-    "\xc2\xac", "\xc2\xbd", "\xc2\xbc",     "\xc2\xa1", "\xc2\xab", "\xc2\xbb",
-};
-
-const char* const cp437_224[32] = {
-    "\xce\xb1",     "\xc3\x9f",     "\xce\x93",     "\xcf\x80",     "\xce\xa3",     "\xcf\x83",
-    "\xc2\xb5",     "\xcf\x84",     "\xce\xa6",     "\xce\x98",     "\xce\xa9",     "\xce\xb4",
-    "\xe2\x88\x9e", "\xcf\x86",     "\xce\xb5",     "\xe2\x88\xa9", "\xe2\x89\xa1", "\xc2\xb1",
-    "\xe2\x89\xa5", "\xe2\x89\xa4", "\xe2\x8c\xa0", "\xe2\x8c\xa1", "\xc3\xb7",     "\xe2\x89\x88",
-    "\xc2\xb0",     "\xe2\x88\x99", "\xc2\xb7",     "\xe2\x88\x9a", "\xe2\x81\xbf", "\xc2\xb2",
-    "\xe2\x96\xa0", "\xc2\xa0",
-};
-
-// Code page 866: Cyrillic А-п at 128-175, р-я, Ё-ў and signs at 224-255.
-const char* const cp866_128[48] = {
-    "\xd0\x90", "\xd0\x91", "\xd0\x92", "\xd0\x93", "\xd0\x94", "\xd0\x95", "\xd0\x96", "\xd0\x97",
-    "\xd0\x98", "\xd0\x99", "\xd0\x9a", "\xd0\x9b", "\xd0\x9c", "\xd0\x9d", "\xd0\x9e", "\xd0\x9f",
-    "\xd0\xa0", "\xd0\xa1", "\xd0\xa2", "\xd0\xa3", "\xd0\xa4", "\xd0\xa5", "\xd0\xa6", "\xd0\xa7",
-    "\xd0\xa8", "\xd0\xa9", "\xd0\xaa", "\xd0\xab", "\xd0\xac", "\xd0\xad", "\xd0\xae", "\xd0\xaf",
-    "\xd0\xb0", "\xd0\xb1", "\xd0\xb2", "\xd0\xb3", "\xd0\xb4", "\xd0\xb5", "\xd0\xb6", "\xd0\xb7",
-    "\xd0\xb8", "\xd0\xb9", "\xd0\xba", "\xd0\xbb", "\xd0\xbc", "\xd0\xbd", "\xd0\xbe", "\xd0\xbf",
-};
-
-const char* const cp866_224[32] = {
-    "\xd1\x80",     "\xd1\x81",     "\xd1\x82", "\xd1\x83",     "\xd1\x84",     "\xd1\x85",
-    "\xd1\x86",     "\xd1\x87",     "\xd1\x88", "\xd1\x89",     "\xd1\x8a",     "\xd1\x8b",
-    "\xd1\x8c",     "\xd1\x8d",     "\xd1\x8e", "\xd1\x8f",     "\xd0\x81",     "\xd1\x91",
-    "\xd0\x84",     "\xd1\x94",     "\xd0\x87", "\xd1\x97",     "\xd0\x8e",     "\xd1\x9e",
-    "\xc2\xb0",     "\xe2\x88\x99", "\xc2\xb7", "\xe2\x88\x9a", "\xe2\x84\x96", "\xc2\xa4",
-    "\xe2\x96\xa0", "\xc2\xa0",
-};
-
-const char* Lookup(std::uint8_t ch, const char* const* at_128, const char* const* at_224) {
-    if (ch < 128) return low[ch];
-    if (ch < 176) return at_128[ch - 128];
-    if (ch < 224) return lines[ch - 176];
-    return at_224[ch - 224];
+Utf8Table Encode(const std::array<char32_t, 256>& code_points) {
+    Utf8Table t{};
+    for (int i = 0; i < 256; ++i) {
+        // A cell holding 0 shows nothing: a space on the terminal.
+        char32_t u = i == 0 ? U' ' : code_points[i];
+        char* out = t[i].data();
+        if (u < 0x80) {
+            out[0] = char(u);
+        } else if (u < 0x800) {
+            out[0] = char(0xC0 | (u >> 6));
+            out[1] = char(0x80 | (u & 0x3F));
+        } else {
+            out[0] = char(0xE0 | (u >> 12));
+            out[1] = char(0x80 | ((u >> 6) & 0x3F));
+            out[2] = char(0x80 | (u & 0x3F));
+        }
+    }
+    return t;
 }
 
 }  // namespace
 
 const char* Cp437ToUtf8(std::uint8_t ch) {
-    return Lookup(ch, cp437_128, cp437_224);
+    static const Utf8Table table = Encode(code_page::cp437);
+    return table[ch].data();
 }
 const char* Cp866ToUtf8(std::uint8_t ch) {
-    return Lookup(ch, cp866_128, cp866_224);
+    static const Utf8Table table = Encode(code_page::cp866);
+    return table[ch].data();
 }
 
 }  // namespace pc::terminal

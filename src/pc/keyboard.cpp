@@ -10,7 +10,10 @@ namespace pc::keyboard {
 namespace {
 
 struct State {
-    std::uint8_t port60 = 0;
+    // The program is started from the DOS prompt: the last key event the controller sent is
+    // the release of that command line's Enter. A program that looks for a press in the port
+    // must not find one before a key is touched.
+    std::uint8_t port60 = scan::enter | 0x80;
     std::uint8_t last_written = 0;
     std::array<bool, 128> down{};
     std::deque<BiosKey> buffer;
@@ -37,7 +40,8 @@ void Buffer(std::uint8_t scan_code) {
     if (int(state.buffer.size()) >= buffer_keys) return;
     std::uint8_t ch = CharacterOf(scan_code, ShiftHeld());
     bool is_modifier = scan_code == scan::left_shift || scan_code == scan::right_shift ||
-                       scan_code == 29 || scan_code == 56 || scan_code == 58;
+                       scan_code == scan::ctrl || scan_code == scan::alt ||
+                       scan_code == scan::caps_lock;
     if (is_modifier) return;
     state.buffer.push_back({ch, scan_code});
 }
@@ -62,7 +66,7 @@ void Press(std::uint8_t scan_code) {
 void Release(std::uint8_t scan_code) {
     scan_code &= 0x7F;
     ++state.events;
-    state.port60 = std::uint8_t(scan_code | 0x80);
+    state.port60 = std::uint8_t(scan_code | scan::break_bit);
     state.down[scan_code] = false;
     if (state.repeating == scan_code) state.repeating = 0;
 }

@@ -6,13 +6,27 @@
 
 namespace pc::keyboard {
 
-// Scan codes of set 1, as the keyboard controller delivers them.
+// Scan codes of set 1, as the keyboard controller delivers them (the break code adds 128):
+// every key the machine knows, named once for the whole program.
 namespace scan {
-inline constexpr std::uint8_t esc = 1, enter = 28, tilde = 41, space = 57, tab = 15,
-                              left_shift = 42, right_shift = 54, up = 72, down = 80, left = 75,
-                              right = 77, home = 71, end = 79, pgup = 73, pgdn = 81, del = 83,
-                              f1 = 59, f11 = 87, f12 = 88;
-}
+inline constexpr std::uint8_t esc = 1, d1 = 2, d2 = 3, d3 = 4, d4 = 5, d5 = 6, d6 = 7, d7 = 8,
+                              d8 = 9, d9 = 10, d0 = 11, minus = 12, equals = 13, backspace = 14,
+                              tab = 15;
+inline constexpr std::uint8_t q = 16, w = 17, e = 18, r = 19, t = 20, y = 21, u = 22, i = 23,
+                              o = 24, p = 25, left_bracket = 26, right_bracket = 27, enter = 28,
+                              ctrl = 29;
+inline constexpr std::uint8_t a = 30, s = 31, d = 32, f = 33, g = 34, h = 35, j = 36, k = 37,
+                              l = 38, semicolon = 39, apostrophe = 40, tilde = 41, left_shift = 42,
+                              backslash = 43;
+inline constexpr std::uint8_t z = 44, x = 45, c = 46, v = 47, b = 48, n = 49, m = 50, comma = 51,
+                              period = 52, slash = 53, right_shift = 54, keypad_star = 55, alt = 56,
+                              space = 57, caps_lock = 58;
+inline constexpr std::uint8_t f1 = 59, f2 = 60, f3 = 61, f4 = 62, f5 = 63, f6 = 64, f7 = 65,
+                              f8 = 66, f9 = 67, f10 = 68, f11 = 87, f12 = 88;
+inline constexpr std::uint8_t home = 71, up = 72, pgup = 73, left = 75, right = 77, end = 79,
+                              down = 80, pgdn = 81, insert = 82, del = 83;
+inline constexpr std::uint8_t break_bit = 0x80;
+}  // namespace scan
 inline constexpr int buffer_keys = 16;
 // The usual typematic setting: repeat after 500 ms, then 10.9 keys a second.
 inline constexpr int repeat_delay_ms = 500;

@@ -250,8 +250,8 @@ void LoadFont(const std::uint8_t* glyphs, int first, int count, int bytes_per_gl
     }
 }
 
-std::uint16_t CursorLocation() {
-    return std::uint16_t(state.crtc[crtc::cursor_high] << 8 | state.crtc[crtc::cursor_low]);
+std::uint16_t CursorLocation(const State& s) {
+    return std::uint16_t(s.crtc[crtc::cursor_high] << 8 | s.crtc[crtc::cursor_low]);
 }
 
 void SetCursorLocation(std::uint16_t cell) {

@@ -11,7 +11,9 @@ namespace pc::vga {
 
 inline constexpr int text_columns = 80;
 inline constexpr int text_rows = 25;
-inline constexpr int text_screen_bytes = text_columns * text_rows * 2;
+inline constexpr int text_row_bytes = text_columns * 2;  // a character and its attribute
+inline constexpr int text_screen_bytes = text_rows * text_row_bytes;
+inline constexpr int text_cells = text_columns * text_rows;
 inline constexpr int plane_bytes = 65536;
 inline constexpr int glyph_rows = 16;
 inline constexpr int font_bytes = 256 * glyph_rows;
@@ -91,7 +93,8 @@ const State& Display();
 // Used by the video BIOS.
 void SetMode(Mode mode, int bios_mode);
 void LoadFont(const std::uint8_t* glyphs, int first, int count, int bytes_per_glyph);
-std::uint16_t CursorLocation();
+// The cursor's cell (CRTC registers 0x0E/0x0F) in a display state.
+std::uint16_t CursorLocation(const State& s);
 void SetCursorLocation(std::uint16_t cell);
 void SetVesaWindow(std::uint32_t base);
 

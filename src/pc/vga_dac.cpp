@@ -10,7 +10,6 @@ struct State {
     std::uint8_t write_index = 0, read_index = 0;
     int write_component = 0, read_component = 0;
     Rgb pending{};
-    std::uint64_t generation = 0;
 } state;
 
 std::uint8_t& Component(Rgb& c, int i) {
@@ -69,7 +68,6 @@ void WritePort(std::uint16_t port, std::uint8_t value) {
             if (++state.write_component == 3) {
                 state.regs[state.write_index++] = state.pending;
                 state.write_component = 0;
-                ++state.generation;
             }
             break;
     }
@@ -98,11 +96,6 @@ void LoadModeDefault(int mode) {
     } else {
         state.regs = Default256();
     }
-    ++state.generation;
-}
-
-std::uint64_t Generation() {
-    return state.generation;
 }
 
 void Reset() {

@@ -22,8 +22,6 @@ const Palette& Registers();
 // Loads the BIOS default palette of a mode: 3 (the 64 EGA colours) or 19 and the VESA modes
 // (the 256-colour default).
 void LoadModeDefault(int mode);
-// Bumped on every register change, so that a display knows when to redraw.
-std::uint64_t Generation();
 
 void Reset();
 

@@ -12,7 +12,7 @@
 namespace screen::console {
 namespace {
 
-constexpr int columns = 80, rows = 25;
+constexpr int columns = pc::vga::text_columns, rows = pc::vga::text_rows;
 // A keyboard poll through the BIOS takes a little time; it keeps polling loops moving.
 constexpr int key_poll_us = 10;
 // A program that asks this many times in a row, with nothing else letting time pass, is

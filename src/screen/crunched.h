@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "pc/vga.h"
+
 namespace screen {
 
 // Control codes of the crunched form; every byte from 32 up is a character.
@@ -16,10 +18,10 @@ constexpr std::uint8_t crunch_char_run = 26;    // 26, n, c: n + 1 copies of c
 constexpr std::uint8_t crunch_blink = 27;       // toggle the blink bit
 constexpr std::uint8_t crunch_first_char = 32;  // 28..31 are ignored
 
-constexpr int text_columns = 80;
-constexpr int text_rows = 25;
-constexpr int text_row_bytes = text_columns * 2;
-constexpr int text_screen_bytes = text_rows * text_row_bytes;  // 4000
+using pc::vga::text_columns;
+using pc::vga::text_row_bytes;
+using pc::vga::text_rows;
+using pc::vga::text_screen_bytes;
 
 // Unpacks `length` crunched bytes from `source` into the 80x25 text area whose first byte is
 // `destination` (4000 bytes of character/attribute cells). Cells the data does not reach keep

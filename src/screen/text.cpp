@@ -10,7 +10,7 @@
 namespace screen {
 namespace {
 
-constexpr int rows = 25;
+constexpr int rows = pc::vga::text_rows;
 constexpr std::uint8_t retrace_mask = 8;
 constexpr std::uint8_t cursor_off_start_line = 32;
 
@@ -21,7 +21,7 @@ std::uint8_t* TextScreen() {
 }
 
 void WriteDirect(int column, int row, std::uint8_t attribute, std::string_view text) {
-    int at = ((row - 1) * 80 + (column - 1)) * 2;
+    int at = ((row - 1) * pc::vga::text_columns + (column - 1)) * 2;
     std::uint8_t* screen = TextScreen();
     for (char ch : text) {
         // Cells past the end of the screen are not the screen's: stop there.

@@ -5,10 +5,12 @@
 #include <cstdint>
 #include <string_view>
 
+#include "pc/vga.h"
+
 namespace screen {
 
-inline constexpr int screen_bytes = 4000;
-inline constexpr int row_bytes = 160;
+inline constexpr int screen_bytes = pc::vga::text_screen_bytes;
+inline constexpr int row_bytes = pc::vga::text_row_bytes;
 
 // The text screen's 4000 bytes (segment B800, offset 0).
 std::uint8_t* TextScreen();

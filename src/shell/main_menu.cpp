@@ -9,8 +9,10 @@
 #include "content/datafile.h"
 #include "content/options.h"
 #include "content/sections.h"
+#include "pc/keyboard.h"
 #include "pc/memory.h"
 #include "pc/ports.h"
+#include "pc/vga.h"
 #include "pictures/gallery.h"
 #include "screen/console.h"
 #include "screen/crunched.h"
@@ -21,11 +23,13 @@
 namespace shell {
 namespace {
 
+namespace scan = pc::keyboard::scan;
 namespace con = screen::console;
 
 // Scan codes the menu knows.
-constexpr std::uint8_t key_esc = 1, key_enter = 28, key_up = 72, key_down = 80, key_tilde = 41;
-constexpr std::uint8_t retrace = 8;
+constexpr std::uint8_t key_esc = scan::esc, key_enter = scan::enter, key_up = scan::up,
+                       key_down = scan::down, key_tilde = scan::tilde;
+constexpr std::uint8_t retrace = pc::vga::status_vertical_retrace;
 constexpr int label_column = 31, first_label_row = 16, items = 8;
 constexpr int animation_delay_ms = 150;
 

@@ -4,8 +4,10 @@
 #include <string_view>
 
 #include "content/options.h"
+#include "pc/keyboard.h"
 #include "pc/ports.h"
 #include "pc/timer.h"
+#include "pc/vga.h"
 #include "screen/console.h"
 #include "screen/palette.h"
 #include "screen/text.h"
@@ -13,9 +15,11 @@
 namespace shell {
 namespace {
 
+namespace scan = pc::keyboard::scan;
 namespace con = screen::console;
 
-constexpr std::uint8_t key_esc = 1, key_enter = 28, key_left = 75, key_right = 77;
+constexpr std::uint8_t key_esc = scan::esc, key_enter = scan::enter, key_left = scan::left,
+                       key_right = scan::right;
 constexpr int answer_row = 13, left_column = 29, right_column = 49;
 
 struct QuitSet {
@@ -77,7 +81,7 @@ bool AskQuit() {
     for (int i = 1; i < screen::screen_bytes; i += 2) text[i] = 4;
     for (int v = 41; v >= 0; --v) {
         screen::SetDacRegister(0, std::uint8_t(v), 0, 0);
-        screen::WaitRetrace(8);
+        screen::WaitRetrace(pc::vga::status_vertical_retrace);
     }
     con::GotoXY(25, 10);
     Randomize();
@@ -101,7 +105,7 @@ bool AskQuit() {
         if (content::CurrentOptions().flashing) {
             do {
                 screen::SetDacRegister(1, std::uint8_t(level), std::uint8_t(level), 0);
-                screen::WaitRetrace(8);
+                screen::WaitRetrace(pc::vga::status_vertical_retrace);
                 if (level < 63 && !falling)
                     ++level;
                 else

@@ -12,6 +12,8 @@
 #include <string>
 #include <string_view>
 
+#include "pc/audio.h"
+
 namespace sound {
 
 // Device numbers, as the configuration file stores them.
@@ -26,7 +28,7 @@ namespace mode {
 inline constexpr int mono = 1, stereo = 2, bits8 = 4, bits16 = 8;
 }
 
-inline constexpr int default_mixing_rate_hz = 44100;
+inline constexpr int default_mixing_rate_hz = pc::audio::output_rate_hz;
 // The configuration file: seven 16-bit little-endian words in the order of Settings.
 inline constexpr std::size_t config_size = 14;
 

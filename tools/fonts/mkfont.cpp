@@ -12,17 +12,17 @@
 #include <string>
 #include <vector>
 
-#include "codepages.h"
-#include "common/cp437.h"
 #include "common/psf.h"
 #include "glyphs.h"
 #include "overrides.h"
+#include "pc/code_pages.h"
 #include "styles.h"
 
 namespace {
 
 using namespace fonts;
-using tools::cp437;
+using pc::code_page::cp437;
+using pc::code_page::cp866;
 using tools::LoadPsf;
 using tools::PsfFont;
 
@@ -86,7 +86,7 @@ int main(int argc, char** argv) try {
         if (f.width != 8 || f.height != glyph_rows)
             throw std::runtime_error("sources must be 8x16 fonts");
 
-    const auto& table = rom ? cp437_866 : cp437;
+    const auto& table = rom ? cp866 : cp437;
     Overrides overrides;
     for (const std::string& path : override_files) ReadOverrides(path, overrides);
 

@@ -12,10 +12,10 @@
 #include <vector>
 
 #include "assets/scroller.h"
-#include "common/cp437.h"
 #include "common/png_writer.h"
 #include "common/psf.h"
 #include "common/vga_palette.h"
+#include "pc/code_pages.h"
 
 namespace {
 
@@ -55,7 +55,7 @@ std::array<std::uint8_t, 4096> LoadCp437Font(const char* path) {
     }
     // 0 and 255 stay blank, whatever the console font draws for them.
     for (int c = 1; c < 255; ++c) {
-        const auto g = psf.glyph_of.find(tools::cp437[c]);
+        const auto g = psf.glyph_of.find(pc::code_page::cp437[c]);
         if (g == psf.glyph_of.end()) continue;
         for (int r = 0; r < 16; ++r) font[c * 16 + r] = psf.glyphs[g->second][r];
     }

@@ -22,7 +22,7 @@
 #include <string>
 #include <vector>
 
-#include "../common/cp437.h"
+#include "pc/code_pages.h"
 
 namespace screens {
 
@@ -39,7 +39,7 @@ using Screen = std::array<Cell, columns * rows>;
 inline std::optional<std::uint8_t> Cp437FromUnicode(char32_t u) {
     if (u == U' ') return 32;
     for (int i = 0; i < 256; ++i)
-        if (tools::cp437[i] == u) return static_cast<std::uint8_t>(i);
+        if (pc::code_page::cp437[i] == u) return static_cast<std::uint8_t>(i);
     return std::nullopt;
 }
 

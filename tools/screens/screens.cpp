@@ -47,7 +47,7 @@ bool WritePreview(const char* path, const std::uint8_t* text, const tools::PsfFo
     for (int r = 0; r < 25; ++r) {
         for (int c = 0; c < 80; ++c) {
             const std::uint8_t ch = text[r * 160 + c * 2], attr = text[r * 160 + c * 2 + 1];
-            const auto found = font.glyph_of.find(tools::cp437[ch]);
+            const auto found = font.glyph_of.find(pc::code_page::cp437[ch]);
             const std::uint8_t* glyph = found == font.glyph_of.end() || ch == 0
                                             ? nullptr
                                             : font.glyphs[found->second].data();

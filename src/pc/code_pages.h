@@ -1,11 +1,12 @@
-// Code page 437 as Unicode, the way the VGA shows it: the glyphs at 0-31 and 127 are the
-// symbols the card draws for those bytes, not control codes. Header-only, so that the tests
-// that read the tools' sources can use it too.
+// The machine's two code pages as Unicode: 437 (the magazine's own fonts) and 866 (the ROM
+// font, Cyrillic above 127). Codes 0-31 and 127 are the symbols the VGA draws for those
+// bytes, not control codes. Header-only and free of the machine, so that the build's tools
+// read the same table as the program.
 #pragma once
 
 #include <array>
 
-namespace tools {
+namespace pc::code_page {
 
 inline constexpr std::array<char32_t, 256> cp437 = {
     0x0000, 0x263A, 0x263B, 0x2665, 0x2666, 0x2663, 0x2660, 0x2022, 0x25D8, 0x25CB, 0x25D9, 0x2642,
@@ -32,4 +33,22 @@ inline constexpr std::array<char32_t, 256> cp437 = {
     0x207F, 0x00B2, 0x25A0, 0x00A0,
 };
 
-}  // namespace tools
+namespace detail {
+// Code page 866 differs from 437 in 128-175 and 224-255; 176-223 (shades, lines, blocks) are
+// shared.
+constexpr std::array<char32_t, 16> cp866_tail = {0x0401, 0x0451, 0x0404, 0x0454, 0x0407, 0x0457,
+                                                 0x040E, 0x045E, 0x00B0, 0x2219, 0x00B7, 0x221A,
+                                                 0x2116, 0x00A4, 0x25A0, 0x00A0};
+
+constexpr std::array<char32_t, 256> MakeCp866() {
+    std::array<char32_t, 256> t = cp437;
+    for (int i = 0; i < 48; ++i) t[128 + i] = char32_t(0x0410 + i);  // А..Я, а..п
+    for (int i = 0; i < 16; ++i) t[224 + i] = char32_t(0x0440 + i);  // р..я
+    for (int i = 0; i < 16; ++i) t[240 + i] = cp866_tail[i];
+    return t;
+}
+}  // namespace detail
+
+inline constexpr std::array<char32_t, 256> cp866 = detail::MakeCp866();
+
+}  // namespace pc::code_page

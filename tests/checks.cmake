@@ -1,0 +1,6 @@
+# Checks of the tree itself rather than of the program.
+add_test(NAME check.ctest_names_are_readable
+    COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/ctest_names.sh ${CMAKE_BINARY_DIR})
+add_test(NAME check.sources_match_clang_format
+    COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/format_check.sh ${CMAKE_SOURCE_DIR})
+set_tests_properties(check.sources_match_clang_format PROPERTIES SKIP_RETURN_CODE 77)
