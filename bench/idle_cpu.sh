@@ -9,11 +9,14 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 workdir=.
+script=/dev/null
 if [ $# -eq 0 ]; then
     set -- ./orlek2
     workdir=build
-    # The menu's reveal takes about six seconds before it idles.
-    : "${IDLE_SETTLE:=9}"
+    # A key ends the intro; the menu's reveal takes about six seconds more before it idles.
+    script=$(mktemp)
+    printf 'wait 2500\nkey Space\n' > "$script"
+    : "${IDLE_SETTLE:=12}"
 fi
 seconds=${IDLE_SECONDS:-10}
 settle=${IDLE_SETTLE:-2}
@@ -29,11 +32,12 @@ program=
 cleanup() {
     [ -n "$program" ] && kill "$program" 2>/dev/null || true
     kill "$xvfb" 2>/dev/null || true
+    [ "$script" = /dev/null ] || rm -f "$script"
 }
 trap cleanup EXIT
 for _ in $(seq 50); do [ -e /tmp/.X11-unix/X$n ] && break; sleep 0.1; done
 
-(cd "$workdir" && DISPLAY=:$n ORLEK_FRONTEND=window exec "$@" >/dev/null 2>&1) &
+(cd "$workdir" && DISPLAY=:$n ORLEK_FRONTEND=window ORLEK_SCRIPT="$script" exec "$@" >/dev/null 2>&1) &
 program=$!
 sleep "$settle"
 

@@ -28,7 +28,7 @@ constexpr std::string_view status_line =
 constexpr std::uint8_t highlight = 0x16, plain_label = 0x08, status_colour = 0x20;
 // The first animation step after the reveal whose sparkle is on screen: it shows from the
 // step's start to the next retrace, a few milliseconds.
-constexpr int first_sparkle_ms = 6113;
+constexpr int first_sparkle_ms = 6113 + int(e2e::intro_ms);
 
 std::string Wait(int ms) {
     return "wait " + std::to_string(ms) + "\n";
@@ -166,8 +166,9 @@ TEST(E2eMenu, KeyReleasedBeforeThePortIsReadDoesNothing) {
     // but port 0x60 already holds the release code. A whole key press afterwards does move.
     constexpr int tap_ms = first_sparkle_ms + 40;
     e2e::Sandbox box;
-    std::string script = Wait(tap_ms) + "hold Down 10\n" + Wait(400) + TakeShot("tapped") +
-                         "key Down\n" + Wait(300) + TakeShot("pressed");
+    std::string script = e2e::ThroughIntro() + Wait(tap_ms - e2e::through_intro_ms) +
+                         "hold Down 10\n" + Wait(400) + TakeShot("tapped") + "key Down\n" +
+                         Wait(300) + TakeShot("pressed");
     e2e::Outcome run = box.Run({.script = script + std::string(e2e::quit_script)});
     ASSERT_EQ(run.exit_code, 0) << run.err;
     std::optional<Shot> tapped = e2e::ReadShot(run, "tapped"),
@@ -182,8 +183,8 @@ TEST(E2eMenu, KeyReleasedBeforeThePortIsReadDoesNothing) {
 // not there yet, so the menu runs in this process with the option set beforehand.
 TEST(E2eMenu, FlashingOffKeepsRegisterOneSteadyAndTheSparkleRuns) {
     e2e::Sandbox box;
-    // Without the start-up's fade the reveal ends 64 frames earlier.
-    const int shift_ms = int(64 * e2e::frame_ms);
+    // Without the start-up's fade and the intro the reveal ends that much earlier.
+    const int shift_ms = int(64 * e2e::frame_ms + e2e::intro_ms);
     std::string script;
     int at = 0;
     std::vector<std::string> sparkle_shots;

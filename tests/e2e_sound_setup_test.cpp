@@ -20,12 +20,12 @@ std::string Bytes(std::initializer_list<int> bytes) {
 }
 
 // The set-up with its answers typed ahead (each key is held 200 ms); each prompt blinks once
-// (2 frames, 600 ms) before it takes its key. Then the menu, with a margin, and the quit.
+// (2 frames, 600 ms) before it takes its key. Then the intro, the menu and the quit.
 std::string Script(const std::string& keys, int setup_frames, int setup_extra_ms) {
     double setup_ms = setup_frames * e2e::frame_ms + setup_extra_ms;
     double typed_ms = 200.0 * double(std::count(keys.begin(), keys.end(), ' ') + 1);
-    return "key " + keys + "\n" + Wait(setup_ms + e2e::fade_to_menu_ms + 500 - typed_ms) +
-           std::string(e2e::quit_script);
+    return "key " + keys + "\n" + Wait(setup_ms + e2e::intro_growth_ms - typed_ms) +
+           e2e::IntroToMenu() + Wait(500) + std::string(e2e::quit_script);
 }
 
 TEST(E2eSoundSetup, AnswersAreWrittenAndTheTitleMusicPlaysOnThem) {

@@ -123,8 +123,12 @@ TEST_P(EndScrollerRun, RunsItsStepsThenPausesFadesAndLeavesTextMode) {
         host.PressAt(0, pc::keyboard::scan::esc);
         host.ReleaseAt(c.esc_up_us, pc::keyboard::scan::esc);
     }
-    host.PressAt(2'000'000, 30);  // "a", during the scroll
+    // "a" during the scroll; "b" during the pause after it.
+    host.PressAt(2'000'000, 30);
     host.ReleaseAt(2'100'000, 30);
+    const std::int64_t pause_us = std::int64_t((c.steps + 20) * pc::vga::CurrentTiming().FrameUs());
+    host.PressAt(pause_us, 48);
+    host.ReleaseAt(pause_us + 100'000, 48);
     std::int64_t start = pc::timer::NowUs();
     effects::RunEndScroller(c.abortable);
     EXPECT_EQ(effects::ScrollStepsTaken(), c.steps);

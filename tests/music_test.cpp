@@ -9,11 +9,13 @@
 #include <filesystem>
 #include <memory>
 #include <ostream>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "music/s3m_writer.h"
 #include "music/song.h"
+#include "music/tune_figures.h"
 
 namespace {
 
@@ -64,6 +66,8 @@ int Clipped(const std::vector<std::int16_t>& pcm) {
 struct Tune {
     const char* item;
     std::string_view label;
+    int break_first, break_last;        // the breakdown's orders
+    std::vector<int> lead, bass, hats;  // 0-based channels
 };
 
 void PrintTo(const Tune& t, std::ostream* os) {
@@ -120,14 +124,70 @@ TEST_P(GeneratedTune, LabelQuotesTheModuleTitle) {
     EXPECT_EQ(label.substr(title.size() + 2, 14), " by Tsar Pulse");
 }
 
-INSTANTIATE_TEST_SUITE_P(Music, GeneratedTune,
-                         testing::Values(Tune{"fuckd.s3m", assets::tune1_label},
-                                         Tune{"galaxy.s3m", assets::tune2_label}),
-                         [](const auto& info) {
-                             std::string name = info.param.item;
-                             std::replace(name.begin(), name.end(), '.', '_');
-                             return name;
-                         });
+// One pass as the magazine plays it: no long stretch copied from earlier, a breakdown that
+// drops, a lead over the bass, hats that can be heard and a low end that leaves room.
+TEST_P(GeneratedTune, OnePassHasAMixThatBreathes) {
+    namespace tf = tune_figures;
+    Player p;
+    ASSERT_TRUE(p.Load(std::string(ORLEK_GEN "/items/") + GetParam().item));
+    const tf::Pass pass = tf::Render(p.ctx);
+    EXPECT_EQ(Clipped(pass.pcm), 0);
+    int windows = 0;
+    EXPECT_LE(tf::RepeatedWindows(pass.pcm, windows) * 10, windows);
+    const auto [in_break, rest] = tf::Split(pass, GetParam().break_first, GetParam().break_last);
+    EXPECT_LE(tf::Db(tf::Rms(in_break)), tf::Db(tf::Rms(rest)) - 6);
+    EXPECT_LT(tf::EnergyBelow(pass.pcm, 120), 0.35);
+    auto level = [&](const std::vector<int>& channels) {
+        return tf::Db(tf::Rms(tf::Render(p.ctx, channels).pcm));
+    };
+    EXPECT_GE(level(GetParam().lead), level(GetParam().bass));
+    EXPECT_GT(level(GetParam().hats), -38);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Music, GeneratedTune,
+    testing::Values(Tune{"fuckd.s3m", assets::tune1_label, 7, 8, {4, 5}, {3}, {1}},
+                    Tune{"galaxy.s3m", assets::tune2_label, 7, 8, {0, 1}, {4}, {6}}),
+    [](const auto& info) {
+        std::string name = info.param.item;
+        std::replace(name.begin(), name.end(), '.', '_');
+        return name;
+    });
+
+// --- the figures themselves ---
+
+TEST(TuneFigures, FindsRepeatsAtAnyOffsetAndOnlyThere) {
+    const int second = 2 * tune_figures::rate;
+    std::mt19937 random(7);
+    auto noise = [&](int seconds) {
+        tune_figures::Pcm pcm(std::size_t(seconds) * second);
+        for (auto& v : pcm) v = std::int16_t(random());
+        return pcm;
+    };
+    // 10 s, 3 s, then the first 10 s again: of the five windows only the one at 16 s lies
+    // wholly inside the copy; the one at 12 s straddles the seam.
+    const auto a = noise(10), b = noise(3);
+    tune_figures::Pcm pcm = a;
+    pcm.insert(pcm.end(), b.begin(), b.end());
+    pcm.insert(pcm.end(), a.begin(), a.end());
+    int windows = 0;
+    EXPECT_EQ(tune_figures::RepeatedWindows(pcm, windows), 1);
+    EXPECT_EQ(windows, 5);
+    pcm[std::size_t(17) * second] ^= 1;  // one sample off is no repeat
+    EXPECT_EQ(tune_figures::RepeatedWindows(pcm, windows), 0);
+}
+
+TEST(TuneFigures, EnergyBelowSplitsAtItsFrequency) {
+    auto tone = [](double hz) {
+        tune_figures::Pcm pcm(2 * tune_figures::rate);
+        for (std::size_t i = 0; i < pcm.size() / 2; ++i)
+            pcm[2 * i] = pcm[2 * i + 1] =
+                std::int16_t(8000 * std::sin(2 * 3.14159265358979 * hz * i / tune_figures::rate));
+        return pcm;
+    };
+    EXPECT_GT(tune_figures::EnergyBelow(tone(60), 120), 0.99);
+    EXPECT_LT(tune_figures::EnergyBelow(tone(440), 120), 0.01);
+}
 
 // --- the writer ---
 

@@ -15,9 +15,11 @@ xvfb=$!
 trap 'kill $xvfb 2>/dev/null || true; rm -rf "$work"' EXIT
 for _ in $(seq 50); do [ -e /tmp/.X11-unix/X$n ] && break; sleep 0.1; done
 
-# To the menu (a little after its reveal), then quit and cut the end scroller short.
+# Through the intro to the menu (a little after its reveal), then quit and cut the end scroller short.
 cat > "$work/script" <<'SCRIPT'
-wait 7000
+wait 2500
+key Space
+wait 6500
 key Esc
 wait 1200
 key Left Enter

@@ -16,7 +16,9 @@ trap 'kill $xvfb 2>/dev/null || true; rm -rf "$work"' EXIT
 for _ in $(seq 50); do [ -e /tmp/.X11-unix/X$n ] && break; sleep 0.1; done
 
 cat > "$work/script" <<'SCRIPT'
-wait 7000
+wait 2500
+key Space
+wait 6500
 shot menu
 key Down Down
 wait 400

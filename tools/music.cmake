@@ -31,8 +31,11 @@ set_property(GLOBAL APPEND PROPERTY ORLEK_TEST_DEPENDS music_items)
 
 # Figures of the two tunes (not part of ALL): cmake --build build -t music_figures
 # prints repeats, levels and low end of one pass of each and leaves it as a WAV beside it.
+add_library(orlek_tune_figures STATIC ${CMAKE_CURRENT_SOURCE_DIR}/music/tune_figures.cpp)
+target_include_directories(orlek_tune_figures PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
+target_link_libraries(orlek_tune_figures PUBLIC PkgConfig::XMP)
 add_executable(measure_tune ${CMAKE_CURRENT_SOURCE_DIR}/music/measure_tune.cpp)
-target_link_libraries(measure_tune PRIVATE PkgConfig::XMP)
+target_link_libraries(measure_tune PRIVATE orlek_tune_figures)
 add_custom_target(music_figures
     COMMAND measure_tune ${ORLEK_GEN}/items/fuckd.s3m --break 7-8 --lead 5,6 --bass 4
             --hats 2 --wav ${ORLEK_GEN}/fuckd.wav

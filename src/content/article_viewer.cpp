@@ -174,6 +174,16 @@ bool ActOn(std::uint8_t ch, std::string_view title, std::string_view save_name, 
     return false;
 }
 
+// The counts of an opening; the status line's memory is forgotten, so that its first call
+// draws the whole gauge.
+void StartView(int lines, int top_line) {
+    state.line_count = lines;
+    state.top_line = top_line;
+    state.percent_per_line = {100, lines};
+    state.lines_per_percent = {lines, 100};
+    state.last_bar_length = no_bar;
+}
+
 }  // namespace
 
 void TakeLineTable() {
@@ -254,13 +264,9 @@ void ShowArticle(const std::uint8_t* buffer, int lines, std::string_view title,
     std::memcpy(caller.get(), screen::TextScreen(), screen::screen_bytes);
 
     SplitLines(buffer, article_buffer_bytes, lines);
-    state.line_count = lines;
     Pulse pulse;
-    state.top_line = 1;
+    StartView(lines, 1);
     state.by_line = std::string(LineAt(0).substr(0, by_line_chars));
-    state.percent_per_line = {100, lines};
-    state.lines_per_percent = {lines, 100};
-    state.last_bar_length = no_bar;
     pc::memory::Block composed = pc::memory::GetMem(screen::screen_bytes);
 
     ScrollOutDownwards();
@@ -317,5 +323,11 @@ void ShowArticle(const std::uint8_t* buffer, int lines, std::string_view title,
 void ResetArticleViewer() {
     state = State{};
 }
+
+namespace testing {
+void SetView(int lines, int top_line) {
+    StartView(lines, top_line);
+}
+}  // namespace testing
 
 }  // namespace content

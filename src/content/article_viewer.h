@@ -39,4 +39,9 @@ void DrawStatusLine();
 
 void ResetArticleViewer();
 
+namespace testing {
+// What an opening of `lines` body lines leaves, with the window's top row at `top_line`.
+void SetView(int lines, int top_line);
+}  // namespace testing
+
 }  // namespace content

@@ -33,6 +33,10 @@ GlyphFont SmallFont() {
     return {assets::scroller_font_small, assets::scroller_font_small_size};
 }
 
+void DiscardKeys() {
+    while (con::KeyPressed()) con::ReadKey();
+}
+
 // Everything rises one row, the display gets the new picture; true when Esc ends the run.
 bool ScrollStep(bool abortable) {
     std::uint8_t* v = screen::VirtualScreen();
@@ -99,11 +103,14 @@ void RunEndScroller(bool abortable) {
 
     ScrollText(abortable);
 
-    while (con::KeyPressed()) con::ReadKey();
+    DiscardKeys();
     screen::FreeVirtualScreen();
     con::Delay(pause_ms);
     screen::FadeOut();
     screen::SetVideoMode(mode_text);
+    // Keys pressed during the pause and the fade were meant for the scroller too; left
+    // pending, they would act on the screen it returns to.
+    DiscardKeys();
 }
 
 int ScrollStepsTaken() {

@@ -10,7 +10,10 @@ namespace pc::keyboard {
 namespace {
 
 struct State {
-    std::uint8_t port60 = 0;
+    // The program is started from the DOS prompt: the last key event the controller sent is
+    // the release of that command line's Enter. A program that looks for a press in the port
+    // must not find one before a key is touched.
+    std::uint8_t port60 = scan::enter | 0x80;
     std::uint8_t last_written = 0;
     std::array<bool, 128> down{};
     std::deque<BiosKey> buffer;

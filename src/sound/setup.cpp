@@ -289,6 +289,7 @@ void WriteSoundConfig() {
 }
 
 void SlideInLine(int row, std::string_view text) {
+    if (!state.text || !screen::VirtualScreen()) return;  // only inside RunSoundSetup
     const int n = int(text.size());
     std::uint8_t* buffer = state.text.get();
     for (int f = 1; f <= n + 5; ++f) {

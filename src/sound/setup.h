@@ -25,7 +25,8 @@ struct SoundConfig {
 void RunSoundSetup();
 // Creates or truncates ORLEK#2.CFG with the answers; an I/O failure ends the run.
 void WriteSoundConfig();
-// Slides one line of text in from the right edge at pixel row `row`.
+// Slides one line of text in from the right edge at pixel row `row` (while the set-up runs;
+// without its buffers it does nothing).
 void SlideInLine(int row, std::string_view text);
 // Blinks a question mark at (x, y) until a key is pending; returns its character.
 std::uint8_t PromptKey(int x, int y);

@@ -11,17 +11,28 @@
 #include <string_view>
 #include <vector>
 
+#include "support/temp_dir.h"
+
 namespace e2e {
 
 namespace fs = std::filesystem;
 
-// Machine-time landmarks of a run without a set-up (frames at 70 Hz). Start-up fades out
-// (64 frames); the reveal scrolls the menu in (25), sweeps the bar (40), types the banner
-// (5 + 57 * 3 + 6) and ramps registers 2 and 4 (42 + 63): 416 frames, 5943 ms.
+// Machine-time landmarks of a run without a set-up (frames at 70 Hz). The start-up fades out
+// (64 frames, ending at 912 ms) and the intro zooms open, one frame a retrace, full size after
+// 100 frames; a key at intro_key_ms is seen at the end of its frame 113, and the intro fades
+// out (64 frames). Then the menu's reveal scrolls the menu in (25), sweeps the bar (40), types
+// the banner (5 + 57 * 3 + 6) and ramps registers 2 and 4 (42 + 63).
 inline constexpr double frame_ms = 1000.0 / 70;
-inline constexpr int reveal_frames = 64 + 25 + 40 + (5 + 57 * 3 + 6) + 42 + 63;
-// A little after the reveal: the menu is in its loop.
-inline constexpr int menu_ready_ms = 6100;
+inline constexpr int intro_key_ms = 2500;
+inline constexpr int intro_frames = 113;
+// How much later the menu's reveal starts than it would without the intro: whole frames.
+inline constexpr double intro_ms = (intro_frames - 1 + 64) * frame_ms;
+// The reveal ends at 5943 ms + intro_ms. The menu's first pass, one animation step later,
+// takes the character of the key that ended the intro; a little after that the menu waits for
+// the next key.
+inline constexpr int menu_ready_ms = 6180 + int(intro_ms);
+// From the key that ends the intro to the menu's loop.
+inline constexpr double intro_key_to_menu_ms = menu_ready_ms - intro_key_ms;
 // One pass of the menu's animation: a retrace wait and a 150 ms delay, 11 frames in all.
 inline constexpr double menu_step_ms = 11 * frame_ms;
 // The quit dialog is drawn after its 42-frame red fade; this leaves a margin.
@@ -35,19 +46,36 @@ inline constexpr double esc_to_end_ms = 1000 + (1 + 64 + 25) * frame_ms;
 
 // With -S the set-up comes first, and these scripts type Esc ahead: the card screen slides in
 // (341 frames), its prompt blinks once (2 frames and 600 ms) and takes the Esc, and the abort
-// melts and shows ".Aborted." (33 frames and 600 ms); no start-up fade-out follows it.
+// melts and shows ".Aborted." (33 frames and 600 ms). The intro follows at once, without the
+// start-up's fade-out; its key comes when the picture has grown.
 inline constexpr double setup_abort_ms = (341 + 2 + 33) * frame_ms + 1200;
-// From the end of the start-up's fade-out (or the set-up) to the menu's loop.
-inline constexpr double fade_to_menu_ms = menu_ready_ms - 64 * frame_ms;
+inline constexpr int intro_growth_ms = 1600;
 
 // Whether a command line asks for the set-up: only the first argument counts.
 inline bool AsksSetup(const std::vector<std::string>& args) {
     return !args.empty() && (args[0] == "-S" || args[0] == "-s");
 }
 
+// Machine time from the start at which the key that ends the intro goes down in ToMenu(args).
+inline int IntroKeyMs(const std::vector<std::string>& args = {}) {
+    return AsksSetup(args) ? int(setup_abort_ms) + intro_growth_ms : intro_key_ms;
+}
 // Machine time from the start at which ToMenu(args) ends.
 inline int MenuReadyMs(const std::vector<std::string>& args = {}) {
-    return AsksSetup(args) ? int(setup_abort_ms + fade_to_menu_ms) : menu_ready_ms;
+    return IntroKeyMs(args) + int(intro_key_to_menu_ms);
+}
+
+// From the intro to the menu: Space ends the intro (the menu takes the character and finds
+// the key released), then the intro's fade-out and the menu's reveal.
+inline std::string IntroToMenu() {
+    return "key Space\nwait " + std::to_string(int(intro_key_to_menu_ms) - 200) + "\n";
+}
+
+// For a script that times its keys against the menu's reveal itself: it ends the intro (no
+// set-up) and is through_intro_ms into the run.
+inline constexpr int through_intro_ms = intro_key_ms + 200;
+inline std::string ThroughIntro() {
+    return "wait " + std::to_string(intro_key_ms) + "\nkey Space\n";
 }
 
 // The start of every script that goes to the main menu: it ends with the menu in its loop.
@@ -55,8 +83,9 @@ inline int MenuReadyMs(const std::vector<std::string>& args = {}) {
 // before the menu (or after the quit) changes in one place. A run with -S gets its set-up
 // cut short by Esc, so that it writes nothing.
 inline std::string ToMenu(const std::vector<std::string>& args = {}) {
-    if (AsksSetup(args)) return "key Esc\nwait " + std::to_string(MenuReadyMs(args) - 200) + "\n";
-    return "wait " + std::to_string(menu_ready_ms) + "\n";
+    std::string before = AsksSetup(args) ? "key Esc\nwait " + std::to_string(IntroKeyMs(args) - 200)
+                                         : "wait " + std::to_string(IntroKeyMs(args));
+    return before + "\n" + IntroToMenu();
 }
 
 // What follows the confirming Enter: Esc in the end scroller.
@@ -117,10 +146,7 @@ struct Shot {
 // Each test has its own, so tests may run concurrently.
 class Sandbox {
 public:
-    Sandbox();
-    ~Sandbox();
-    Sandbox(const Sandbox&) = delete;
-    Sandbox& operator=(const Sandbox&) = delete;
+    Sandbox() = default;
 
     // Runs the magazine once in a fresh subdirectory and waits for it to end.
     Outcome Run(const RunSpec& spec);
@@ -128,7 +154,8 @@ public:
     fs::path Directory(std::string_view name);
 
 private:
-    fs::path root_;
+    testing_support::TempDir dir_{testing_support::TempDir::stay};
+    fs::path root_ = dir_.path();
     int runs_ = 0;
 };
 

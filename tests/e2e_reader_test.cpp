@@ -1,0 +1,244 @@
+// Reading, end to end: the article viewer opened from the main menu and from a section menu,
+// its keys and gauge, saving, and the options box over every screen that opens it.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "content/saving.h"
+#include "support/e2e.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using e2e::Shot;
+
+std::string Wait(int ms) {
+    return "wait " + std::to_string(ms) + "\n";
+}
+std::string Key(std::string_view keys) {
+    return "key " + std::string(keys) + "\n";
+}
+std::string TakeShot(std::string_view name) {
+    return "shot " + std::string(name) + "\n";
+}
+
+// Waits that leave each screen's opening or closing finished, with a margin.
+constexpr int viewer_open_ms = 1500;   // scroll out and in: 50 frames
+constexpr int viewer_close_ms = 2500;  // the wipe: 160 steps of 10 ms
+constexpr int section_open_ms = 1200;  // scroll out and in: 50 frames
+constexpr int section_close_ms = 800;  // the slide: 80 blanking waits
+constexpr int box_ms = 1000;           // the options box slides in 6 frames of 50 ms
+constexpr int key_ms = 500;            // a viewer key: one or two turns of the loop
+
+std::string Cells(const Shot& s, int column, int row, int count) {
+    std::string text;
+    for (int c = column; c < column + count; ++c) text += char(s.Char(c, row));
+    return text;
+}
+
+std::string ReadFile(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+// The lines of an article text as the viewer splits them: CR ends a line, LF is skipped.
+std::vector<std::string> SourceLines(std::string_view save_name) {
+    std::string text = ReadFile(fs::path(ORLEK_SOURCE_DIR) / "content" / "texts" / save_name);
+    std::vector<std::string> lines(1);
+    for (char c : text) {
+        if (c == '\r')
+            lines.emplace_back();
+        else if (c != '\n')
+            lines.back() += c;
+    }
+    return lines;
+}
+
+// The text rows 1 to `last_row` of two shots are the same bytes.
+void ExpectSameRows(const Shot& a, const Shot& b, int last_row, std::string_view what) {
+    for (int row = 1; row <= last_row; ++row)
+        for (int column = 1; column <= 80; ++column) {
+            ASSERT_EQ(a.Char(column, row), b.Char(column, row))
+                << what << ": char at " << column << "," << row;
+            ASSERT_EQ(a.Attr(column, row), b.Attr(column, row))
+                << what << ": attribute at " << column << "," << row;
+        }
+}
+
+std::optional<Shot> Get(const e2e::Outcome& run, std::string_view name) {
+    std::optional<Shot> s = e2e::ReadShot(run, name);
+    EXPECT_TRUE(s) << "no shot " << name;
+    return s;
+}
+
+// Main menu entries by their place: Down presses from Editorial.
+constexpr std::string_view to_interviews = "Down Down", to_articles = "Down Down Down";
+
+TEST(E2eViewer, EditorialOpensWithItsFrameTextsAndFullGauge) {
+    e2e::Sandbox box;
+    e2e::Outcome run = box.Run({.script = e2e::ToMenu() + Key("Enter") + Wait(viewer_open_ms) +
+                                          TakeShot("open") + Key("Esc") + Wait(viewer_close_ms) +
+                                          TakeShot("closed") + std::string(e2e::quit_script)});
+    ASSERT_EQ(run.exit_code, 0) << run.err;
+    std::optional<Shot> open = Get(run, "open");
+    ASSERT_TRUE(open);
+    EXPECT_EQ(Cells(*open, 16, 2, 17), "O l d   t a l e s");
+    EXPECT_EQ(open->Attr(16, 2) & 0x0F, 15);
+    EXPECT_EQ(open->Attr(17, 2) & 0x0F, 7);
+    EXPECT_EQ(open->Attr(21, 2) & 0x0F, 8);
+    EXPECT_EQ(Cells(*open, 25, 4, 9), "Editorial");
+    EXPECT_EQ(open->Attr(25, 4) & 0x0F, 15);
+    EXPECT_EQ(open->Attr(26, 4) & 0x0F, 8);
+    EXPECT_EQ(open->Char(80, 23), 179);
+    EXPECT_EQ(open->Char(80, 1), ' ');
+    // N = 73 at opening: eleven full cells, 39 empty, 22 %.
+    EXPECT_EQ(Cells(*open, 3, 24, 50), std::string(11, '\xDB') + std::string(39, '\xD8'));
+    EXPECT_EQ(Cells(*open, 56, 24, 4), "22 %");
+    EXPECT_EQ(open->Register(1), (std::array<int, 3>{0, 0, 42}));
+    EXPECT_EQ(open->Register(3), (std::array<int, 3>{0, 42, 42}));
+    int r4 = open->Register(4)[0];
+    EXPECT_GE(r4, 45);
+    EXPECT_LE(r4, 63);
+    EXPECT_TRUE(e2e::ReadShot(run, "closed"));
+}
+
+struct Move {
+    std::string_view keys;
+    int top_line;
+    std::string_view percent;  // N = 73: (top line + 15) x 100 / 73, 99 shown as 100
+};
+
+TEST(E2eViewer, KeysMoveTheWindowWhereTheyShould) {
+    // From the top line 1 of the Editorial (N = 73, last top line 58).
+    const std::vector<Move> moves = {
+        {"Down", 2, "23 %"},  {"PgDn", 17, "44 %"}, {"PgDn", 32, "64 %"}, {"PgDn", 47, "85 %"},
+        {"PgDn", 58, "100%"}, {"Down", 58, "100%"}, {"PgUp", 44, "81 %"}, {"Up", 43, "79 %"},
+        {"Home", 1, "22 %"},  {"Up", 1, "22 %"},    {"End", 58, "100%"},  {"PgUp", 44, "81 %"},
+        {"PgUp", 30, "62 %"}, {"PgUp", 16, "42 %"}, {"PgUp", 1, "22 %"},  {"P", 2, "23 %"},
+        {"j", 2, "23 %"},
+    };
+    std::string script = e2e::ToMenu() + Key("Enter") + Wait(viewer_open_ms);
+    for (std::size_t i = 0; i < moves.size(); ++i)
+        script += Key(moves[i].keys) + Wait(key_ms) + TakeShot("move" + std::to_string(i));
+    e2e::Sandbox box;
+    e2e::Outcome run = box.Run(
+        {.script = script + Key("Esc") + Wait(viewer_close_ms) + std::string(e2e::quit_script)});
+    ASSERT_EQ(run.exit_code, 0) << run.err;
+    for (std::size_t i = 0; i < moves.size(); ++i) {
+        std::optional<Shot> s = Get(run, "move" + std::to_string(i));
+        ASSERT_TRUE(s);
+        EXPECT_EQ(Cells(*s, 56, 24, 4), moves[i].percent)
+            << "after " << moves[i].keys << " (move " << i << ")";
+    }
+}
+
+TEST(E2eViewer, EscFromASectionsViewerGoesBackToTheMenuAndASecondEscToTheMainMenu) {
+    e2e::Sandbox box;
+    std::string script = e2e::ToMenu() + Key(to_articles) + Wait(500) + TakeShot("main") +
+                         Key("Enter") + Wait(section_open_ms) + TakeShot("section") + Key("Down") +
+                         Wait(500) + TakeShot("second") + Key("Enter") + Wait(viewer_open_ms) +
+                         TakeShot("viewer") + Key("Esc") + Wait(viewer_close_ms) +
+                         TakeShot("section_again") + Key("Esc") + Wait(section_close_ms) +
+                         TakeShot("main_again");
+    e2e::Outcome run = box.Run({.script = script + std::string(e2e::quit_script)});
+    ASSERT_EQ(run.exit_code, 0) << run.err;
+    std::optional<Shot> main = Get(run, "main"), section = Get(run, "section"),
+                        second = Get(run, "second"), viewer = Get(run, "viewer"),
+                        section_again = Get(run, "section_again"),
+                        main_again = Get(run, "main_again");
+    ASSERT_TRUE(main && section && second && viewer && section_again && main_again);
+
+    EXPECT_EQ(Cells(*section, 8, 8, 14), "- Articlers - ");
+    EXPECT_EQ(section->Attr(8, 8), 0x09);
+    EXPECT_EQ(Cells(*section, 27, 6, 25), " o f    t h e    v y r n ");
+    EXPECT_EQ(Cells(*section, 3, 24, 14), "[~] - options ");
+    EXPECT_EQ(section->Attr(4, 24), 0x0F);
+    EXPECT_EQ(Cells(*section, 3, 25, 21), ".Select your article.");
+    EXPECT_EQ(Cells(*section, 45, 25, 27), "orlek of the vyrn - issue#2");
+    EXPECT_EQ(Cells(*section, 6, 10, 26), "  History of Tundra Vision");
+    EXPECT_EQ(section->Attr(6, 10), 0x1F);
+    EXPECT_EQ(section->Attr(75, 10), 0x1F) << "the label is 70 cells wide";
+    EXPECT_EQ(Cells(*section, 6, 11, 23), "  Interesting WWW Pages");
+    EXPECT_EQ(section->Attr(6, 11), 0x08);
+    EXPECT_EQ(Cells(*section, 6, 14, 21), "  Demos,intros names?");
+    EXPECT_EQ(Cells(*section, 6, 15, 70), std::string(70, section->Char(6, 15)))
+        << "no sixth label";
+    int r1 = section->Register(1)[0];
+    EXPECT_GE(r1, 42);
+    EXPECT_EQ(section->Register(1)[1], 0);
+
+    EXPECT_EQ(second->Attr(6, 10), 0x08);
+    EXPECT_EQ(second->Attr(6, 11), 0x1F);
+    EXPECT_EQ(Cells(*viewer, 25, 4, 21), "Interesting WWW Pages");
+    EXPECT_EQ(Cells(*viewer, 16, 2, 15), "A r t i c l e s");
+
+    // Back in the menu with the second entry highlighted; then the main menu as it was.
+    EXPECT_EQ(section_again->Attr(6, 11), 0x1F);
+    EXPECT_EQ(Cells(*section_again, 8, 8, 14), "- Articlers - ");
+    ExpectSameRows(*main, *main_again, 24, "main menu");
+    EXPECT_EQ(Cells(*main, 1, 25, 80), Cells(*main_again, 1, 25, 80));
+}
+
+TEST(E2eViewer, SectionMenuKeepsTheHighlightAtItsEndsAndGreensRegisterTwoForMarkedTexts) {
+    e2e::Sandbox box;
+    std::string script =
+        e2e::ToMenu() + Key(to_interviews) + Key("Enter") + Wait(section_open_ms) + Key("Up") +
+        Wait(500) + TakeShot("up") + Key("Down Down Down Down") + Wait(500) + TakeShot("last") +
+        Key("Up") + Wait(500) + Key("Enter") + Wait(viewer_open_ms) + TakeShot("shaman") +
+        Key("Esc") + Wait(viewer_close_ms) + TakeShot("back") + Key("Esc") + Wait(section_close_ms);
+    e2e::Outcome run = box.Run({.script = script + std::string(e2e::quit_script)});
+    ASSERT_EQ(run.exit_code, 0) << run.err;
+    std::optional<Shot> up = Get(run, "up"), last = Get(run, "last"), shaman = Get(run, "shaman"),
+                        back = Get(run, "back");
+    ASSERT_TRUE(up && last && shaman && back);
+    EXPECT_EQ(Cells(*up, 8, 8, 15), "- InterviewZ - ");
+    EXPECT_EQ(up->Attr(6, 10), 0x1F);
+    EXPECT_EQ(last->Attr(6, 12), 0x1F);
+    EXPECT_EQ(last->Attr(6, 10), 0x08);
+    EXPECT_EQ(last->Attr(6, 11), 0x08);
+    EXPECT_EQ(Cells(*shaman, 25, 4, 31), "Interview with Shaman of Tundra");
+    EXPECT_EQ(shaman->Register(2), (std::array<int, 3>{0, 42, 0}));
+    EXPECT_EQ(back->Register(2), (std::array<int, 3>{21, 21, 21}));
+    EXPECT_EQ(back->Attr(6, 11), 0x1F);
+}
+
+TEST(E2eViewer, SaveWritesThePlainTextAndPutsTheRowBack) {
+    e2e::Sandbox box;
+    // Keys without action first: the window stands as every later repaint draws it.
+    std::string script = e2e::ToMenu() + Key("Enter") + Wait(viewer_open_ms) + Key("j j") +
+                         Wait(key_ms) + TakeShot("before") + Key("s") + Wait(500) +
+                         TakeShot("saving") + Wait(2500) + TakeShot("after") + Key("Delete") +
+                         Wait(3000) + TakeShot("again") + Key("Esc") + Wait(viewer_close_ms);
+    e2e::Outcome run = box.Run({.script = script + std::string(e2e::quit_script)});
+    ASSERT_EQ(run.exit_code, 0) << run.err;
+    std::optional<Shot> before = Get(run, "before"), saving = Get(run, "saving"),
+                        after = Get(run, "after"), again = Get(run, "again");
+    ASSERT_TRUE(before && saving && after && again);
+    EXPECT_EQ(Cells(*saving, 65, 24, 12), "< Saving.. >");
+    EXPECT_EQ(saving->Attr(65, 24) & 0x0F, 4);
+    EXPECT_EQ(saving->Attr(67, 24) & 0x0F, 15);
+    EXPECT_EQ(saving->Attr(68, 24) & 0x0F, 7);
+    EXPECT_EQ(saving->Attr(70, 24) & 0x0F, 8);
+    ExpectSameRows(*before, *after, 25, "after saving");
+    ExpectSameRows(*before, *again, 25, "after saving with Delete");
+
+    std::vector<std::string> lines = SourceLines("editor.txt");
+    std::string expected = "Article: " + content::PlainByLine(lines[0]) + "\r\n";
+    std::string saved = ReadFile(run.dir / "editor.txt");
+    ASSERT_EQ(saved.substr(0, expected.size()), expected);
+    EXPECT_EQ(expected, "Article: Zhuk / Orlek of the VyrN\r\n");
+    std::vector<std::string> saved_lines = e2e::Lines(saved);
+    ASSERT_EQ(saved_lines.size(), 73u + 5u);
+    EXPECT_EQ(saved_lines[1], "Name: Editorial");
+    EXPECT_EQ(saved_lines[3], std::string(72, '\xF7'));
+    EXPECT_EQ(saved_lines[4], "");
+    for (int i = 1; i <= 73; ++i)
+        EXPECT_EQ(saved_lines[std::size_t(4 + i)], content::PlainBodyLine(lines[std::size_t(i)]))
+            << "body line " << i;
+    EXPECT_EQ(saved_lines[5].substr(0, 16), std::string(16, ' ')) << "ESC [ 16 C as blanks";
+}
+
+}  // namespace
