@@ -19,6 +19,7 @@
 #include "pc/process.h"
 #include "pc/terminal.h"
 #include "support/machine.h"
+#include "support/temp_dir.h"
 
 namespace fs = std::filesystem;
 using testing_support::ExitCodeOf;
@@ -35,23 +36,14 @@ protected:
     void SetUp() override {
         pc::ResetMachine();
         content::ResetDataFile();
-        old_ = fs::current_path();
-        dir_ = fs::temp_directory_path() /
-               ("orlek-dat-" + std::to_string(::getpid()) + "-" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir_);
         fs::create_directories(dir_ / "texts");
         for (const auto& item : content::content_directory)
             Tool("fixture-text " + Quote(std::string(item.saveName)) + " -o " +
                  Quote((dir_ / "texts" / item.saveName).string()));
-        fs::current_path(dir_);
     }
     void TearDown() override {
         content::ResetDataFile();
         pc::dos::Reset();
-        fs::current_path(old_);
-        fs::permissions(dir_, fs::perms::owner_all, fs::perm_options::add);
-        fs::remove_all(dir_);
     }
 
     static std::string Quote(const std::string& s) { return "'" + s + "'"; }
@@ -65,7 +57,8 @@ protected:
              Quote((dir_ / "orlek#2.dat").string()));
     }
 
-    fs::path old_, dir_;
+    testing_support::TempDir tmp_;  // the current directory
+    fs::path dir_ = tmp_.path();
 };
 
 TEST_F(DataFileRuntime, ReadBlockReadsTheFirstAndTheLastTextInPlain) {

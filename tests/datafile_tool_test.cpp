@@ -16,6 +16,7 @@
 
 #include "content/content_directory.h"
 #include "content/datafile_format.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -57,9 +58,6 @@ struct ToolRun {
 class DataFileTool : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string tmpl = (fs::temp_directory_path() / "orlek-dat-XXXXXX").string();
-        ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-        dir = tmpl;
         fs::create_directories(dir / "texts");
         fs::create_directories(dir / "out");
         for (const auto& row : content::content_directory) {
@@ -73,7 +71,6 @@ protected:
             }
         }
     }
-    void TearDown() override { fs::remove_all(dir); }
 
     static std::string Quote(const std::string& s) {
         std::string q = "'";
@@ -102,7 +99,13 @@ protected:
     fs::path out() const { return dir / "out" / "orlek#2.dat"; }
     fs::path text(std::string_view name) const { return dir / "texts" / name; }
 
-    fs::path dir;
+    // Empties the folder, so that a case can start afresh with TearDown() and SetUp().
+    void TearDown() override {
+        for (const auto& e : fs::directory_iterator(dir)) fs::remove_all(e.path());
+    }
+
+    testing_support::TempDir tmp{testing_support::TempDir::stay};
+    fs::path dir = tmp.path();
 };
 
 std::vector<std::string> PlainLines(const Bytes& text, std::size_t count) {

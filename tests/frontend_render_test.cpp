@@ -21,10 +21,7 @@ namespace {
 using frontend::Image;
 using testing_support::TimeInFrame;
 
-class RenderTest : public ::testing::Test {
-protected:
-    void SetUp() override { testing_support::ResetAll(); }
-};
+class RenderTest : public testing_support::MachineTest {};
 
 std::uint32_t Rgba(int r, int g, int b) {
     auto up = [](int v) { return std::uint32_t((v << 2) | (v >> 4)); };

@@ -21,10 +21,12 @@ namespace {
 namespace dos = pc::dos;
 namespace fs = std::filesystem;
 
-class DosTest : public ::testing::Test {
+class DosTest : public testing_support::MachineTest {
 protected:
-    void SetUp() override { testing_support::ResetAll(); }
-    void TearDown() override { dos::Reset(); }
+    void TearDown() override {
+        dos::Reset();
+        MachineTest::TearDown();
+    }
     testing_support::TempDir dir;
 };
 

@@ -13,10 +13,7 @@ namespace {
 namespace kb = pc::keyboard;
 namespace console = screen::console;
 
-class KeyboardTest : public ::testing::Test {
-protected:
-    void SetUp() override { testing_support::ResetAll(); }
-};
+class KeyboardTest : public testing_support::MachineTest {};
 
 void Stroke(std::uint8_t scan) {
     kb::Press(scan);

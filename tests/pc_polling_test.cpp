@@ -19,10 +19,10 @@ namespace kb = pc::keyboard;
 namespace console = screen::console;
 namespace vga = pc::vga;
 
-class PollingTest : public ::testing::Test {
+class PollingTest : public testing_support::MachineTest {
 protected:
     void SetUp() override {
-        testing_support::ResetAll();
+        MachineTest::SetUp();
         pc::SetHost(&host);
     }
     testing_support::FakeHost host;

@@ -16,10 +16,10 @@ namespace {
 namespace console = screen::console;
 namespace terminal = pc::terminal;
 
-class TerminalTest : public ::testing::Test {
+class TerminalTest : public testing_support::MachineTest {
 protected:
     void SetUp() override {
-        testing_support::ResetAll();
+        MachineTest::SetUp();
         pc::SetHost(&host);
     }
     bool Has(const std::string& s) { return terminal::Transcript().find(s) != std::string::npos; }

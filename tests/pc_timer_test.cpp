@@ -11,10 +11,7 @@
 
 namespace {
 
-class TimerTest : public ::testing::Test {
-protected:
-    void SetUp() override { testing_support::ResetAll(); }
-};
+class TimerTest : public testing_support::MachineTest {};
 
 struct ClockCase {
     int h, m, s;

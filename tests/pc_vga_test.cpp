@@ -16,10 +16,7 @@ namespace {
 using pc::dac::Rgb;
 using testing_support::InRetrace;
 
-class VgaTest : public ::testing::Test {
-protected:
-    void SetUp() override { testing_support::ResetAll(); }
-};
+class VgaTest : public testing_support::MachineTest {};
 
 Rgb Reg(int i) {
     return pc::dac::Registers()[i];

@@ -11,10 +11,7 @@ namespace {
 
 using pc::dac::Rgb;
 
-class PaletteTest : public ::testing::Test {
-protected:
-    void SetUp() override { testing_support::ResetAll(); }
-};
+class PaletteTest : public testing_support::MachineTest {};
 
 Rgb Reg(int i) {
     return pc::dac::Registers()[i];

@@ -19,10 +19,7 @@ namespace {
 namespace console = screen::console;
 using Screen = std::array<std::uint8_t, screen::screen_bytes>;
 
-class TextTest : public ::testing::Test {
-protected:
-    void SetUp() override { testing_support::ResetAll(); }
-};
+class TextTest : public testing_support::MachineTest {};
 
 Screen Snapshot() {
     Screen s;

@@ -18,6 +18,7 @@
 #include "pc/timer.h"
 #include "pc/vga.h"
 #include "sound/library.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -128,18 +129,11 @@ protected:
         pc::ResetMachine();
         sound::ResetLibrary();
         pc::SetHost(&host);
-        std::string tmpl = (fs::temp_directory_path() / "orlek-sound-XXXXXX").string();
-        ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-        dir = tmpl;
-        previous = fs::current_path();
-        fs::current_path(dir);
     }
     void TearDown() override {
         sound::ResetLibrary();
         pc::ResetMachine();
         pc::SetHost(nullptr);
-        fs::current_path(previous);
-        fs::remove_all(dir);
     }
 
     static void Write(const std::string& name, const Bytes& bytes) {
@@ -195,7 +189,7 @@ protected:
     }
 
     CaptureHost host;
-    fs::path dir, previous;
+    testing_support::TempDir dir;
 };
 
 TEST_F(SoundLibrary, EveryCardDevicePlaysAudibleMusic) {

@@ -200,4 +200,8 @@ void ShowOptionsDialog() {
     con::TextBackground(0);
 }
 
+void ResetOptions() {
+    options = Options{};
+}
+
 }  // namespace content

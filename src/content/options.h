@@ -14,4 +14,7 @@ Options& CurrentOptions();
 // The options box of the ~ key; it returns with the screen as it found it.
 void ShowOptionsDialog();
 
+// The options as at the start of a run (tests).
+void ResetOptions();
+
 }  // namespace content

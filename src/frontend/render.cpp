@@ -11,7 +11,7 @@ namespace {
 
 using pc::vga::State;
 
-constexpr int cell_width = 9, cell_height = 16;
+constexpr int cell_height = 16;
 // The attribute controller's palette after a text mode set: colour 6 is DAC 20, 8-15 are
 // 56-63.
 constexpr std::array<int, 16> text_colour_to_dac = {0,  1,  2,  3,  4,  5,  20, 7,
@@ -36,6 +36,10 @@ bool ScreenOff(const State& s) {
 }
 
 void RenderText(const State& s, std::int64_t frame, Image& out) {
+    const int cell_width = s.seq[pc::vga::seq::clocking_mode] & pc::vga::seq::eight_dots ? 8 : 9;
+    const std::uint8_t mode_control = s.attr[pc::vga::attr::mode_control];
+    const bool blink_enabled = mode_control & pc::vga::attr::blink_enable;
+    const bool line_graphics = mode_control & pc::vga::attr::line_graphics;
     out.width = pc::vga::text_columns * cell_width;
     out.height = pc::vga::text_rows * cell_height;
     out.pixels.resize(out.width * out.height);
@@ -54,11 +58,12 @@ void RenderText(const State& s, std::int64_t frame, Image& out) {
         for (int col = 0; col < pc::vga::text_columns; ++col) {
             int cell = row * pc::vga::text_columns + col;
             std::uint8_t ch = s.text[cell * 2], attr = s.text[cell * 2 + 1];
-            std::uint32_t bg = colour[(attr >> 4) & 7];
+            // Without blink, bit 7 brightens the background instead.
+            std::uint32_t bg = colour[(attr >> 4) & (blink_enabled ? 7 : 15)];
             std::uint32_t fg = colour[attr & 15];
-            if ((attr & 0x80) && !blink_on) fg = bg;
+            if (blink_enabled && (attr & 0x80) && !blink_on) fg = bg;
             // Line characters 192-223 carry their eighth column into the ninth.
-            bool wide = ch >= 0xC0 && ch <= 0xDF;
+            bool wide = line_graphics && ch >= 0xC0 && ch <= 0xDF;
             const std::uint8_t* glyph = &s.font[ch * pc::vga::glyph_rows];
             for (int y = 0; y < cell_height; ++y) {
                 std::uint8_t bits = glyph[y];
@@ -69,7 +74,7 @@ void RenderText(const State& s, std::int64_t frame, Image& out) {
                 std::uint32_t* p =
                     &out.pixels[(row * cell_height + y) * out.width + col * cell_width];
                 for (int x = 0; x < 8; ++x) p[x] = (bits & (0x80 >> x)) ? fg : bg;
-                p[8] = (nine && (bits & 1)) ? fg : bg;
+                if (cell_width == 9) p[8] = (nine && (bits & 1)) ? fg : bg;
             }
         }
     }
@@ -160,6 +165,7 @@ std::uint64_t FrameSignature(std::int64_t now_us) {
     h = Fnv(reinterpret_cast<const std::uint8_t*>(pc::dac::Registers().data()), 768, h);
     h = Fnv(s.seq.data(), s.seq.size(), h);
     h = Fnv(s.crtc.data(), s.crtc.size(), h);
+    h = Fnv(s.attr.data(), s.attr.size(), h);
     switch (s.mode) {
         case pc::vga::Mode::text80x25: {
             std::int64_t frame = pc::vga::FrameAt(now_us);

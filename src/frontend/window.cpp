@@ -71,6 +71,11 @@ public:
 
     void DisplayStarted() override { OpenWindow(); }
 
+    void SetTitle(const std::string& utf8) override {
+        title_ = utf8;
+        if (window_) SDL_SetWindowTitle(window_, title_.c_str());
+    }
+
     void Sync(std::int64_t now_us) override {
         player_.RunDue(now_us);
         if (window_) {
@@ -191,9 +196,8 @@ private:
                          started ? "no DISPLAY" : SDL_GetError());
             pc::process::Exit(1);
         }
-        window_ = SDL_CreateWindow("Orlek of the VyrN - Issue #2", SDL_WINDOWPOS_CENTERED,
-                                   SDL_WINDOWPOS_CENTERED, 960, 720,
-                                   SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+        window_ = SDL_CreateWindow(title_.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                   960, 720, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
         if (window_) renderer_ = SDL_CreateRenderer(window_, -1, 0);
         if (renderer_ && RendersOnTheCpu()) {
             // OpenGL without a GPU (llvmpipe, as under Xvfb) costs far more CPU per frame than
@@ -396,6 +400,7 @@ private:
     }
 
     Settings settings_;
+    std::string title_ = "Orlek of the VyrN - Issue #2";
     ScriptPlayer player_;
     Clock::time_point origin_;
     WavRecorder wav_;

@@ -38,7 +38,9 @@ constexpr std::array<QuitSet, 5> sets = {{
 }};
 constexpr int sets_offered = 4;
 
-std::uint32_t rand_seed = 0;
+struct State {
+    std::uint32_t rand_seed = 0;
+} state;
 
 void DrawAnswer(const QuitSet& set, bool left, int colour) {
     con::TextColor(colour);
@@ -63,13 +65,13 @@ void DrawBox() {
 }  // namespace
 
 void Randomize() {
-    rand_seed = pc::timer::TicksSinceMidnight();
+    state.rand_seed = pc::timer::TicksSinceMidnight();
 }
 
 int Random(int n) {
     // The runtime's linear congruential generator: the high bits are the good ones.
-    rand_seed = rand_seed * 134775813u + 1;
-    return int((std::uint64_t(rand_seed) * std::uint64_t(n)) >> 32);
+    state.rand_seed = state.rand_seed * 134775813u + 1;
+    return int((std::uint64_t(state.rand_seed) * std::uint64_t(n)) >> 32);
 }
 
 bool AskQuit() {
@@ -137,6 +139,10 @@ bool AskQuit() {
         if (pc::In(0x60) == key_enter) break;
     }
     return left;
+}
+
+void ResetQuitDialog() {
+    state = State{};
 }
 
 }  // namespace shell

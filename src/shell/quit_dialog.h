@@ -9,4 +9,7 @@ bool AskQuit();
 void Randomize();
 int Random(int n);  // 0..n-1
 
+// The generator's seed back to 0 (tests).
+void ResetQuitDialog();
+
 }  // namespace shell

@@ -109,4 +109,8 @@ void SetTitleModule(int handle) {
     state.module = handle;
 }
 
+void ResetStartup() {
+    state = State{};
+}
+
 }  // namespace shell

@@ -10,4 +10,7 @@ void RunMagazine();
 int TitleModule();
 void SetTitleModule(int handle);
 
+// Forgets the DOS screen and the module of a run (tests).
+void ResetStartup();
+
 }  // namespace shell

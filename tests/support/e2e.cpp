@@ -130,17 +130,6 @@ std::string ReadAll(const fs::path& file) {
     return s.str();
 }
 
-Sandbox::Sandbox() {
-    std::string pattern = (fs::temp_directory_path() / "orlek-e2e-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-    root_ = pattern;
-}
-
-Sandbox::~Sandbox() {
-    std::error_code ignored;
-    fs::remove_all(root_, ignored);
-}
-
 fs::path Sandbox::Directory(std::string_view name) {
     fs::path dir = root_ / name;
     fs::create_directories(dir);

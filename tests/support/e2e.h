@@ -11,6 +11,8 @@
 #include <string_view>
 #include <vector>
 
+#include "support/temp_dir.h"
+
 namespace e2e {
 
 namespace fs = std::filesystem;
@@ -144,10 +146,7 @@ struct Shot {
 // Each test has its own, so tests may run concurrently.
 class Sandbox {
 public:
-    Sandbox();
-    ~Sandbox();
-    Sandbox(const Sandbox&) = delete;
-    Sandbox& operator=(const Sandbox&) = delete;
+    Sandbox() = default;
 
     // Runs the magazine once in a fresh subdirectory and waits for it to end.
     Outcome Run(const RunSpec& spec);
@@ -155,7 +154,8 @@ public:
     fs::path Directory(std::string_view name);
 
 private:
-    fs::path root_;
+    testing_support::TempDir dir_{testing_support::TempDir::stay};
+    fs::path root_ = dir_.path();
     int runs_ = 0;
 };
 

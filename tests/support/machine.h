@@ -3,6 +3,7 @@
 // working directory, and beam-timing arithmetic.
 #pragma once
 
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -13,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "ansi/video_services.h"
+#include "magazine.h"
 #include "pc/host.h"
 #include "pc/keyboard.h"
 #include "pc/process.h"
@@ -22,6 +23,7 @@
 #include "screen/console.h"
 #include "screen/graphics.h"
 #include "screen/palette.h"
+#include "support/temp_dir.h"
 
 namespace testing_support {
 
@@ -39,12 +41,16 @@ int ExitCodeOf(F f) {
 
 inline void ResetAll() {
     pc::SetHost(nullptr);
-    pc::ResetMachine();
-    screen::console::ResetConsole();
-    screen::ResetPaletteState();
-    screen::ResetGraphicsState();
-    ansi::ResetVideoServices();
+    ResetMagazine();
 }
+
+// The fixture of every test that runs the machine: the machine and the magazine fresh from
+// ResetMagazine before the case, and put back after it, with no host.
+class MachineTest : public ::testing::Test {
+protected:
+    void SetUp() override { ResetAll(); }
+    void TearDown() override { ResetAll(); }
+};
 
 // A host that records what the machine hands it and plays key events at their machine time.
 class FakeHost : public pc::Host {
@@ -103,27 +109,6 @@ private:
     }
     std::vector<KeyEvent> events_;
     std::size_t next_ = 0;
-};
-
-// A fresh directory that is the current one for the life of the object.
-class TempDir {
-public:
-    TempDir() {
-        old_ = std::filesystem::current_path();
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "orlek-test-XXXXXX").string();
-        path_ = mkdtemp(pattern.data());
-        std::filesystem::current_path(path_);
-    }
-    ~TempDir() {
-        std::filesystem::current_path(old_);
-        std::error_code ignored;
-        std::filesystem::remove_all(path_, ignored);
-    }
-    const std::filesystem::path& path() const { return path_; }
-
-private:
-    std::filesystem::path old_, path_;
 };
 
 // Sets an environment variable for the life of the object.
