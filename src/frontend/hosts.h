@@ -26,6 +26,8 @@ class FrontendHost : public pc::Host {
 public:
     // Ends the frontend: window closed, audio device and recording closed.
     virtual void Close() = 0;
+    // The window's title (UTF-8); the headless runner has none.
+    virtual void SetTitle(const std::string& /*utf8*/) {}
     // Both frontends were started from a terminal: console text goes to stdout.
     void ConsoleText(std::string_view utf8, bool flush) override;
 };

@@ -16,6 +16,7 @@ namespace {
 
 struct State {
     int column = 0, row = 0;
+    ScrollOffWatcher scroll_off;
 } state;
 
 constexpr int columns = vga::text_columns, rows = vga::text_rows;
@@ -60,7 +61,7 @@ void SetVideoMode(int mode) {
         terminal::NewScreen();
     }
     vga::LoadFont(assets::font_rom, 0, 256, vga::glyph_rows);
-    state = State{};
+    state.column = state.row = 0;
     ShowCursorAt();
 }
 
@@ -93,10 +94,18 @@ CursorPos CursorPosition() {
     return {state.column, state.row};
 }
 
+void WatchScrollOff(ScrollOffWatcher watcher) {
+    state.scroll_off = std::move(watcher);
+}
+
 void ScrollUp(int lines, std::uint8_t attr, int top, int left, int bottom, int right) {
     ClampWindow(top, left, bottom, right);
     if (top > bottom || left > right) return;
     int height = bottom - top + 1;
+    // Blanking the whole window (0 lines, or more than it holds) pushes nothing off.
+    if (state.scroll_off && top == 0 && left == 0 && right == columns - 1 && lines > 0 &&
+        lines < height)
+        for (int r = 0; r < lines; ++r) state.scroll_off(Cell(0, r));
     if (lines <= 0 || lines > height) lines = height;
     for (int r = top; r + lines <= bottom; ++r) CopyRow(r + lines, r, left, right);
     for (int r = bottom - lines + 1; r <= bottom; ++r) BlankRow(r, left, right, attr);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 namespace pc::bios {
 
@@ -23,6 +24,10 @@ struct CursorPos {
 };
 CursorPos CursorPosition();
 // AH=06h / 07h: scrolls a window up or down; 0 lines blanks it; new rows take `attr`.
+// A watcher, when set, sees each row (160 bytes) that a scroll of full-width rows from the
+// top pushes off the screen, just before it goes.
+using ScrollOffWatcher = std::function<void(const std::uint8_t* row)>;
+void WatchScrollOff(ScrollOffWatcher watcher);
 void ScrollUp(int lines, std::uint8_t attr, int top, int left, int bottom, int right);
 void ScrollDown(int lines, std::uint8_t attr, int top, int left, int bottom, int right);
 // AH=08h: character and attribute at the cursor (attribute in the high byte).

@@ -35,6 +35,7 @@ bool Repeats(const PollRun& run) {
 std::uint8_t ReadStatus() {
     if (Repeats(state.status)) timer::AdvanceTo(vga::NextStatusChangeUs(timer::NowUs()));
     std::uint8_t v = vga::InputStatus(timer::NowUs());
+    vga::ResetAttributeFlipFlop();
     Record(state.status, v);
     return v;
 }

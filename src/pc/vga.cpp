@@ -109,8 +109,19 @@ std::int64_t FrameStartUs(std::int64_t n) {
     return t;
 }
 
+void ResetAttributeFlipFlop() {
+    state.attr_data_next = false;
+}
+
 void WritePort(std::uint16_t port, std::uint8_t value) {
     switch (port) {
+        case 0x3C0:
+            if (state.attr_data_next)
+                state.attr[state.attr_index] = value;
+            else
+                state.attr_index = std::uint8_t((value & 0x1F) % state.attr.size());
+            state.attr_data_next = !state.attr_data_next;
+            break;
         case 0x3C4:
             state.seq_index = value & 7;
             break;
@@ -134,6 +145,10 @@ void WritePort(std::uint16_t port, std::uint8_t value) {
 
 std::uint8_t ReadPort(std::uint16_t port) {
     switch (port) {
+        case 0x3C0:
+            return state.attr_index;
+        case 0x3C1:
+            return state.attr[state.attr_index];
         case 0x3C4:
             return state.seq_index;
         case 0x3C5:
@@ -147,6 +162,7 @@ std::uint8_t ReadPort(std::uint16_t port) {
         case 0x3D5:
             return state.crtc[state.crtc_index];
         case 0x3DA:
+            ResetAttributeFlipFlop();
             return InputStatus(timer::NowUs());
     }
     return 0xFF;
@@ -217,6 +233,8 @@ void SetMode(Mode mode, int bios_mode) {
     state.seq = {};
     state.gc = {};
     state.crtc = {};
+    state.attr = {};
+    state.attr_data_next = false;
     state.seq[seq::map_mask] = 0x0F;
     state.crtc[crtc::offset] = 40;
     if (mode == Mode::text80x25) {
@@ -225,6 +243,7 @@ void SetMode(Mode mode, int bios_mode) {
         state.crtc[crtc::cursor_end] = 14;
         state.crtc[crtc::underline] = 0x1F;
         state.crtc[crtc::mode_control] = 0xA3;
+        state.attr[attr::mode_control] = attr::line_graphics | attr::blink_enable;
         // A blank text screen is spaces in light grey, as the BIOS leaves it.
         for (int i = 0; i < int(state.text.size()); i += 2) {
             state.text[i] = ' ';

@@ -20,11 +20,17 @@ inline constexpr int font_bytes = 256 * glyph_rows;
 
 // Sequencer (0x3C4/0x3C5).
 namespace seq {
-inline constexpr int clocking_mode = 1;  // bit 5: screen off
+inline constexpr int clocking_mode = 1;  // bit 0: 8-dot characters, bit 5: screen off
 inline constexpr int map_mask = 2;       // planes a CPU write reaches
 inline constexpr int memory_mode = 4;    // bit 3: chain 4, bit 2: odd/even off
-inline constexpr std::uint8_t screen_off = 0x20, chain4 = 0x08;
+inline constexpr std::uint8_t screen_off = 0x20, chain4 = 0x08, eight_dots = 0x01;
 }  // namespace seq
+// Attribute controller (0x3C0 index and data through one flip-flop, which a read of 0x3DA
+// puts back to index; 0x3C1 reads).
+namespace attr {
+inline constexpr int mode_control = 0x10;  // bit 2: line graphics, bit 3: blink
+inline constexpr std::uint8_t line_graphics = 0x04, blink_enable = 0x08;
+}  // namespace attr
 // CRT controller (0x3D4/0x3D5).
 namespace crtc {
 inline constexpr int cursor_start = 0x0A;  // bit 5: cursor off
@@ -54,6 +60,8 @@ const Timing& CurrentTiming();
 // retrace.
 inline constexpr std::uint8_t status_display_disabled = 0x01, status_vertical_retrace = 0x08;
 std::uint8_t InputStatus(std::int64_t t_us);
+// What reading 0x3DA does to the attribute controller: its next write is an index.
+void ResetAttributeFlipFlop();
 // Lets machine time run until (status & mask) is non-zero (want_set) or zero.
 void WaitInputStatus(std::uint8_t mask, bool want_set);
 // The first whole microsecond after t_us at which the status register reads differently.
@@ -63,7 +71,7 @@ std::int64_t FrameAt(std::int64_t t_us);
 // The first whole microsecond of frame n.
 std::int64_t FrameStartUs(std::int64_t n);
 
-// Port access for 0x3C4/5, 0x3CE/F, 0x3D4/5 and 0x3DA.
+// Port access for 0x3C0/1, 0x3C4/5, 0x3CE/F, 0x3D4/5 and 0x3DA.
 void WritePort(std::uint16_t port, std::uint8_t value);
 std::uint8_t ReadPort(std::uint16_t port);
 
@@ -85,7 +93,9 @@ struct State {
     std::array<std::uint8_t, 8> seq{};
     std::array<std::uint8_t, 9> gc{};
     std::array<std::uint8_t, 25> crtc{};
-    std::uint8_t seq_index = 0, gc_index = 0, crtc_index = 0;
+    std::array<std::uint8_t, 21> attr{};
+    std::uint8_t seq_index = 0, gc_index = 0, crtc_index = 0, attr_index = 0;
+    bool attr_data_next = false;
     std::array<std::uint8_t, font_bytes> font{};
 };
 const State& Display();

@@ -1,0 +1,268 @@
+// orlek-view from the command line: the picture's cells, SAUCE, the music's recording, modem
+// speed in machine time, and bad input.
+#include <gtest/gtest.h>
+#include <png.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "support/machine.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Result {
+    int code;
+    std::string output;  // stdout and stderr
+};
+
+Result View(const std::string& args) {
+    std::string cmd = std::string(ORLEK_BINARY_DIR) + "/orlek-view " + args + " 2>&1";
+    std::FILE* p = popen(cmd.c_str(), "r");
+    std::string out;
+    char buf[4096];
+    for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, p)) > 0;) out.append(buf, n);
+    int status = pclose(p);
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
+}
+
+std::string Read(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+void Write(const fs::path& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+std::string Padded(const std::string& s, std::size_t n) {
+    std::string out = s;
+    out.resize(n, ' ');
+    return out;
+}
+
+// A SAUCE record for character art (ANSi) of 80 columns and `rows` rows.
+std::string Sauce(const std::string& title, const std::string& author, std::uint8_t flags,
+                  int rows) {
+    std::string r =
+        "SAUCE00" + Padded(title, 35) + Padded(author, 20) + Padded("group", 20) + "19960101";
+    r += std::string(4, '\0');  // file size
+    r += '\x01';                // character
+    r += '\x01';                // ANSi
+    r += std::string("\x50\x00", 2);
+    r += char(rows);
+    r += '\0';
+    r += std::string(4, '\0');
+    r += '\0';  // no comments
+    r += char(flags);
+    r += std::string(22, '\0');
+    return r;
+}
+
+struct Png {
+    int width = 0, height = 0;
+    std::vector<std::uint8_t> rgba;
+    const std::uint8_t* At(int x, int y) const { return &rgba[std::size_t(y * width + x) * 4]; }
+};
+
+Png ReadPng(const fs::path& path) {
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    Png out;
+    if (!png_image_begin_read_from_file(&image, path.c_str())) return out;
+    image.format = PNG_FORMAT_RGBA;
+    out.rgba.resize(PNG_IMAGE_SIZE(image));
+    png_image_finish_read(&image, nullptr, out.rgba.data(), 0, nullptr);
+    out.width = int(image.width);
+    out.height = int(image.height);
+    return out;
+}
+
+// 16-bit stereo samples of a WAV file the viewer wrote (44-byte header).
+std::vector<std::int16_t> LeftChannel(const fs::path& path) {
+    std::string wav = Read(path);
+    std::vector<std::int16_t> left;
+    for (std::size_t i = 44; i + 3 < wav.size(); i += 4)
+        left.push_back(std::int16_t(std::uint8_t(wav[i]) | std::uint8_t(wav[i + 1]) << 8));
+    return left;
+}
+
+class ViewerTest : public ::testing::Test {
+protected:
+    testing_support::TempDir dir;
+};
+
+// The art against the same art as a BIN. Mapped: NUL bytes, which the BIN stores as blanks,
+// count as blanks; a blank shows only its background, so only its background is compared; and
+// the one hidden row that carries a ^Y, an AVATAR repeat to the magazine's interpreter and a
+// glyph to the BIN's maker, is left out. Both files keep PC attribute order.
+TEST_F(ViewerTest, AnsiArtGivesTheCellsOfItsBin) {
+    const fs::path art = fs::path(ORLEK_TESTDATA) / "ansi";
+    if (!fs::exists(art / "bs-alove.ans")) GTEST_SKIP() << "no " << art;
+    Result r = View("--bin out.bin " + (art / "bs-alove.ans").string());
+    ASSERT_EQ(r.code, 0) << r.output;
+    std::string got = Read("out.bin"), want = Read(art / "bs-alove.bin");
+    ASSERT_EQ(got.size(), want.size());
+    int compared = 0;
+    for (std::size_t row = 0; row < want.size() / 160; ++row) {
+        if (want.substr(row * 160, 160).find('\x19') != std::string::npos) continue;
+        for (std::size_t c = 0; c < 80; ++c) {
+            std::size_t i = row * 160 + c * 2;
+            std::uint8_t ch = got[i] == 0 ? ' ' : std::uint8_t(got[i]);
+            std::uint8_t mask = ch == ' ' ? 0xF0 : 0xFF;
+            ASSERT_EQ(ch, std::uint8_t(want[i])) << "row " << row + 1 << " column " << c + 1;
+            ASSERT_EQ(std::uint8_t(got[i + 1]) & mask, std::uint8_t(want[i + 1]) & mask)
+                << "row " << row + 1 << " column " << c + 1;
+            ++compared;
+        }
+    }
+    EXPECT_EQ(compared, 58 * 80);
+}
+
+TEST_F(ViewerTest, SauceIsReadNotDrawnAndItsIceFlagBrightensBackgrounds) {
+    // Blink and a blue background on the first two cells, plain text below.
+    const std::string art = "\x1B[0;5;44m  \x1B[0m\r\nsecond row\r\n";
+    Write("ice.ans", art + "\x1A" + Sauce("Bright Title", "Some Author", 0x01, 2));
+    Write("blink.ans", art + "\x1A" + Sauce("Blinking", "Other", 0x00, 2));
+
+    Result info = View("--info ice.ans");
+    ASSERT_EQ(info.code, 0) << info.output;
+    EXPECT_NE(info.output.find("Bright Title"), std::string::npos) << info.output;
+    EXPECT_NE(info.output.find("Some Author"), std::string::npos) << info.output;
+    EXPECT_NE(info.output.find("iCE colours"), std::string::npos) << info.output;
+
+    ASSERT_EQ(View("--bin ice.bin --txt ice.txt --png ice.png ice.ans").code, 0);
+    EXPECT_EQ(Read("ice.bin").size(), 2u * 160) << "the record adds no rows";
+    EXPECT_EQ(Read("ice.txt"), "\nsecond row\n");
+    ASSERT_EQ(View("--png blink.png blink.ans").code, 0);
+
+    Png ice = ReadPng("ice.png"), blink = ReadPng("blink.png");
+    ASSERT_EQ(ice.width, 720);
+    ASSERT_EQ(ice.height, 2 * 16);
+    // Bright blue (DAC 57) with iCE colours, blue (DAC 1) with blink.
+    EXPECT_EQ(ice.At(4, 8)[0], 0x55);
+    EXPECT_EQ(ice.At(4, 8)[2], 0xFF);
+    EXPECT_EQ(blink.At(4, 8)[0], 0x00);
+    EXPECT_EQ(blink.At(4, 8)[2], 0xAA);
+}
+
+TEST_F(ViewerTest, EightDotLettersMakeANarrowerPicture) {
+    Write("a.ans", "text\r\n");
+    ASSERT_EQ(View("--8dot --png a.png a.ans").code, 0);
+    EXPECT_EQ(ReadPng("a.png").width, 640);
+}
+
+// Runs of sound in a recording: (first sample, samples, sign changes).
+struct SoundRun {
+    std::size_t start, length;
+    int flips;
+};
+
+std::vector<SoundRun> SoundRuns(const std::vector<std::int16_t>& s) {
+    std::vector<SoundRun> runs;
+    for (std::size_t i = 0; i < s.size();) {
+        if (s[i] == 0) {
+            ++i;
+            continue;
+        }
+        SoundRun r{i, 0, 0};
+        for (; i < s.size() && s[i] != 0; ++i)
+            if (i > r.start && (s[i] > 0) != (s[i - 1] > 0)) ++r.flips;
+        r.length = i - r.start;
+        runs.push_back(r);
+    }
+    return runs;
+}
+
+TEST_F(ViewerTest, WavHoldsTheMusicsPitchesAndLengths) {
+    // A, a pause of a quarter, then an eighth C, at tempo 120.
+    Write("tune.ans",
+          "before\x1B[MT120AP4C8\x0E"
+          "after\r\n");
+    Result r = View("--wav tune.wav --txt tune.txt tune.ans");
+    ASSERT_EQ(r.code, 0) << r.output;
+    EXPECT_EQ(Read("tune.txt"), "beforeafter\n") << "the music shows nothing";
+    std::vector<SoundRun> runs = SoundRuns(LeftChannel("tune.wav"));
+    ASSERT_EQ(runs.size(), 2u);
+    constexpr double rate = 44100;
+    EXPECT_NEAR(runs[0].length / rate, 0.438, 0.001);
+    EXPECT_NEAR(runs[0].flips / 2 / 0.438, 440, 3);
+    // 62 ms after the A, then the pause of 480 ms.
+    EXPECT_NEAR((runs[1].start - runs[0].start - runs[0].length) / rate, 0.542, 0.001);
+    EXPECT_NEAR(runs[1].length / rate, 0.219, 0.001);
+    EXPECT_NEAR(runs[1].flips / 2 / 0.219, 262, 4);
+}
+
+TEST_F(ViewerTest, BaudSpeedTakesItsTimeInMachineTime) {
+    // 2400 characters at 2400 baud: 240 a second, 10 s; the recording runs as long.
+    std::string text;
+    for (int i = 0; i < 30; ++i) text += std::string(78, char('a' + i % 26)) + "\r\n";
+    ASSERT_EQ(text.size(), 2400u);
+    Write("slow.ans", text);
+    ASSERT_EQ(View("--baud 2400 --wav slow.wav slow.ans").code, 0);
+    EXPECT_NEAR(LeftChannel("slow.wav").size() / 44100.0, 10.0, 0.001);
+    ASSERT_EQ(View("--wav fast.wav slow.ans").code, 0);
+    EXPECT_LT(LeftChannel("fast.wav").size(), 100u) << "at once by default";
+}
+
+struct BadInput {
+    const char* name;
+    std::string args;
+    std::string message;  // the line names the file and the reason
+    bool needs_unprivileged = false;
+};
+
+void PrintTo(const BadInput& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class ViewerBadInput : public ViewerTest, public ::testing::WithParamInterface<BadInput> {};
+
+TEST_P(ViewerBadInput, GetsOneLineAndAnErrorCodeAndLeavesNothingBehind) {
+    const BadInput& c = GetParam();
+    if (c.needs_unprivileged && geteuid() == 0) GTEST_SKIP() << "root reads every file";
+    Write("good.ans", "hello\r\n");
+    Write("locked.ans", "hello\r\n");
+    chmod("locked.ans", 0);
+    fs::create_directory("folder");
+    { std::ofstream big("big.ans", std::ios::binary); }
+    fs::resize_file("big.ans", (16u << 20) + 1);
+    auto listing = [] {
+        std::vector<std::string> names;
+        for (const auto& e : fs::directory_iterator(".")) names.push_back(e.path().filename());
+        std::sort(names.begin(), names.end());
+        return names;
+    };
+    std::vector<std::string> before = listing();
+
+    Result r = View(c.args);
+    EXPECT_NE(r.code, 0);
+    EXPECT_EQ(r.output, "orlek-view: " + c.message + "\n");
+    EXPECT_EQ(listing(), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Viewer, ViewerBadInput,
+    ::testing::Values(
+        BadInput{"missing_file", "missing.ans", "missing.ans: No such file or directory"},
+        BadInput{"unreadable_file", "locked.ans", "locked.ans: Permission denied", true},
+        BadInput{"directory", "folder", "folder: is a directory"},
+        BadInput{"over_16_mb", "big.ans", "big.ans: is larger than 16 MB"},
+        BadInput{"output_in_missing_folder", "--png nowhere/out.png good.ans",
+                 "nowhere/out.png: No such file or directory"},
+        BadInput{"output_is_a_directory", "--bin folder good.ans", "folder: is a directory"},
+        BadInput{"second_output_unwritable", "--txt out.txt --wav nowhere/out.wav good.ans",
+                 "nowhere/out.wav: No such file or directory"}),
+    [](const ::testing::TestParamInfo<BadInput>& info) { return std::string(info.param.name); });
+
+}  // namespace
