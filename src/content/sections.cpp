@@ -164,7 +164,8 @@ void Open(const SectionEntry& entry) {
     const ContentItem& item = *ItemAt(entry.offset);
     if (entry.green) screen::SetDacRegister(2, 0, 42, 0);
     ReadBlock(RunHandle(), ArticleBuffer(), item.offset, item.length);
-    ShowArticle(ArticleBuffer(), item.lineCount, item.title, item.heading, item.saveName);
+    ShowArticle(ArticleBuffer(), item.lineCount, item.title, item.heading, item.saveName,
+                item.length);
     if (entry.green) screen::SetDacRegister(2, 21, 21, 21);
 }
 
