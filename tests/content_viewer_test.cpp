@@ -156,6 +156,8 @@ INSTANTIATE_TEST_SUITE_P(
                       SaverCase{"forward_blank_then_digit", "A\x1b[ 3CB", "A   B"},
                       SaverCase{"sequence_cut_by_the_line_end", "AB\x1b[1;3", "AB"},
                       SaverCase{"escape_last", "AB\x1b", "AB"},
+                      SaverCase{"colour_ended_before_a_c", "\x1b[0mCode", "Code"},
+                      SaverCase{"empty_colour_before_a_c", "\x1b[mCat", "Cat"},
                       SaverCase{"plain", "plain text", "plain text"}, SaverCase{"empty", "", ""}),
     [](const ::testing::TestParamInfo<SaverCase>& info) { return std::string(info.param.name); });
 

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "assets/credits.h"
 #include "shell/main_menu.h"
 #include "support/e2e.h"
 
@@ -107,7 +108,8 @@ TEST(E2ePictures, ChamberShowsAsGiflibDecodesItAndEscGoesBackOneScreenAtATime) {
 
     SHOT(gallery, run, "gallery");
     SHOT(gallery_again, run, "gallery_again");
-    EXPECT_EQ(CellText(gallery, 21, 16, 9), "\"Chamber\"");
+    const int title_at = int(assets::gallery_caption_chamber.find("\"Chamber\""));
+    EXPECT_EQ(CellText(gallery, 11 + title_at, 16, 9), "\"Chamber\"");
     EXPECT_EQ(gallery.Attr(11, 16), 0x30) << "the first entry highlighted";
     EXPECT_EQ(gallery_again.text, gallery.text);
     for (int i : {0, 2, 3, 4, 5, 6, 7})  // register 1 pulses

@@ -2,11 +2,13 @@
 // its keys and gauge, saving, and the options box over every screen that opens it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include "content/content_directory.h"
 #include "content/saving.h"
 #include "support/e2e.h"
 
@@ -55,6 +57,14 @@ std::vector<std::string> SourceLines(std::string_view save_name) {
             lines.back() += c;
     }
     return lines;
+}
+
+// A body line as the window shows it from column 2: its text with the colours gone and the
+// cursor-forward sequences as blanks, blanked up to column `last`.
+std::string WindowRow(const std::string& line, int last) {
+    std::string row = content::PlainBodyLine(line);
+    row.resize(std::size_t(last - 1), ' ');
+    return row;
 }
 
 // The text rows 1 to `last_row` of two shots are the same bytes.
@@ -127,11 +137,16 @@ TEST(E2eViewer, KeysMoveTheWindowWhereTheyShould) {
     e2e::Outcome run = box.Run(
         {.script = script + Key("Esc") + Wait(viewer_close_ms) + std::string(e2e::quit_script)});
     ASSERT_EQ(run.exit_code, 0) << run.err;
+    std::vector<std::string> lines = SourceLines("editor.txt");
     for (std::size_t i = 0; i < moves.size(); ++i) {
         std::optional<Shot> s = Get(run, "move" + std::to_string(i));
         ASSERT_TRUE(s);
         EXPECT_EQ(Cells(*s, 56, 24, 4), moves[i].percent)
             << "after " << moves[i].keys << " (move " << i << ")";
+        for (int row = 8; row <= 23; ++row)
+            EXPECT_EQ(Cells(*s, 2, row, 79),
+                      WindowRow(lines[std::size_t(moves[i].top_line + row - 8)], 80))
+                << "after " << moves[i].keys << " (move " << i << "), row " << row;
     }
 }
 
@@ -240,5 +255,85 @@ TEST(E2eViewer, SaveWritesThePlainTextAndPutsTheRowBack) {
             << "body line " << i;
     EXPECT_EQ(saved_lines[5].substr(0, 16), std::string(16, ' ')) << "ESC [ 16 C as blanks";
 }
+
+// Every text the main menu and its three section menus open, in menu order.
+struct Reach {
+    const char* name;
+    int menu_downs;  // Down presses from Editorial to the main menu's entry
+    bool section;
+    std::vector<std::string_view> texts;  // save names, entry by entry
+};
+
+void PrintTo(const Reach& r, std::ostream* os) {
+    *os << r.name;
+}
+
+class E2eReading : public ::testing::TestWithParam<Reach> {};
+
+const content::ContentItem& ItemNamed(std::string_view save_name) {
+    for (const content::ContentItem& item : content::content_directory)
+        if (item.saveName == save_name) return item;
+    ADD_FAILURE() << "no text " << save_name;
+    return content::content_directory[0];
+}
+
+TEST_P(E2eReading, EveryTextOpensWithItsFirstSixteenLinesAndEndsWithItsLast) {
+    const Reach& reach = GetParam();
+    std::string script = e2e::ToMenu();
+    for (int i = 0; i < reach.menu_downs; ++i) script += Key("Down");
+    if (reach.section) script += Key("Enter") + Wait(section_open_ms);
+    for (std::size_t i = 0; i < reach.texts.size(); ++i) {
+        if (i > 0) script += Key("Down") + Wait(300);
+        script += Key("Enter") + Wait(viewer_open_ms) + TakeShot("open" + std::to_string(i)) +
+                  Key("End") + Wait(key_ms) + TakeShot("end" + std::to_string(i)) + Key("Esc") +
+                  Wait(viewer_close_ms);
+    }
+    if (reach.section) script += Key("Esc") + Wait(section_close_ms);
+    e2e::Sandbox box;
+    e2e::Outcome run = box.Run({.script = script + std::string(e2e::quit_script)});
+    ASSERT_EQ(run.exit_code, 0) << run.err;
+
+    for (std::size_t i = 0; i < reach.texts.size(); ++i) {
+        const content::ContentItem& item = ItemNamed(reach.texts[i]);
+        std::vector<std::string> lines = SourceLines(reach.texts[i]);
+        ASSERT_GT(lines.size(), std::size_t(item.lineCount)) << reach.texts[i];
+        std::optional<Shot> open = Get(run, "open" + std::to_string(i)),
+                            end = Get(run, "end" + std::to_string(i));
+        ASSERT_TRUE(open && end) << reach.texts[i];
+        EXPECT_EQ(Cells(*open, 16, 2, int(item.heading.size())), item.heading) << reach.texts[i];
+        EXPECT_EQ(Cells(*open, 25, 4, int(item.title.size())), item.title) << reach.texts[i];
+        std::string by_line = content::PlainByLine(lines[0]);
+        EXPECT_EQ(Cells(*open, 28, 5, int(by_line.size())), by_line) << reach.texts[i];
+        for (int row = 8; row <= 23; ++row) {
+            // At opening only a cursor left of column 79 blanks on, so a line that ends in
+            // column 78 leaves column 79 as the cleared screen had it.
+            std::string opening = Cells(*open, 2, row, 78);
+            std::replace(opening.begin(), opening.end(), '\0', ' ');
+            EXPECT_EQ(opening, WindowRow(lines[std::size_t(row - 7)], 79))
+                << reach.texts[i] << " at opening, row " << row;
+            int last_top = item.lineCount - 15;
+            EXPECT_EQ(Cells(*end, 2, row, 79),
+                      WindowRow(lines[std::size_t(last_top + row - 8)], 80))
+                << reach.texts[i] << " after End, row " << row;
+        }
+        EXPECT_EQ(Cells(*end, 56, 24, 4), "100%") << reach.texts[i];
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Menus, E2eReading,
+    ::testing::Values(Reach{"editorial", 0, false, {"editor.txt"}},
+                      Reach{"scene_newz", 1, false, {"sc_newz.txt"}},
+                      Reach{"interviews", 2, true, {"zorg.txt", "shaman.txt", "blinky.txt"}},
+                      Reach{"articles",
+                            3,
+                            true,
+                            {"tundra.txt", "www.txt", "dayz.txt", "durdom.txt", "intnames.txt"}},
+                      Reach{"coders_corner",
+                            5,
+                            true,
+                            {"asm#2.txt", "pascal#1.txt", "3d#2.txt", "palrout.txt", "scroll#1.txt",
+                             "paleff.txt", "begd#1.txt", "pcx.txt", "wave.txt", "starz.txt"}}),
+    [](const ::testing::TestParamInfo<Reach>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -452,3 +452,102 @@ INSTANTIATE_TEST_SUITE_P(TestData, RealGifTest,
                          });
 
 }  // namespace
+
+namespace {
+
+// Damaged pictures: the decoder ends, keeps the rows it finished and draws nothing else.
+// `full_rows` of the damaged picture must equal the same rows of the undamaged one (decoded
+// alongside); everything from row `blank_from` on stays black.
+struct BadCase {
+    std::string name;
+    std::function<Bytes(const Bytes& good)> damage;
+    int min_full_rows;  // at least these rows as in the good picture
+    int blank_from;     // from this row on, nothing is drawn
+    int width = 300;    // of the good picture, 60 rows high
+};
+void PrintTo(const BadCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+constexpr std::size_t data_at = 792;  // first sub-block length byte
+
+// The good picture's data with sub-blocks of one byte each, so that cuts are easy to place.
+Bytes OneBytePicture(int width) {
+    return Wrap(width, 60, 0, RandomStream({.pixels = width * 60, .block_size = 1}));
+}
+
+std::vector<BadCase> BadCases() {
+    return {
+        {"file_missing", [](const Bytes&) { return Bytes{}; }, 0, 0},
+        {"cut_inside_the_colour_table",
+         [](const Bytes& g) { return Bytes(g.begin(), g.begin() + 300); }, 0, 0},
+        {"data_ends_before_the_end_code",
+         [](const Bytes& g) {
+             return Bytes(g.begin(),
+                          g.begin() + std::ptrdiff_t(data_at + (g.size() - data_at) / 2));
+         },
+         10, 59},
+        {"zero_length_block_in_the_middle",
+         [](const Bytes& g) {
+             Bytes b = g;
+             b[data_at + 1 + 2 * ((b.size() - data_at) / 4)] = 0;
+             return b;
+         },
+         10, 59},
+        {"code_above_the_next_free_code",
+         [](const Bytes& g) {
+             Bytes b = g;
+             // With one-byte blocks every other byte is data: fill a stretch with ones, codes
+             // far above anything defined so early.
+             for (std::size_t i = data_at + 2 + 2 * 60; i < data_at + 2 + 2 * 70; i += 2)
+                 b[i] = 0xFF;
+             return b;
+         },
+         0, 1},
+        {"minimum_code_size_12",
+         [](const Bytes& g) {
+             Bytes b = g;
+             b[data_at - 1] = 12;
+             return b;
+         },
+         0, 0},
+        {"wider_than_the_row_buffer", [](const Bytes& g) { return g; }, 60, 60, 1000},
+    };
+}
+
+class GifBadDataTest : public ::testing::TestWithParam<BadCase> {};
+
+TEST_P(GifBadDataTest, EndsKeepingTheRowsFinishedAndDrawsNothingElse) {
+    const BadCase& c = GetParam();
+    testing_support::ResetAll();
+    pictures::ResetVesa();
+    pictures::ResetGif();
+    testing_support::TempDir dir;
+    Bytes good = OneBytePicture(c.width);
+    WriteFile("good.gif", good);
+    DecodeOurs("good.gif");
+    std::vector<std::uint8_t> want = pc::vga::Display().vesa;
+    ExpectSameAsGiflib("good.gif");  // wider than the screen: its first 640 columns
+
+    Bytes bad = c.damage(good);
+    if (!bad.empty()) WriteFile("bad.gif", bad);
+    pictures::ResetGif();
+    DecodeOurs("bad.gif");
+    const auto& fb = pc::vga::Display().vesa;
+    int full = 0;
+    while (full < 480 &&
+           std::equal(fb.begin() + full * 640, fb.begin() + (full + 1) * 640,
+                      want.begin() + full * 640) &&
+           std::any_of(fb.begin() + full * 640, fb.begin() + (full + 1) * 640,
+                       [](std::uint8_t p) { return p != 0; }))
+        ++full;
+    EXPECT_GE(full, c.min_full_rows);
+    EXPECT_TRUE(std::all_of(fb.begin() + std::ptrdiff_t(c.blank_from) * 640, fb.end(),
+                            [](std::uint8_t p) { return p == 0; }))
+        << "drawn from row " << c.blank_from << " on";
+}
+
+INSTANTIATE_TEST_SUITE_P(Damaged, GifBadDataTest, ::testing::ValuesIn(BadCases()),
+                         [](const auto& info) { return info.param.name; });
+
+}  // namespace

@@ -8,7 +8,7 @@ namespace assets {
 
 // Gallery entries: 60 characters, each caption centred.
 inline constexpr std::string_view gallery_caption_chamber =
-    "          \"Chamber\"  by Vedma of Orlek of the VyrN          ";
+    "      \"Chamber\"  traced by Vedma of Orlek of the VyrN       ";
 inline constexpr std::string_view gallery_caption_scehne =
     "          \"Scehne\"  by Blinky of Moonbyte (guest)           ";
 inline constexpr std::string_view gallery_caption_spirit =

@@ -33,6 +33,14 @@ bool IsC(std::string_view line, std::size_t at) {
     return at < line.size() && line[at] == 'C';
 }
 
+// A cursor-forward sequence ESC [ n C or ESC [ nn C whose C stands `length` places after the
+// ESC. A colour sequence that has already ended before that place (ESC [ 0 m followed by a
+// word that begins with C) is not one: its C is text.
+bool IsForward(std::string_view line, std::size_t j, std::size_t length) {
+    return IsC(line, j + length) &&
+           line.substr(j + 2, length - 2).find('m') == std::string_view::npos;
+}
+
 // The count of a cursor-forward sequence: a decimal number after leading blanks; anything
 // that does not read as one counts 0.
 int ForwardCount(std::string_view digits) {
@@ -90,14 +98,14 @@ std::string PlainBodyLine(std::string_view line) {
     for (std::size_t j = 0; j < line.size(); ++j) {
         if (line[j] != esc) {
             out += line[j];
-        } else if (!IsC(line, j + 3) && !IsC(line, j + 4)) {
-            j = NextM(line, j);
-        } else if (IsC(line, j + 3)) {
+        } else if (IsForward(line, j, 3)) {
             out.append(std::size_t(ForwardCount(line.substr(j + 2, 1))), ' ');
             j += 3;
-        } else {
+        } else if (IsForward(line, j, 4)) {
             out.append(std::size_t(ForwardCount(line.substr(j + 2, 2))), ' ');
             j += 4;
+        } else {
+            j = NextM(line, j);
         }
     }
     return out;

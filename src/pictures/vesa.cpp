@@ -1,6 +1,5 @@
 #include "pictures/vesa.h"
 
-#include "pc/memory.h"
 #include "pc/vesa.h"
 #include "pc/vga.h"
 
@@ -34,7 +33,7 @@ std::uint8_t VesaSetMode(std::uint16_t mode) {
 
 bool VesaInit(std::uint16_t mode) {
     VesaSetMode(mode);
-    pc::memory::Block buffer = pc::memory::GetMem(sizeof(pc::vesa::ModeInfo));
+    // Zero-filled first: a BIOS that has no information for the mode leaves it so.
     pc::vesa::ModeInfo info{};
     std::uint16_t ax = pc::vesa::GetModeInfo(mode, info);
     bool found = (ax >> 8) == 0;

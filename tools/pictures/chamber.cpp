@@ -1,8 +1,11 @@
-// "Chamber": a vaulted stone hall, ray-marched. Colonnades with arches lead to a round window;
-// in the middle a glowing orb hovers over a pedestal inside a golden ring, two braziers burn by
-// the front pillars, and the polished floor tiles mirror it all. Soft shadows, ambient
-// occlusion and a light haze that glows around every light.
+// "Chamber": a traced picture in the manner of its day. A brick chamber with a marble
+// chequerboard floor, two marble columns, a chrome ball on a granite pedestal, a red lacquered
+// ball, a marble ball and a wooden crate; the moon shines in through a barred window in the
+// back wall. Classic recursive ray tracing: point lights with hard shadows, Phong highlights,
+// mirror reflections and crisp procedural textures, four samples per pixel.
 #include <array>
+#include <cmath>
+#include <optional>
 
 #include "scenes.h"
 
@@ -11,296 +14,256 @@ namespace pictures {
 namespace {
 
 constexpr int width = 640, height = 480;
+constexpr float room_x = 4, room_y = 4, room_back = 8, room_front = -6;
+constexpr float win_x = 1.1f, win_y0 = 1.5f, win_y1 = 3.3f;  // the window in the back wall
 
-enum Material { stone, floor_tiles, orb, gold, flame, window_glass };
-
-struct Hit {
-    float d;
-    Material m;
+enum class Surface {
+    floor,
+    wall,
+    ceiling,
+    column,
+    pedestal,
+    chrome,
+    lacquer,
+    marble_ball,
+    crate,
+    bar
 };
 
-inline Hit closer(Hit a, Hit b) {
-    return a.d < b.d ? a : b;
+struct Hit {
+    float t = 1e30f;
+    Vec3 n;
+    Surface s = Surface::wall;
+};
+
+struct Ray {
+    Vec3 o, d;
+};
+
+void Sphere(const Ray& r, Vec3 c, float rad, Surface s, Hit& h) {
+    const Vec3 oc = r.o - c;
+    const float b = dot(oc, r.d), q = dot(oc, oc) - rad * rad, disc = b * b - q;
+    if (disc < 0) return;
+    const float sq = std::sqrt(disc);
+    float t = -b - sq;
+    if (t < 1e-3f) t = -b + sq;
+    if (t < 1e-3f || t >= h.t) return;
+    h.t = t;
+    h.n = normalize(r.o + r.d * t - c);
+    h.s = s;
 }
 
-float box(Vec3 p, Vec3 b) {
-    Vec3 q{std::abs(p.x) - b.x, std::abs(p.y) - b.y, std::abs(p.z) - b.z};
-    Vec3 o{std::max(q.x, 0.0f), std::max(q.y, 0.0f), std::max(q.z, 0.0f)};
-    return length(o) + std::min(std::max(q.x, std::max(q.y, q.z)), 0.0f);
-}
-
-float cylinder_y(Vec3 p, float r, float y0, float y1) {
-    float dr = std::hypot(p.x, p.z) - r;
-    float dy = std::max(y0 - p.y, p.y - y1);
-    return std::min(std::max(dr, dy), 0.0f) + std::hypot(std::max(dr, 0.0f), std::max(dy, 0.0f));
-}
-
-const Vec3 orb_pos{0, 2.15f, 3};
-const Vec3 brazier_pos[2] = {{-3.7f, 2.1f, -2}, {3.7f, 2.1f, -2}};
-constexpr float hall_r = 7, spring = 5;  // vault radius and the height it springs from
-constexpr float pillar_x = 4.5f, bay = 4;
-
-Hit scene(Vec3 p) {
-    // The hall: floor, walls and barrel vault in one, plus the end walls.
-    float hall = hall_r - std::hypot(p.x, std::max(p.y - spring, 0.0f));
-    float ends = std::min(14 - p.z, p.z + 12);
-    Hit h{std::min(hall, ends), stone};
-    // The round window in the far wall is a recess with glowing glass and stone tracery.
-    {
-        Vec3 w{p.x, p.y - 6.2f, p.z - 14};
-        float rr = std::hypot(w.x, w.y);
-        float recess = std::max(rr - 2.4f, -(w.z + 0.35f));
-        h.d = std::max(h.d, -recess);
-        float spokes = 1e9f;
-        for (int i = 0; i < 4; ++i) {
-            float a = i * 3.14159265f / 4;
-            spokes = std::min(spokes, std::abs(w.x * std::cos(a) - w.y * std::sin(a)) - 0.07f);
+void Box(const Ray& r, Vec3 lo, Vec3 hi, Surface s, Hit& h) {
+    float t0 = -1e30f, t1 = 1e30f;
+    int axis = 0;
+    float sign = 1;
+    const float o[3] = {r.o.x, r.o.y, r.o.z}, d[3] = {r.d.x, r.d.y, r.d.z};
+    const float a[3] = {lo.x, lo.y, lo.z}, b[3] = {hi.x, hi.y, hi.z};
+    for (int i = 0; i < 3; ++i) {
+        if (std::abs(d[i]) < 1e-9f) {
+            if (o[i] < a[i] || o[i] > b[i]) return;
+            continue;
         }
-        float ring = std::abs(rr - 1.2f) - 0.08f;
-        float tracery = std::max(std::min(spokes, ring), std::abs(w.z + 0.2f) - 0.08f);
-        h = closer(h, {tracery, stone});
-        h = closer(h, {std::max(-w.z - 0.05f, rr - 2.45f), window_glass});
+        float ta = (a[i] - o[i]) / d[i], tb = (b[i] - o[i]) / d[i];
+        float sg = -1;
+        if (ta > tb) std::swap(ta, tb), sg = 1;
+        if (ta > t0) t0 = ta, axis = i, sign = sg;
+        t1 = std::min(t1, tb);
     }
-    Hit floor{p.y, floor_tiles};
-    h = closer(h, floor);
+    if (t0 > t1 || t0 < 1e-3f || t0 >= h.t) return;
+    h.t = t0;
+    h.n = axis == 0 ? Vec3{sign, 0, 0} : axis == 1 ? Vec3{0, sign, 0} : Vec3{0, 0, sign};
+    h.s = s;
+}
 
-    // Colonnades: one pillar pair every bay, repeated along the hall.
-    float zc = std::clamp(std::round((p.z + 2) / bay), -1.0f, 3.0f) * bay - 2;
-    Vec3 q{std::abs(p.x) - pillar_x, p.y, p.z - zc};
-    float pillar = cylinder_y(q, 0.42f, 0, 5.2f);
-    pillar = std::min(pillar, box(q - Vec3{0, 0.2f, 0}, {0.7f, 0.2f, 0.7f}) - 0.03f);
-    pillar = std::min(pillar, box(q - Vec3{0, 5.25f, 0}, {0.65f, 0.15f, 0.65f}) - 0.03f);
-    h = closer(h, {pillar, stone});
-    // Ribs across the vault over each pillar pair.
-    {
-        float r = std::hypot(p.x, std::max(p.y - 5.4f, 0.0f));
-        float rib = std::hypot(std::max(std::abs(r - pillar_x) - 0.2f, 0.0f),
-                               std::max(std::abs(p.z - zc) - 0.35f, 0.0f)) -
-                    0.05f;
-        if (p.y > 5.2f) h = closer(h, {rib, stone});
-    }
-    // Arches along each colonnade between neighbouring pillars.
-    {
-        float zm = std::round((p.z) / bay) * bay;  // middle of a bay
-        if (zm > -6 && zm < 12) {
-            float r = std::hypot(p.z - zm, std::max(p.y - 5.4f, 0.0f));
-            float arch =
-                std::max(std::abs(r - 2) - 0.25f, std::abs(std::abs(p.x) - pillar_x) - 0.3f);
-            arch = std::max(arch, 5.4f - p.y);
-            arch = std::max(arch, p.y - 7.8f);
-            // Spandrel wall above the arch up to the vault.
-            float wall = std::max(std::abs(std::abs(p.x) - pillar_x) - 0.3f, 2.0f - r);
-            wall = std::max(wall, 5.4f - p.y);
-            h = closer(h, {std::min(arch, wall), stone});
-        }
-    }
-    // The pedestal: stepped base, a column and a shallow dish.
-    {
-        Vec3 c = p - Vec3{0, 0, orb_pos.z};
-        float ped = cylinder_y(c, 1.5f, 0, 0.25f);
-        ped = std::min(ped, cylinder_y(c, 1.1f, 0, 0.55f));
-        ped = std::min(ped, cylinder_y(c, 0.38f, 0, 1.25f));
-        float dish =
-            std::max(cylinder_y(c, 0.75f, 1.2f, 1.4f), -(length(c - Vec3{0, 1.95f, 0}) - 0.7f));
-        h = closer(h, {std::min(ped, dish) - 0.02f, stone});
-        Vec3 o = p - orb_pos;
-        h = closer(h, {length(o) - 0.6f, orb});
-        // A tilted golden ring around the orb.
-        float ca = std::cos(0.45f), sa = std::sin(0.45f);
-        Vec3 t{o.x * ca - o.y * sa, o.x * sa + o.y * ca, o.z};
-        float ring = std::hypot(std::hypot(t.x, t.z) - 1.1f, t.y) - 0.06f;
-        h = closer(h, {ring, gold});
-    }
-    // Braziers: a bowl on a short stand, a ball of flame above it.
-    for (const Vec3& b : brazier_pos) {
-        Vec3 c = p - Vec3{b.x, 0, b.z};
-        float stand = cylinder_y(c, 0.08f, 0, 1.6f);
-        float bowl = std::max(length(c - Vec3{0, 1.95f, 0}) - 0.4f, c.y - 1.9f);
-        h = closer(h, {std::min(stand, bowl), gold});
-        h = closer(h, {length(p - b) - 0.2f, flame});
-    }
+void Column(const Ray& r, float cx, float cz, float rad, Hit& h) {
+    const float ox = r.o.x - cx, oz = r.o.z - cz;
+    const float a = r.d.x * r.d.x + r.d.z * r.d.z, b = ox * r.d.x + oz * r.d.z;
+    const float q = ox * ox + oz * oz - rad * rad, disc = b * b - a * q;
+    if (a < 1e-9f || disc < 0) return;
+    const float t = (-b - std::sqrt(disc)) / a;
+    if (t < 1e-3f || t >= h.t) return;
+    const Vec3 p = r.o + r.d * t;
+    if (p.y < 0 || p.y > room_y) return;
+    h.t = t;
+    h.n = normalize({p.x - cx, 0, p.z - cz});
+    h.s = Surface::column;
+}
+
+bool InWindow(float x, float y) {
+    return std::abs(x) < win_x && y > win_y0 && y < win_y1;
+}
+
+// Everything but the world outside the window.
+Hit Trace(const Ray& r) {
+    Hit h;
+    auto plane = [&](float t, Vec3 n, Surface s, bool hole) {
+        if (t < 1e-3f || t >= h.t) return;
+        const Vec3 p = r.o + r.d * t;
+        if (hole && InWindow(p.x, p.y)) return;
+        if (p.z > room_back + 1e-3f) return;  // the room ends at its back wall
+        h.t = t, h.n = n, h.s = s;
+    };
+    if (r.d.y < 0) plane(-r.o.y / r.d.y, {0, 1, 0}, Surface::floor, false);
+    if (r.d.y > 0) plane((room_y - r.o.y) / r.d.y, {0, -1, 0}, Surface::ceiling, false);
+    if (r.d.x < 0) plane((-room_x - r.o.x) / r.d.x, {1, 0, 0}, Surface::wall, false);
+    if (r.d.x > 0) plane((room_x - r.o.x) / r.d.x, {-1, 0, 0}, Surface::wall, false);
+    if (r.d.z > 0) plane((room_back - r.o.z) / r.d.z, {0, 0, -1}, Surface::wall, true);
+    if (r.d.z < 0) plane((room_front - r.o.z) / r.d.z, {0, 0, 1}, Surface::wall, false);
+    for (float x : {-2.6f, 2.6f})
+        for (float z : {2.5f, 6.0f}) Column(r, x, z, 0.32f, h);
+    Box(r, {-0.5f, 0, 3.5f}, {0.5f, 0.8f, 4.5f}, Surface::pedestal, h);
+    Box(r, {-0.6f, 0.8f, 3.4f}, {0.6f, 0.9f, 4.6f}, Surface::pedestal, h);
+    Sphere(r, {0, 1.45f, 4}, 0.55f, Surface::chrome, h);
+    Sphere(r, {-1.55f, 0.5f, 2.1f}, 0.5f, Surface::lacquer, h);
+    Sphere(r, {1.25f, 0.36f, 1.3f}, 0.36f, Surface::marble_ball, h);
+    Box(r, {1.6f, 0, 2.8f}, {2.3f, 0.7f, 3.5f}, Surface::crate, h);
+    // the window's bars, just inside the wall
+    Box(r, {-0.05f, win_y0, room_back - 0.1f}, {0.05f, win_y1, room_back + 0.1f}, Surface::bar, h);
+    Box(r, {-win_x, 2.35f, room_back - 0.1f}, {win_x, 2.45f, room_back + 0.1f}, Surface::bar, h);
+    for (float x : {-0.55f, 0.55f})
+        Box(r, {x - 0.03f, win_y0, room_back - 0.08f}, {x + 0.03f, win_y1, room_back + 0.08f},
+            Surface::bar, h);
     return h;
 }
 
-Vec3 normal(Vec3 p) {
-    const float e = 0.002f;
-    return normalize({scene(p + Vec3{e, 0, 0}).d - scene(p - Vec3{e, 0, 0}).d,
-                      scene(p + Vec3{0, e, 0}).d - scene(p - Vec3{0, e, 0}).d,
-                      scene(p + Vec3{0, 0, e}).d - scene(p - Vec3{0, 0, e}).d});
+float Marble(Vec3 p, float scale) {
+    const float n = fbm(p.x * scale + 11, p.z * scale + p.y * scale * 0.7f, 5);
+    return 0.5f + 0.5f * std::sin((p.x + p.y * 0.6f + p.z * 0.4f) * scale * 1.3f + n * 9);
 }
 
-bool march(Vec3 o, Vec3 d, float& t, Hit& hit) {
-    t = 0.01f;
-    for (int i = 0; i < 160 && t < 60; ++i) {
-        hit = scene(o + d * t);
-        if (hit.d < 0.0008f * t) return true;
-        t += hit.d * 0.9f;
-    }
-    return false;
-}
+struct Material {
+    Vec3 colour;
+    float reflect = 0, spec = 0.3f;
+    float shine = 20;
+};
 
-float soft_shadow(Vec3 p, Vec3 to_light, float dist, bool skip_lights) {
-    float res = 1, t = 0.03f;
-    for (int i = 0; i < 64 && t < dist - 0.6f; ++i) {
-        Hit h = scene(p + to_light * t);
-        if (!(skip_lights && (h.m == orb || h.m == flame))) {
-            if (h.d < 0.001f) return 0;
-            res = std::min(res, 10 * h.d / t);
+Material Shade(Surface s, Vec3 p) {
+    switch (s) {
+        case Surface::floor: {
+            const bool white = (int(std::floor(p.x)) + int(std::floor(p.z))) & 1;
+            const float m = Marble(p, 2.2f);
+            const Vec3 c = white ? mix(rgb(0xb8b0a4), rgb(0xf4f0e8), m)
+                                 : mix(rgb(0x0c2018), rgb(0x2e5a44), m * m);
+            return {c, 0.32f, 0.5f, 60};
         }
-        t += std::clamp(h.d, 0.02f, 0.5f);
+        case Surface::wall: {
+            // bricks of 0.5 by 0.2 with every other course offset, in mortar lines
+            const float u =
+                std::abs(p.z - room_back) < 1e-2f || std::abs(p.z - room_front) < 1e-2f ? p.x : p.z;
+            const float row = std::floor(p.y / 0.2f);
+            const float uu = u / 0.5f + (int(row) & 1) * 0.5f;
+            const float fu = uu - std::floor(uu), fv = p.y / 0.2f - row;
+            if (fu < 0.06f || fv < 0.12f) return {rgb(0x6a6258), 0, 0.05f, 5};
+            const float k = hash2(std::floor(uu) + 40, row);
+            const Vec3 c =
+                mix(rgb(0x7a2e1c), rgb(0xa65030), k) * (0.9f + 0.2f * value_noise(u * 9, p.y * 9));
+            return {c, 0, 0.08f, 8};
+        }
+        case Surface::ceiling: {
+            const float f = std::abs(std::fmod(p.z + 100, 1.5f) - 0.75f);
+            return {f < 0.12f ? rgb(0x3a2414) : rgb(0x8c8272), 0, 0.05f, 5};
+        }
+        case Surface::column:
+            return {mix(rgb(0xa89c90), rgb(0xece4da), Marble(p, 3)), 0.1f, 0.6f, 40};
+        case Surface::pedestal: {
+            const float g = hash2(std::floor(p.x * 90), std::floor((p.y + p.z) * 90));
+            return {mix(rgb(0x2a2a32), rgb(0x6a6a78), g * g), 0.15f, 0.5f, 50};
+        }
+        case Surface::chrome:
+            return {rgb(0xc8ccd8), 0.8f, 1.0f, 120};
+        case Surface::lacquer:
+            return {rgb(0xc01818), 0.18f, 0.9f, 90};
+        case Surface::marble_ball:
+            return {mix(rgb(0x1c2c70), rgb(0x9ab0f0), Marble(p * 1.7f, 4)), 0.2f, 0.8f, 80};
+        case Surface::crate: {
+            const float ring =
+                std::sin((std::hypot(p.x - 1.9f, p.y + 0.6f) * 38) + fbm(p.z * 4, p.y * 4, 3) * 5);
+            const float plank = std::abs(std::fmod(p.y + p.z * 0.0f, 0.175f) - 0.0875f);
+            Vec3 c = mix(rgb(0x7a4a1e), rgb(0xb47a3c), 0.5f + 0.5f * ring);
+            if (plank < 0.006f) c = rgb(0x3a200c);
+            return {c, 0, 0.25f, 15};
+        }
+        case Surface::bar:
+            return {rgb(0x202024), 0.1f, 0.6f, 30};
     }
-    return clamp01(res);
-}
-
-float occlusion(Vec3 p, Vec3 n) {
-    float occ = 0, w = 1;
-    for (int i = 1; i <= 5; ++i) {
-        float s = 0.12f * i;
-        occ += w * (s - scene(p + n * s).d);
-        w *= 0.6f;
-    }
-    return clamp01(1 - 1.4f * occ);
+    return {};
 }
 
 struct Light {
     Vec3 pos, colour;
 };
+const Light lights[] = {
+    {{-2.4f, 3.6f, -1.5f}, {1.0f, 0.86f, 0.66f}},  // the lamp behind the viewer, warm
+    {{0.5f, 4.6f, 11.0f}, {0.5f, 0.58f, 0.9f}},    // the moon, through the window
+};
 
-const std::array<Light, 3> lights = {{
-    {orb_pos, Vec3{0.3f, 0.72f, 1.0f} * 4.0f},
-    {brazier_pos[0] + Vec3{0, 0.1f, 0}, Vec3{1.0f, 0.45f, 0.12f} * 2.6f},
-    {brazier_pos[1] + Vec3{0, 0.1f, 0}, Vec3{1.0f, 0.45f, 0.12f} * 2.6f},
-}};
-
-Vec3 emission(Material m, Vec3 p) {
-    switch (m) {
-        case orb:
-            return Vec3{0.6f, 0.9f, 1.0f} * 3.5f;
-        case flame:
-            return Vec3{1.0f, 0.45f, 0.12f} * 2.4f;
-        case window_glass: {
-            float g = 0.7f + 0.3f * smoothstep(8.5f, 4.0f, p.y);
-            return Vec3{0.4f, 0.55f, 1.0f} * (1.1f * g);
-        }
-        default:
-            return {};
-    }
+// The winter night outside the window: a sky gradient with stars and the moon.
+Vec3 Outside(const Ray& r) {
+    const float up = clamp01(r.d.y * 2 + 0.3f);
+    Vec3 c = mix(rgb(0x2a3a78), rgb(0x060a24), up);
+    const Vec3 to_moon = normalize(lights[1].pos - Vec3{0, 2.4f, room_back});
+    if (dot(r.d, to_moon) > 0.9985f) return rgb(0xf8f4e0);
+    const float sx = std::floor(r.d.x / r.d.z * 300), sy = std::floor(r.d.y / r.d.z * 300);
+    if (hash2(sx, sy) > 0.985f) c = rgb(0xd8e0ff);
+    if (r.d.y / r.d.z < -0.08f + 0.03f * std::sin(r.d.x / r.d.z * 9)) c = rgb(0xa8b4d8);  // snow
+    return c;
 }
 
-Vec3 albedo(Material m, Vec3 p) {
-    if (m == floor_tiles) {
-        float tx = std::floor(p.x / 1.2f), tz = std::floor(p.z / 1.2f);
-        bool dark = (int(tx) + int(tz)) & 1;
-        float fx = p.x / 1.2f - tx, fz = p.z / 1.2f - tz;
-        float grout = std::min(std::min(fx, 1 - fx), std::min(fz, 1 - fz));
-        Vec3 c = dark ? rgb(0x2a2430) : rgb(0x9a8f80);
-        return grout < 0.025f ? rgb(0x201c1c) : c;
+bool Shadowed(Vec3 p, const Light& l) {
+    const Vec3 to = l.pos - p;
+    const float dist = length(to);
+    const Ray r{p, to * (1 / dist)};
+    const Hit h = Trace(r);
+    if (h.t < dist) return true;
+    // the moon stands outside: its light must come in through the window
+    if (l.pos.z > room_back) {
+        const float t = (room_back - p.z) / r.d.z;
+        const Vec3 q = p + r.d * t;
+        return !InWindow(q.x, q.y);
     }
-    if (m == gold) return rgb(0xd0a050);
-    // Stone: faint large blotches; fine noise would only cost bytes.
-    float n = fbm(p.x * 0.35f + p.z * 0.35f, p.y * 0.35f - p.z * 0.2f, 2);
-    return mix(rgb(0x5a5048), rgb(0x7a6c5c), n);
+    return false;
 }
 
-// Light that reaches a surface point directly, plus a little ambient.
-Vec3 direct(Vec3 p, Vec3 n, Vec3 v, Material m) {
-    Vec3 base = albedo(m, p);
-    Vec3 sum = Vec3{0.02f, 0.025f, 0.045f} * occlusion(p, n) * base;
+Vec3 Radiance(const Ray& r, int depth) {
+    const Hit h = Trace(r);
+    if (h.t >= 1e29f) return Outside(r);
+    const Vec3 p = r.o + r.d * h.t;
+    const Material m = Shade(h.s, p);
+    Vec3 c = m.colour * 0.16f;  // ambient
     for (const Light& l : lights) {
-        Vec3 to = l.pos - p;
-        float dist = length(to);
-        to = to * (1 / dist);
-        float ndl = dot(n, to);
-        if (ndl <= 0) continue;
-        float sh = soft_shadow(p + n * 0.01f, to, dist, true);
-        Vec3 li = l.colour * (ndl * sh / (1 + dist * dist * 0.5f));
-        sum += base * li;
-        if (m == gold || m == floor_tiles) {
-            Vec3 hv = normalize(to + v);
-            float shine = std::pow(std::max(dot(n, hv), 0.0f), m == gold ? 40.0f : 80.0f);
-            sum += li * (shine * (m == gold ? 2.0f : 0.6f));
-        }
+        const Vec3 ld = normalize(l.pos - p);
+        const float diff = dot(h.n, ld);
+        if (diff <= 0 || Shadowed(p + h.n * 2e-3f, l)) continue;
+        const float spec = std::pow(std::max(dot(reflect(r.d, h.n), ld), 0.0f), m.shine);
+        c += (m.colour * diff + Vec3{1, 1, 1} * (m.spec * spec)) * l.colour;
     }
-    // The window throws a cool fill light down the hall.
-    sum += base * Vec3{0.05f, 0.08f, 0.18f} *
-           (clamp01(-n.z * 0.6f + 0.4f) * occlusion(p, n) * smoothstep(-12, 14, p.z));
-    return sum;
-}
-
-// Haze that glows around each light: the closed form of light scattered along a ray segment
-// from a point source with inverse-square falloff.
-Vec3 haze(Vec3 o, Vec3 d, float t_end) {
-    Vec3 sum;
-    auto add = [&](Vec3 pos, Vec3 colour, float k) {
-        Vec3 rel = pos - o;
-        float t0 = dot(rel, d);
-        float h2 = std::max(dot(rel, rel) - t0 * t0, 1e-4f);
-        float h = std::sqrt(h2);
-        float glow = (std::atan((t_end - t0) / h) - std::atan(-t0 / h)) / h;
-        sum += colour * (glow * k);
-    };
-    add(orb_pos, {0.35f, 0.75f, 1.0f}, 0.09f);
-    for (const Vec3& b : brazier_pos) add(b, {1.0f, 0.5f, 0.15f}, 0.03f);
-    add(Vec3{0, 6.2f, 13.8f}, {0.4f, 0.55f, 1.0f}, 0.025f);
-    return sum;
-}
-
-Vec3 shade(Vec3 o, Vec3 d) {
-    float t;
-    Hit hit;
-    if (!march(o, d, t, hit)) return haze(o, d, 60);
-    Vec3 p = o + d * t;
-    Vec3 c = emission(hit.m, p);
-    if (hit.m != orb && hit.m != flame && hit.m != window_glass) {
-        Vec3 n = normal(p);
-        c = direct(p, n, d * -1, hit.m);
-        if (hit.m == floor_tiles || hit.m == gold) {
-            // One mirror bounce: the polished floor and the gold reflect the hall.
-            Vec3 rd = reflect(d, n);
-            float fres = hit.m == gold
-                             ? 0.6f
-                             : 0.12f + 0.5f * std::pow(1 - std::max(dot(n, d * -1), 0.0f), 5.0f);
-            float t2;
-            Hit h2;
-            Vec3 ro = p + n * 0.01f;
-            Vec3 rc;
-            if (march(ro, rd, t2, h2)) {
-                Vec3 p2 = ro + rd * t2;
-                rc = emission(h2.m, p2);
-                if (h2.m != orb && h2.m != flame && h2.m != window_glass)
-                    rc = direct(p2, normal(p2), rd * -1, h2.m);
-                rc += haze(ro, rd, t2);
-            }
-            Vec3 tint = hit.m == gold ? rgb(0xffd080) : Vec3{1, 1, 1};
-            c = c * (1 - fres * 0.5f) + rc * tint * fres;
-        }
+    if (m.reflect > 0 && depth < 4) {
+        const Ray rr{p + h.n * 2e-3f, normalize(reflect(r.d, h.n))};
+        c = c * (1 - m.reflect) + Radiance(rr, depth + 1) * m.reflect;
     }
-    return c + haze(o, d, t);
+    return c;
 }
 
 }  // namespace
 
 Image render_chamber() {
     Image img(width, height);
-    const Vec3 eye{0, 1.9f, -9.5f}, target{0, 2.6f, 6};
-    const Vec3 fw = normalize(target - eye);
-    const Vec3 rt = normalize(cross(Vec3{0, 1, 0}, fw));
-    const Vec3 up = cross(fw, rt);
-    const float zoom = 1.25f;
+    const Vec3 eye{0.35f, 1.55f, -3.6f}, target{0, 1.3f, 5};
+    const Vec3 fwd = normalize(target - eye), right = normalize(cross(Vec3{0, 1, 0}, fwd));
+    const Vec3 up = cross(fwd, right);
+    const float scale = std::tan(27.0f * 3.14159265f / 180);
     parallel_rows(height, [&](int y) {
         for (int x = 0; x < width; ++x) {
             Vec3 sum;
-            // Two samples per pixel on a diagonal: enough to calm the edges of the pillars.
-            for (int s = 0; s < 2; ++s) {
-                float sx = (x + 0.25f + 0.5f * s - width / 2.0f) / (height / 2.0f);
-                float sy = -(y + 0.25f + 0.5f * s - height / 2.0f) / (height / 2.0f);
-                Vec3 d = normalize(fw * zoom + rt * sx + up * sy);
-                sum += shade(eye, d);
+            for (int s = 0; s < 4; ++s) {
+                const float u =
+                    (2 * (x + 0.25f + 0.5f * (s & 1)) / width - 1) * scale * width / height;
+                const float v = (1 - 2 * (y + 0.25f + 0.5f * (s >> 1)) / height) * scale;
+                sum += Radiance({eye, normalize(fwd + right * u + up * v)}, 0);
             }
-            // Darken the corners a little, as an old lens would.
-            float vx = (x - width / 2.0f) / width, vy = (y - height / 2.0f) / height;
-            float vignette = 1 - 1.1f * (vx * vx + vy * vy);
-            img.at(x, y) = tone_map(sum * (0.5f * vignette), 1.1f);
+            const Vec3 c = sum * 0.25f;
+            img.at(x, y) = {clamp01(c.x), clamp01(c.y), clamp01(c.z)};
         }
     });
     return img;

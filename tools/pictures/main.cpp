@@ -25,7 +25,7 @@ int main(int argc, char** argv) {
         interlaced = true;
     } else if (name == "chamber") {
         image = render_chamber();
-        q.dither = 7;
+        q.dither = 5;
     } else if (name == "spirit") {
         image = render_spirit();
         q.dither = 7;
