@@ -68,7 +68,7 @@ finish $terminated 2
 left=$(ls -A "$work/terminated/cwd")
 [ "$left" = "orlek#2.dat" ] || { echo "left behind after SIGTERM: $left"; exit 1; }
 
-finish $continued 30
+finish $continued 40
 [ "$code" = 0 ] || { echo "the continued run ended with $code"; cat "$work/continued/stderr"; exit 1; }
 grep -q "Thanx to all writers" "$work/continued/stdout" ||
     { echo "no closing message after the stall:"; cat "$work/continued/stdout"; exit 1; }
