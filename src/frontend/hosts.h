@@ -33,6 +33,7 @@ public:
 };
 
 std::unique_ptr<FrontendHost> MakeHeadlessHost(Settings settings);
+// In the orlek_window library.
 std::unique_ptr<FrontendHost> MakeWindowHost(Settings settings);
 
 }  // namespace frontend

@@ -47,9 +47,13 @@ void FrontendHost::ConsoleText(std::string_view utf8, bool flush) {
     if (flush) std::fflush(stdout);
 }
 
-int Run(int argc, char** argv, const std::function<void()>& program) {
+int Run(int argc, char** argv, const std::function<void()>& program, WindowFactory make_window) {
     std::string error;
     std::optional<Settings> settings = ReadSettings(error);
+    if (settings && !settings->headless && !make_window) {
+        settings.reset();
+        error = "this program has no window; run it with ORLEK_FRONTEND=headless";
+    }
     if (!settings) {
         std::fprintf(stderr, "orlek2: %s\n", error.c_str());
         return 2;
@@ -59,7 +63,7 @@ int Run(int argc, char** argv, const std::function<void()>& program) {
     pc::timer::SetStartTimeOfDay(settings->clock_seconds >= 0 ? settings->clock_seconds
                                                               : LocalSecondsAfterMidnight());
     std::unique_ptr<FrontendHost> host = settings->headless ? MakeHeadlessHost(std::move(*settings))
-                                                            : MakeWindowHost(std::move(*settings));
+                                                            : make_window(std::move(*settings));
     pc::SetHost(host.get());
     std::signal(SIGINT, OnSignal);
     std::signal(SIGTERM, OnSignal);
