@@ -125,6 +125,29 @@ TEST(E2eViewer, EditorialOpensWithItsFrameTextsAndFullGauge) {
     EXPECT_TRUE(e2e::ReadShot(run, "closed"));
 }
 
+TEST(E2eViewer, EscRepaintsOnceThenWipesTheMenuBackInFromTheLeft) {
+    e2e::Sandbox box;
+    // 900 ms after Esc the wipe, 10 ms a byte column, stands near the screen's middle.
+    std::string script = e2e::ToMenu() + TakeShot("menu") + Key("Enter") + Wait(viewer_open_ms) +
+                         TakeShot("viewer") + Key("Esc") + Wait(700) + TakeShot("wipe") +
+                         Wait(viewer_close_ms) + TakeShot("menu_again");
+    e2e::Outcome run = box.Run({.script = script + std::string(e2e::quit_script)});
+    ASSERT_EQ(run.exit_code, 0) << run.err;
+    std::optional<Shot> menu = Get(run, "menu"), viewer = Get(run, "viewer"),
+                        wipe = Get(run, "wipe"), menu_again = Get(run, "menu_again");
+    ASSERT_TRUE(menu && viewer && wipe && menu_again);
+    for (int row = 1; row <= 24; ++row) {
+        EXPECT_EQ(Cells(*wipe, 1, row, 30), Cells(*menu, 1, row, 30)) << "row " << row;
+        EXPECT_EQ(Cells(*wipe, 60, row, 20), Cells(*viewer, 60, row, 20)) << "row " << row;
+    }
+    // The repaint on Esc blanked column 80 of the window, the frame's line in row 23 too.
+    EXPECT_EQ(viewer->Char(80, 23), 179);
+    EXPECT_EQ(wipe->Char(80, 23), ' ');
+    EXPECT_EQ(wipe->Register(4), (std::array<int, 3>{42, 0, 0}));
+    EXPECT_EQ(wipe->Register(5), (std::array<int, 3>{0, 0, 42}));
+    ExpectSameRows(*menu, *menu_again, 24, "main menu after the viewer");
+}
+
 struct Move {
     std::string_view keys;
     int top_line;
