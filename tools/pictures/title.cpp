@@ -57,8 +57,10 @@ Ramps MakeRamps(Canvas& c) {
 }
 
 bool Inked(const std::string& text, int col, int row) {
+    // Division truncates towards zero: column -1 would be letter 0 at x = -1.
+    if (col < 0) return false;
     const int letter = col / 6, x = col % 6;
-    if (letter < 0 || letter >= int(text.size()) || x == 5 || row < 0 || row >= 9) return false;
+    if (letter >= int(text.size()) || x == 5 || row < 0 || row >= 9) return false;
     return font.at(text[std::size_t(letter)])[std::size_t(row)][x] == '#';
 }
 
