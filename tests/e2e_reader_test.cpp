@@ -156,13 +156,18 @@ struct Move {
 };
 
 TEST(E2eViewer, KeysMoveTheWindowWhereTheyShould) {
-    // From the top line 1 of the Editorial (N = 73, last top line 58).
+    // From the top line 1 of the Editorial (N = 73, last top line 58). From the second Home on:
+    // PgUp from 17 to 3; PgDn from N - 31, N - 30 and N - 29 (42, 43, 44) to N - 16 (whose 99 %
+    // shows as 100%), N - 15 and N - 15.
     const std::vector<Move> moves = {
         {"Down", 2, "23 %"},  {"PgDn", 17, "44 %"}, {"PgDn", 32, "64 %"}, {"PgDn", 47, "85 %"},
         {"PgDn", 58, "100%"}, {"Down", 58, "100%"}, {"PgUp", 44, "81 %"}, {"Up", 43, "79 %"},
         {"Home", 1, "22 %"},  {"Up", 1, "22 %"},    {"End", 58, "100%"},  {"PgUp", 44, "81 %"},
         {"PgUp", 30, "62 %"}, {"PgUp", 16, "42 %"}, {"PgUp", 1, "22 %"},  {"P", 2, "23 %"},
-        {"j", 2, "23 %"},
+        {"j", 2, "23 %"},     {"Home", 1, "22 %"},  {"PgDn", 16, "42 %"}, {"Down", 17, "44 %"},
+        {"PgUp", 3, "25 %"},  {"End", 58, "100%"},  {"PgUp", 44, "81 %"}, {"Up", 43, "79 %"},
+        {"Up", 42, "78 %"},   {"PgDn", 57, "100%"}, {"PgUp", 43, "79 %"}, {"PgDn", 58, "100%"},
+        {"PgUp", 44, "81 %"}, {"PgDn", 58, "100%"},
     };
     std::string script = e2e::ToMenu() + Key("Enter") + Wait(viewer_open_ms);
     for (std::size_t i = 0; i < moves.size(); ++i)
