@@ -20,6 +20,15 @@ if(ORLEK_EMXX AND ORLEK_NODE)
     add_dependencies(orlek_web_tests orlek2)
     gtest_discover_tests(orlek_web_tests DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES
         TEST_PREFIX web.node. PROPERTIES FIXTURES_REQUIRED web_build TIMEOUT 300)
+
+    # The page in headless Chromium against the native shots (about 25 s of wall time).
+    add_executable(orlek_web_browser_script ${CMAKE_CURRENT_LIST_DIR}/web/browser_script.cpp)
+    target_include_directories(orlek_web_browser_script PRIVATE ${CMAKE_CURRENT_LIST_DIR})
+    add_test(NAME web.browser_shows_what_native_shows
+        COMMAND ${CMAKE_CURRENT_LIST_DIR}/web/browser_matches_native.sh ${CMAKE_BINARY_DIR}
+            ${web_work}/page $<TARGET_FILE:orlek_web_browser_script>)
+    set_tests_properties(web.browser_shows_what_native_shows PROPERTIES
+        FIXTURES_REQUIRED web_build TIMEOUT 180 SKIP_RETURN_CODE 77)
 else()
     add_test(NAME web.skipped_without_emscripten COMMAND sh -c
         "echo 'web build skipped: emscripten (em++) and node are not installed; tools/install-deps.sh --web installs them'; exit 77")

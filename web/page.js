@@ -102,7 +102,10 @@ var Module = {
       }
     };
   }],
-  onRuntimeInitialized: () => { statusLine.textContent = ''; },
+  onRuntimeInitialized: () => {
+    statusLine.textContent = '';
+    window.orlekStartMs = performance.now();
+  },
   onExit: (code) => {
     window.orlekExitCode = code;
     statusLine.textContent = 'The magazine has ended (exit code ' + code + ').';
