@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # What a window run costs while it idles, measured under Xvfb: CPU, wakeups a second (context
 # switches of all its threads), peak RSS, threads, and the time from start to its first frame
-# (the window shown). Builds nothing.
+# (the window shown). Builds only its small X watcher, bench/first_frame.c.
 #   bench/idle_cpu.sh [SCREEN...]
 # SCREEN is menu (the main menu), reader (the editorial in the article viewer, waiting for a
 # key) or dialog (the quit dialog); the default is all three. The magazine runs in a folder of
@@ -17,7 +17,7 @@ seconds=${IDLE_SECONDS:-10}
 sound=${IDLE_SOUND:-on}
 [ $# -gt 0 ] || set -- menu reader dialog
 command -v Xvfb >/dev/null || { echo "idle_cpu.sh: needs Xvfb (apt-get install xvfb)" >&2; exit 2; }
-command -v xwininfo >/dev/null || { echo "idle_cpu.sh: needs xwininfo (x11-utils)" >&2; exit 2; }
+command -v cc >/dev/null || { echo "idle_cpu.sh: needs a C compiler" >&2; exit 2; }
 [ -x "$build/orlek2" ] || { echo "idle_cpu.sh: no $build/orlek2; build first" >&2; exit 2; }
 
 # A display number nobody uses.
@@ -33,6 +33,8 @@ cleanup() {
     rm -rf "$work"
 }
 trap cleanup EXIT
+cc -O2 -o "$work/first_frame" bench/first_frame.c -lX11 ||
+    { echo "idle_cpu.sh: cannot build bench/first_frame.c (libx11-dev)" >&2; exit 2; }
 for _ in $(seq 50); do [ -e /tmp/.X11-unix/X$n ] && break; sleep 0.1; done
 
 # ORLEK#2.CFG: device (3 Sound Blaster, 4 silent), card type, port, IRQ, DMA, rate, mode.
@@ -65,21 +67,20 @@ now() { date +%s.%N; }
 
 measure() {  # SCREEN
     script_for "$1" >"$work/script"
-    local start first="" t0 t1 s0 s1 w0 w1 peak
+    local start first="" t0 t1 s0 s1 w0 w1 peak watcher
+    # The first frame goes out as the window is mapped; the watcher sleeps until then.
+    rm -f "$work/mapped" "$work/ready"
+    DISPLAY=:$n "$work/first_frame" >"$work/mapped" 2>"$work/ready" &
+    watcher=$!
+    for _ in $(seq 100); do [ -s "$work/ready" ] && break; sleep 0.01; done
     start=$(now)
     (cd "$work" && DISPLAY=:$n ORLEK_FRONTEND=window ORLEK_SCRIPT="$work/script" \
         exec "$build/orlek2" >/dev/null 2>"$work/stderr") &
     program=$!
-    # The first frame goes out as the window is mapped.
-    for _ in $(seq 2000); do
-        if DISPLAY=:$n xwininfo -name "Orlek of the VyrN - Issue #2" 2>/dev/null |
-            grep -q IsViewable; then
-            first=$(now)
-            break
-        fi
-        alive || break
-    done
     sleep "$(settle_for "$1")"
+    kill "$watcher" 2>/dev/null || true
+    wait "$watcher" 2>/dev/null || true
+    [ -s "$work/mapped" ] && first=$(awk '{printf "%.6f", $1 / 1000}' "$work/mapped")
     alive || { echo "idle_cpu.sh: the $1 run ended early:" >&2; cat "$work/stderr" >&2; exit 1; }
     t0=$(cpu_ticks) s0=$(switches) w0=$(now)
     sleep "$seconds"

@@ -151,12 +151,16 @@ private:
         // does not mind the latency.
         want.samples = 4096;
         audio_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
-        if (!audio_) return audio_failed_ = true, false;
         // SDL's dummy and disk drivers play to nobody.
         const char* driver = SDL_GetCurrentAudioDriver();
-        if (driver && (std::strcmp(driver, "dummy") == 0 || std::strcmp(driver, "disk") == 0)) {
+        if (audio_ && driver &&
+            (std::strcmp(driver, "dummy") == 0 || std::strcmp(driver, "disk") == 0)) {
             SDL_CloseAudioDevice(audio_);
             audio_ = 0;
+        }
+        if (!audio_) {
+            // Without a device the sound libraries and their threads would only sit there.
+            SDL_QuitSubSystem(SDL_INIT_AUDIO);
             return audio_failed_ = true, false;
         }
         // A little silence ahead, so that the device never starves between two frames.
