@@ -1,4 +1,4 @@
-// The two frontends behind pc::Host: the SDL window (default) and the headless runner.
+// The frontends behind pc::Host: the SDL window (default), the terminal and the headless runner.
 #pragma once
 
 #include <memory>
@@ -13,6 +13,7 @@ namespace frontend {
 
 struct Settings {
     bool headless = false;
+    bool terminal = false;             // ORLEK_FRONTEND=terminal
     std::optional<Script> script;  // ORLEK_SCRIPT
     std::string shots = ".";       // ORLEK_SHOTS
     std::string audio_file;        // ORLEK_AUDIO
@@ -34,5 +35,6 @@ public:
 
 std::unique_ptr<FrontendHost> MakeHeadlessHost(Settings settings);
 std::unique_ptr<FrontendHost> MakeWindowHost(Settings settings);
+std::unique_ptr<FrontendHost> MakeTerminalHost(Settings settings);
 
 }  // namespace frontend

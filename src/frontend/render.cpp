@@ -37,22 +37,16 @@ bool ScreenOff(const State& s) {
 
 void RenderText(const State& s, std::int64_t frame, Image& out) {
     const int cell_width = s.seq[pc::vga::seq::clocking_mode] & pc::vga::seq::eight_dots ? 8 : 9;
-    const std::uint8_t mode_control = s.attr[pc::vga::attr::mode_control];
-    const bool blink_enabled = mode_control & pc::vga::attr::blink_enable;
-    const bool line_graphics = mode_control & pc::vga::attr::line_graphics;
+    const bool line_graphics = s.attr[pc::vga::attr::mode_control] & pc::vga::attr::line_graphics;
     out.width = pc::vga::text_columns * cell_width;
     out.height = pc::vga::text_rows * cell_height;
     out.pixels.resize(out.width * out.height);
-    auto dac = DacColours();
-    std::array<std::uint32_t, 16> colour;
-    for (int i = 0; i < 16; ++i) colour[i] = dac[text_colour_to_dac[i]];
-    bool blink_on = (frame / (char_blink_frames / 2)) % 2 == 0;
-    bool cursor_phase = (frame / (cursor_blink_frames / 2)) % 2 == 0;
-    int cursor_start = s.crtc[pc::vga::crtc::cursor_start];
-    int cursor_end = s.crtc[pc::vga::crtc::cursor_end] & 0x1F;
-    bool cursor_on = cursor_phase && !(cursor_start & pc::vga::crtc::cursor_off);
-    int cursor_cell = pc::vga::CursorLocation(s);
-    cursor_start &= 0x1F;
+    const TextLook look = TextLookAt(frame);
+    const auto& colour = look.colours;
+    const bool blink_enabled = look.blink_enabled, blink_on = look.blink_on;
+    const bool cursor_on = look.cursor_on;
+    const int cursor_cell = look.cursor_cell, cursor_start = look.cursor_start,
+              cursor_end = look.cursor_end;
 
     for (int row = 0; row < pc::vga::text_rows; ++row) {
         for (int col = 0; col < pc::vga::text_columns; ++col) {
@@ -124,6 +118,22 @@ std::uint64_t Fnv(const std::uint8_t* data, std::size_t n, std::uint64_t h) {
 }
 
 }  // namespace
+
+TextLook TextLookAt(std::int64_t frame) {
+    const State& s = pc::vga::Display();
+    TextLook look;
+    auto dac = DacColours();
+    for (int i = 0; i < 16; ++i) look.colours[i] = dac[text_colour_to_dac[i]];
+    look.blink_enabled = s.attr[pc::vga::attr::mode_control] & pc::vga::attr::blink_enable;
+    look.blink_on = (frame / (char_blink_frames / 2)) % 2 == 0;
+    bool cursor_phase = (frame / (cursor_blink_frames / 2)) % 2 == 0;
+    int start = s.crtc[pc::vga::crtc::cursor_start];
+    look.cursor_on = cursor_phase && !(start & pc::vga::crtc::cursor_off);
+    look.cursor_cell = pc::vga::CursorLocation(s);
+    look.cursor_start = start & 0x1F;
+    look.cursor_end = s.crtc[pc::vga::crtc::cursor_end] & 0x1F;
+    return look;
+}
 
 void RenderFrame(std::int64_t now_us, Image& out) {
     const State& s = pc::vga::Display();

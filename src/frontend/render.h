@@ -2,6 +2,7 @@
 // (720x400 text with 9-dot cells, 320x200, 640x480), with blink and the cursor.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -14,6 +15,16 @@ struct Image {
 };
 
 void RenderFrame(std::int64_t now_us, Image& out);
+
+// How the text mode shows its cells at a frame: the sixteen text colours (RGBA) through the
+// attribute controller and the DAC, blink, and the cursor.
+struct TextLook {
+    std::array<std::uint32_t, 16> colours;
+    bool blink_enabled, blink_on;
+    bool cursor_on;  // shown at this frame
+    int cursor_cell, cursor_start, cursor_end;
+};
+TextLook TextLookAt(std::int64_t frame);
 
 // Scales `src` to width x height with nearest pixels into `dst` (rows `pitch` bytes apart);
 // a source row that lands on several output rows is drawn once and copied.

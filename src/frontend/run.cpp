@@ -33,6 +33,22 @@ bool ColoursWanted() {
     return isatty(STDOUT_FILENO) && !(no_colour && *no_colour);
 }
 
+// Without a display to open a window on, a run in a terminal shows the magazine there.
+bool TerminalWithoutDisplay() {
+    auto set = [](const char* name) {
+        const char* v = std::getenv(name);
+        return v && *v;
+    };
+    return !set("ORLEK_FRONTEND") && !set("DISPLAY") && !set("WAYLAND_DISPLAY") &&
+           isatty(STDIN_FILENO) && isatty(STDOUT_FILENO);
+}
+
+std::unique_ptr<FrontendHost> MakeHost(Settings settings) {
+    if (settings.headless) return MakeHeadlessHost(std::move(settings));
+    if (settings.terminal) return MakeTerminalHost(std::move(settings));
+    return MakeWindowHost(std::move(settings));
+}
+
 int LocalSecondsAfterMidnight() {
     std::time_t now = std::time(nullptr);
     std::tm local{};
@@ -58,8 +74,11 @@ int Run(int argc, char** argv, const std::function<void()>& program) {
     pc::terminal::UseColours(ColoursWanted());
     pc::timer::SetStartTimeOfDay(settings->clock_seconds >= 0 ? settings->clock_seconds
                                                               : LocalSecondsAfterMidnight());
-    std::unique_ptr<FrontendHost> host = settings->headless ? MakeHeadlessHost(std::move(*settings))
-                                                            : MakeWindowHost(std::move(*settings));
+    if (!settings->headless && !settings->terminal && TerminalWithoutDisplay()) {
+        settings->terminal = true;
+        std::fprintf(stderr, "orlek2: no display; showing the magazine in this terminal\n");
+    }
+    std::unique_ptr<FrontendHost> host = MakeHost(std::move(*settings));
     pc::SetHost(host.get());
     std::signal(SIGINT, OnSignal);
     std::signal(SIGTERM, OnSignal);

@@ -46,12 +46,18 @@ void EndIfStopRequested() {
 void AdvanceTo(std::int64_t t_us) {
     EndIfStopRequested();
     Host* host = CurrentHost();
+    bool stood_still = false;
     do {
-        // Split the step at the host's next event, so that a script key lands at its time.
+        // Split the step at the host's next event, so that a script key lands at its time. An
+        // event that is still "now" after the host synced at that time must not hold time
+        // still: the next step moves on by at least a microsecond.
         std::int64_t next = std::max(state.now_us, t_us);
-        if (host) next = std::min(next, std::max(state.now_us, host->NextEventUs()));
+        std::int64_t earliest = state.now_us + (stood_still ? 1 : 0);
+        if (host) next = std::min(next, std::max(earliest, host->NextEventUs()));
+        stood_still = next == state.now_us;
         StepTo(next);
         if (host) host->Sync(state.now_us);
+        EndIfStopRequested();
     } while (state.now_us < t_us);
 }
 
