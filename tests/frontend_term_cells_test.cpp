@@ -95,8 +95,10 @@ INSTANTIATE_TEST_SUITE_P(
                    {{0, {U'x', 0xFFFFFF, 0x0000AA}}, {11, {U'y', 0xFFFFFF, 0x0000AA}}},
                    8 + 1 + 5 + 1},
         EncodeCase{"ChangesOnEveryRow",
-                   {{0, {U'1', 0, 0x00AA00}}, {12, {U'2', 0, 0x00AA00}},
-                    {24, {U'3', 0, 0x00AA00}}, {36, {U'4', 0, 0x00AA00}}},
+                   {{0, {U'1', 0, 0x00AA00}},
+                    {12, {U'2', 0, 0x00AA00}},
+                    {24, {U'3', 0, 0x00AA00}},
+                    {36, {U'4', 0, 0x00AA00}}},
                    4 * 8 + 2 * 19 + 4},
         EncodeCase{"UnderlinedCursorCell", {{7, {U'a', 0xFFFFFF, 0x0000AA, true}}}, 8 + 1 + 8},
         EncodeCase{"HalfBlocksOfGraphics",
@@ -126,13 +128,14 @@ TEST_P(UnseenColour, IsNoChange) {
     EXPECT_EQ(out, "");
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cells, UnseenColour,
-    ::testing::Values(HiddenCase{"BlankForeground", {U' ', 0x111111, 0x2222AA},
-                                 {U' ', 0xFFFF00, 0x2222AA}},
-                      HiddenCase{"FullBlockBackground", {block, 0x111111, 0x2222AA},
-                                 {block, 0x111111, 0x00FF00}}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cells, UnseenColour,
+                         ::testing::Values(HiddenCase{"BlankForeground",
+                                                      {U' ', 0x111111, 0x2222AA},
+                                                      {U' ', 0xFFFF00, 0x2222AA}},
+                                           HiddenCase{"FullBlockBackground",
+                                                      {block, 0x111111, 0x2222AA},
+                                                      {block, 0x111111, 0x00FF00}}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // Blanks between changed cells are written with whatever foreground the pen has, so that a
 // row of blanks needs no colour change at all.

@@ -119,19 +119,20 @@ TEST_F(TimerTest, AHostWhoseNextEventIsAlwaysNowCannotHoldTimeStill) {
     pc::timer::AdvanceTo(50);
     EXPECT_EQ(pc::timer::NowUs(), 50);
     EXPECT_EQ(host.last_us, 50);
-    EXPECT_LE(host.syncs, 51);
+    EXPECT_LE(host.syncs, 2);
 }
 
 TEST_F(TimerTest, AStopRequestEndsAWaitOnAStuckHost) {
     StuckHost host;
-    host.stop_after = 3;
+    host.stop_after = 1;
     try {
         pc::timer::AdvanceTo(1'000'000);
         FAIL() << "the wait did not end";
     } catch (const pc::process::ExitRequest& e) {
         EXPECT_EQ(e.code, 128 + 15);
     }
-    EXPECT_EQ(host.syncs, 3);
+    EXPECT_EQ(host.syncs, 1);
+    EXPECT_EQ(pc::timer::NowUs(), 0);
 }
 
 }  // namespace

@@ -7,7 +7,7 @@ packages=(
     libsdl2-dev libxmp-dev libpng-dev libgif-dev zlib1g-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     console-setup-linux
-    xvfb
+    xvfb tmux
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -13,7 +13,7 @@ namespace frontend {
 
 struct Settings {
     bool headless = false;
-    bool terminal = false;             // ORLEK_FRONTEND=terminal
+    bool terminal = false;         // ORLEK_FRONTEND=terminal
     std::optional<Script> script;  // ORLEK_SCRIPT
     std::string shots = ".";       // ORLEK_SHOTS
     std::string audio_file;        // ORLEK_AUDIO

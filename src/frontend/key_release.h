@@ -46,8 +46,8 @@ private:
     struct Key {
         std::uint8_t scan_code;
         bool shift;
-        std::int64_t wall_us;  // when the terminal last sent it
-        std::int64_t seen_us;  // the same in machine time
+        std::int64_t wall_us;   // when the terminal last sent it
+        std::int64_t seen_us;   // the same in machine time
         bool released = false;  // its release event arrived
     };
 

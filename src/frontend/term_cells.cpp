@@ -58,8 +58,8 @@ void MoveTo(int row, int col, Pen& pen, std::string& out) {
 }
 
 bool PenFits(const Cell& c, const Pen& pen) {
-    return pen.known && pen.underline == c.underline &&
-           (c.ch == blank || pen.fg == c.fg) && (c.ch == full_block || pen.bg == c.bg);
+    return pen.known && pen.underline == c.underline && (c.ch == blank || pen.fg == c.fg) &&
+           (c.ch == full_block || pen.bg == c.bg);
 }
 
 }  // namespace

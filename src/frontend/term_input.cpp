@@ -28,17 +28,17 @@ struct CharKey {
 
 // The characters of the US layout that are not letters or digits.
 constexpr CharKey punctuation[] = {
-    {' ', "Space", false},       {'-', "Minus", false},       {'_', "Minus", true},
-    {'=', "Equal", false},       {'+', "Equal", true},        {'[', "BracketLeft", false},
-    {'{', "BracketLeft", true},  {']', "BracketRight", false}, {'}', "BracketRight", true},
-    {'\\', "Backslash", false},  {'|', "Backslash", true},    {';', "Semicolon", false},
-    {':', "Semicolon", true},    {'\'', "Quote", false},      {'"', "Quote", true},
-    {'`', "Backquote", false},   {'~', "Backquote", true},    {',', "Comma", false},
-    {'<', "Comma", true},        {'.', "Period", false},      {'>', "Period", true},
-    {'/', "Slash", false},       {'?', "Slash", true},        {'!', "Digit1", true},
-    {'@', "Digit2", true},       {'#', "Digit3", true},       {'$', "Digit4", true},
-    {'%', "Digit5", true},       {'^', "Digit6", true},       {'&', "Digit7", true},
-    {'*', "Digit8", true},       {'(', "Digit9", true},       {')', "Digit0", true},
+    {' ', "Space", false},      {'-', "Minus", false},        {'_', "Minus", true},
+    {'=', "Equal", false},      {'+', "Equal", true},         {'[', "BracketLeft", false},
+    {'{', "BracketLeft", true}, {']', "BracketRight", false}, {'}', "BracketRight", true},
+    {'\\', "Backslash", false}, {'|', "Backslash", true},     {';', "Semicolon", false},
+    {':', "Semicolon", true},   {'\'', "Quote", false},       {'"', "Quote", true},
+    {'`', "Backquote", false},  {'~', "Backquote", true},     {',', "Comma", false},
+    {'<', "Comma", true},       {'.', "Period", false},       {'>', "Period", true},
+    {'/', "Slash", false},      {'?', "Slash", true},         {'!', "Digit1", true},
+    {'@', "Digit2", true},      {'#', "Digit3", true},        {'$', "Digit4", true},
+    {'%', "Digit5", true},      {'^', "Digit6", true},        {'&', "Digit7", true},
+    {'*', "Digit8", true},      {'(', "Digit9", true},        {')', "Digit0", true},
 };
 
 constexpr std::string_view letters[] = {"KeyA", "KeyB", "KeyC", "KeyD", "KeyE", "KeyF", "KeyG",

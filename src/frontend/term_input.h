@@ -14,8 +14,8 @@ enum class KeyKind { press, repeat, release };
 struct TermEvent {
     enum class Type {
         key,
-        interrupt,  // Ctrl+C
-        suspend,    // Ctrl+Z, when the terminal sends it as a key
+        interrupt,          // Ctrl+C
+        suspend,            // Ctrl+Z, when the terminal sends it as a key
         releases_reported,  // the terminal answered that it reports key releases
     };
     Type type = Type::key;

@@ -183,8 +183,8 @@ FontLook LookOfFont(const pc::vga::State& s) {
         }
         f.blank[c] = blank;
         f.full[c] = full;
-        bool rom = std::memcmp(g, &assets::font_rom[c * pc::vga::glyph_rows],
-                               pc::vga::glyph_rows) == 0;
+        bool rom =
+            std::memcmp(g, &assets::font_rom[c * pc::vga::glyph_rows], pc::vga::glyph_rows) == 0;
         f.ch[c] = rom ? pc::code_page::cp866[c] : pc::code_page::cp437[c];
         if (f.ch[c] < 0x20) f.ch[c] = term::blank;
     }
@@ -470,8 +470,8 @@ private:
             for (int c = 0; c < w; ++c) {
                 std::uint32_t top = Rgb(scaled_[std::size_t(2 * r) * w + c]);
                 std::uint32_t bottom = Rgb(scaled_[std::size_t(2 * r + 1) * w + c]);
-                cells[std::size_t(r) * w + c] =
-                    top == bottom ? Cell{term::blank, top, top} : Cell{term::upper_half, top, bottom};
+                cells[std::size_t(r) * w + c] = top == bottom ? Cell{term::blank, top, top}
+                                                              : Cell{term::upper_half, top, bottom};
             }
         at = {w, (columns_ - w) / 2, (rows_ - h / 2) / 2};
         return cells;
@@ -483,9 +483,9 @@ private:
         shown_.clear();
         shown_at_ = {};
         pen_ = {};
-        std::string lines[2] = {"The terminal is " + std::to_string(columns_) + "x" +
-                                    std::to_string(rows_) + ".",
-                                "Please enlarge it to at least 80x25."};
+        std::string lines[2] = {
+            "The terminal is " + std::to_string(columns_) + "x" + std::to_string(rows_) + ".",
+            "Please enlarge it to at least 80x25."};
         out_ += "\x1b[0m\x1b[2J";
         int top = std::max(0, rows_ / 2 - 1);
         for (int i = 0; i < 2; ++i) {

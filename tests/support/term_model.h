@@ -55,8 +55,10 @@ struct Screen {
     void Put(char32_t ch) {
         if (row >= 0 && row < rows && col >= 0 && col < columns)
             At(row, col) = {ch, fg, bg, underline};
-        if (col < columns - 1) ++col;  // autowrap off: the last column keeps the cursor
-        else col = columns;
+        if (col < columns - 1)
+            ++col;  // autowrap off: the last column keeps the cursor
+        else
+            col = columns;
     }
 
     void Feed(std::string_view s) {
