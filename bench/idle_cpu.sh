@@ -1,61 +1,105 @@
 #!/usr/bin/env bash
-# CPU that a window run takes while it idles, measured under Xvfb. Builds nothing.
-#   bench/idle_cpu.sh [COMMAND [ARGS...]]
-# The default command is the magazine, build/orlek2, run in build/ beside its data file, idling
-# in its main menu; build/orlek_idle is a pulsing text screen made for this.
-# IDLE_SECONDS (default 10) is the measured time, IDLE_SETTLE (default 2) the time the program
-# gets to open its window first. The goal is at most 3% of one core.
+# What a window run costs while it idles, measured under Xvfb: CPU, wakeups a second (context
+# switches of all its threads), peak RSS, threads, and the time from start to its first frame
+# (the window shown). Builds only its small X watcher, bench/first_frame.c.
+#   bench/idle_cpu.sh [SCREEN...]
+# SCREEN is menu (the main menu), reader (the editorial in the article viewer, waiting for a
+# key) or dialog (the quit dialog); the default is all three. The magazine runs in a folder of
+# its own beside build/orlek#2.dat, with the music on: ORLEK#2.CFG chooses the Sound Blaster
+# (IDLE_SOUND=off chooses the silent device instead).
+# IDLE_SECONDS (default 10) is the measured time, after the screen has settled.
+# Goals for the menu with sound on: at most 0.7% of one core, at most 20 MB, first frame within
+# 60 ms.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-
-workdir=.
-script=/dev/null
-if [ $# -eq 0 ]; then
-    set -- ./orlek2
-    workdir=build
-    # A key ends the intro; the menu's reveal takes about six seconds more before it idles.
-    script=$(mktemp)
-    printf 'wait 2500\nkey Space\n' > "$script"
-    : "${IDLE_SETTLE:=12}"
-fi
+build=$(pwd)/build
 seconds=${IDLE_SECONDS:-10}
-settle=${IDLE_SETTLE:-2}
+sound=${IDLE_SOUND:-on}
+[ $# -gt 0 ] || set -- menu reader dialog
 command -v Xvfb >/dev/null || { echo "idle_cpu.sh: needs Xvfb (apt-get install xvfb)" >&2; exit 2; }
-[ -x "$workdir/$1" ] || command -v "$1" >/dev/null || { echo "idle_cpu.sh: no program $1" >&2; exit 2; }
+command -v cc >/dev/null || { echo "idle_cpu.sh: needs a C compiler" >&2; exit 2; }
+[ -x "$build/orlek2" ] || { echo "idle_cpu.sh: no $build/orlek2; build first" >&2; exit 2; }
 
 # A display number nobody uses.
 n=90
 while [ -e /tmp/.X$n-lock ] || [ -e /tmp/.X11-unix/X$n ]; do n=$((n + 1)); done
 Xvfb :$n -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
 xvfb=$!
+work=$(mktemp -d)
 program=
 cleanup() {
     [ -n "$program" ] && kill "$program" 2>/dev/null || true
     kill "$xvfb" 2>/dev/null || true
-    [ "$script" = /dev/null ] || rm -f "$script"
+    rm -rf "$work"
 }
 trap cleanup EXIT
+cc -O2 -o "$work/first_frame" bench/first_frame.c -lX11 ||
+    { echo "idle_cpu.sh: cannot build bench/first_frame.c (libx11-dev)" >&2; exit 2; }
 for _ in $(seq 50); do [ -e /tmp/.X11-unix/X$n ] && break; sleep 0.1; done
 
-(cd "$workdir" && DISPLAY=:$n ORLEK_FRONTEND=window ORLEK_SCRIPT="$script" exec "$@" >/dev/null 2>&1) &
-program=$!
-sleep "$settle"
+# ORLEK#2.CFG: device (3 Sound Blaster, 4 silent), card type, port, IRQ, DMA, rate, mode.
+device=3
+[ "$sound" = off ] && device=4
+printf "$(printf '\\x%02x\\x%02x' $device 0 0 0 0x20 2 7 0 1 0 0x44 0xAC 6 0)" >"$work/ORLEK#2.CFG"
+ln -s "$build/orlek#2.dat" "$work/"
 
-# utime + stime in clock ticks: fields 14 and 15 of /proc/PID/stat, counted after the
-# command name, which may hold spaces.
+# A key ends the intro; the menu's reveal takes about six seconds more before it idles.
+to_menu=$'wait 2500\nkey Space\nwait 6500\n'
+# Each screen: the script that reaches it and the machine time it needs to settle there.
+script_for() {
+    case $1 in
+        menu) printf '%s' "$to_menu" ;;
+        reader) printf '%skey Enter\nwait 3000\n' "$to_menu" ;;
+        dialog) printf '%skey Esc\nwait 2000\n' "$to_menu" ;;
+        *) echo "idle_cpu.sh: no screen '$1' (menu, reader, dialog)" >&2; exit 2 ;;
+    esac
+}
+settle_for() { case $1 in menu) echo 10 ;; *) echo 13 ;; esac; }
+
+# Fields of /proc: CPU ticks (utime + stime, after the command name, which may hold spaces),
+# context switches of every thread, peak RSS in kB.
 cpu_ticks() { sed 's/^.*) //' "/proc/$program/stat" | awk '{print $12 + $13}'; }
+switches() { cat /proc/$program/task/*/status 2>/dev/null | awk '/ctxt_switches/ {s += $2} END {print s}'; }
+peak_kb() { awk '/VmHWM/ {print $2}' "/proc/$program/status"; }
+threads() { ls "/proc/$program/task" | wc -l; }
 alive() { kill -0 "$program" 2>/dev/null; }
+now() { date +%s.%N; }
 
-alive || { echo "idle_cpu.sh: $* ended before the measurement" >&2; exit 1; }
-t0=$(cpu_ticks)
-w0=$(date +%s.%N)
-sleep "$seconds"
-alive || { echo "idle_cpu.sh: $* ended during the measurement" >&2; exit 1; }
-t1=$(cpu_ticks)
-w1=$(date +%s.%N)
-hz=$(getconf CLK_TCK)
-awk -v t="$((t1 - t0))" -v hz="$hz" -v w0="$w0" -v w1="$w1" -v cmd="$*" 'BEGIN {
-    cpu = t / hz; wall = w1 - w0
-    printf "%s: %.2f s CPU in %.2f s idle: %.1f%% of one core (goal at most 3%%)\n",
-        cmd, cpu, wall, 100 * cpu / wall
-}'
+measure() {  # SCREEN
+    script_for "$1" >"$work/script"
+    local start first="" t0 t1 s0 s1 w0 w1 peak watcher
+    # The first frame goes out as the window is mapped; the watcher sleeps until then.
+    rm -f "$work/mapped" "$work/ready"
+    DISPLAY=:$n "$work/first_frame" >"$work/mapped" 2>"$work/ready" &
+    watcher=$!
+    for _ in $(seq 100); do [ -s "$work/ready" ] && break; sleep 0.01; done
+    start=$(now)
+    (cd "$work" && DISPLAY=:$n ORLEK_FRONTEND=window ORLEK_SCRIPT="$work/script" \
+        exec "$build/orlek2" >/dev/null 2>"$work/stderr") &
+    program=$!
+    sleep "$(settle_for "$1")"
+    kill "$watcher" 2>/dev/null || true
+    wait "$watcher" 2>/dev/null || true
+    [ -s "$work/mapped" ] && first=$(awk '{printf "%.6f", $1 / 1000}' "$work/mapped")
+    alive || { echo "idle_cpu.sh: the $1 run ended early:" >&2; cat "$work/stderr" >&2; exit 1; }
+    t0=$(cpu_ticks) s0=$(switches) w0=$(now)
+    sleep "$seconds"
+    alive || { echo "idle_cpu.sh: the $1 run ended during the measurement" >&2; exit 1; }
+    t1=$(cpu_ticks) s1=$(switches) w1=$(now) peak=$(peak_kb)
+    local nthreads
+    nthreads=$(threads)
+    kill "$program"
+    wait "$program" 2>/dev/null || true
+    program=
+    awk -v t="$((t1 - t0))" -v hz="$(getconf CLK_TCK)" -v w0="$w0" -v w1="$w1" \
+        -v s="$((s1 - s0))" -v peak="$peak" -v start="$start" -v first="$first" \
+        -v screen="$1" -v sound="$sound" -v threads="$nthreads" 'BEGIN {
+        wall = w1 - w0
+        ff = first == "" ? "no window" : sprintf("%.0f ms", 1000 * (first - start))
+        printf "%-7s sound %-3s  CPU %5.2f%% of a core  %6.1f wakeups/s  peak RSS %5.1f MB  %2d threads  first frame %s\n",
+            screen, sound, 100 * t / hz / wall, s / wall, peak / 1024, threads, ff
+    }'
+}
+
+for screen in "$@"; do measure "$screen"; done
+echo "goals (menu, sound on): CPU <= 0.7%, peak RSS <= 20 MB, first frame <= 60 ms"

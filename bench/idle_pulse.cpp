@@ -3,6 +3,7 @@
 // register stays put, as with flashing off. bench/idle_cpu.sh measures it.
 #include <string>
 
+#include "frontend/hosts.h"
 #include "frontend/run.h"
 #include "pc/dos_program.h"
 #include "screen/console.h"
@@ -34,5 +35,5 @@ void PulseUntilEsc() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    return frontend::Run(argc, argv, PulseUntilEsc);
+    return frontend::Run(argc, argv, PulseUntilEsc, frontend::MakeWindowHost);
 }

@@ -2,7 +2,10 @@
 // every frame, until the headless runner stops it 60 s of machine time after its (empty)
 // script.
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <unistd.h>
 
+#include <cstdio>
 #include <ctime>
 
 #include "frontend/hosts.h"
@@ -13,6 +16,24 @@
 #include "screen/text.h"
 
 namespace {
+
+// The headless runner reports the end of its script on stderr; one line per run would drown
+// the benchmark's table.
+class QuietStderr {
+public:
+    QuietStderr() : saved_(dup(STDERR_FILENO)) {
+        std::fflush(stderr);
+        int null = open("/dev/null", O_WRONLY);
+        if (null >= 0) dup2(null, STDERR_FILENO), close(null);
+    }
+    ~QuietStderr() {
+        std::fflush(stderr);
+        if (saved_ >= 0) dup2(saved_, STDERR_FILENO), close(saved_);
+    }
+
+private:
+    int saved_;
+};
 
 double CpuSeconds() {
     timespec ts{};
@@ -43,6 +64,7 @@ void BM_HeadlessPulsingScreen(benchmark::State& state) {
         double cpu0 = CpuSeconds();
         int code = 0;
         try {
+            QuietStderr quiet;
             PulseForever();
         } catch (const pc::process::ExitRequest& e) {
             code = e.code;

@@ -1,6 +1,9 @@
 // Rendering one frame of each mode to RGBA, as the window and the shots do.
 #include <benchmark/benchmark.h>
 
+#include <functional>
+#include <vector>
+
 #include "frontend/render.h"
 #include "pc/host.h"
 #include "pc/ports.h"
@@ -75,6 +78,73 @@ void BM_FrameSignatureText(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(frontend::FrameSignature(0));
 }
 
+// Scaling the text picture to the window, as the window does for a whole frame.
+void Scale(benchmark::State& state, int width, int height) {
+    SetUpText();
+    frontend::Image image;
+    frontend::RenderFrame(0, image, {16, 8, 0, 0});
+    std::vector<std::uint8_t> window(std::size_t(width) * height * 4);
+    for (auto _ : state) {
+        frontend::ScaleNearest(image, width, height, window.data(), width * 4);
+        benchmark::DoNotOptimize(window.data());
+    }
+    state.SetItemsProcessed(state.iterations() * width * height);
+}
+void BM_ScaleTextTo960x720(benchmark::State& state) {
+    Scale(state, 960, 720);
+}
+void BM_ScaleTextTo1920x1440(benchmark::State& state) {
+    Scale(state, 1920, 1440);
+}
+
+// What the window does for each frame it presents, short of handing the rectangles to the
+// display: bring the cached picture up to date and scale the changed rows into a 960x720 view.
+void Present(benchmark::State& state, const std::function<void(int)>& change) {
+    SetUpText();
+    constexpr int width = 960, height = 720;
+    std::vector<std::uint8_t> window(std::size_t(width) * height * 4);
+    frontend::FrameCache cache;
+    const frontend::PixelOrder order{16, 8, 0, 0};
+    cache.Update(0, order);
+    std::int64_t rows = 0;
+    int n = 0;
+    for (auto _ : state) {
+        change(n++);
+        for (const frontend::RowBand& band : cache.Update(0, order)) {
+            frontend::RowBand out = frontend::ScaledRows(band, cache.image().height, height);
+            frontend::ScaleNearestRows(cache.image(), width, height, window.data(), width * 4,
+                                       out.first, out.last);
+            ++rows;
+        }
+        benchmark::DoNotOptimize(window.data());
+    }
+    state.counters["rows_per_frame"] = double(rows) / double(state.iterations());
+}
+// Nothing changed (a frame whose signature differs only in what the picture does not show).
+void BM_PresentIdleText(benchmark::State& state) {
+    Present(state, [](int) {});
+}
+// The main menu's pulse: one DAC register that a few cells show.
+void BM_PresentPulsingColour(benchmark::State& state) {
+    Present(state, [](int n) {
+        std::uint8_t* text = screen::TextScreen();
+        for (int i = 0; i < 2000; ++i) text[i * 2 + 1] = i < 80 ? 0x02 : 0x07;
+        screen::SetDacRegister(2, 0, std::uint8_t(n % 64), 0);
+    });
+}
+// Every cell changed: a screen scrolled or wiped in.
+void BM_PresentWholeText(benchmark::State& state) {
+    Present(state, [](int n) {
+        std::uint8_t* text = screen::TextScreen();
+        for (int i = 0; i < 2000; ++i) text[i * 2] = std::uint8_t(i + n);
+    });
+}
+
+BENCHMARK(BM_ScaleTextTo960x720)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ScaleTextTo1920x1440)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PresentIdleText)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PresentPulsingColour)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PresentWholeText)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RenderText720x400)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RenderMode19Chained)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RenderMode19Unchained)->Unit(benchmark::kMicrosecond);

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <string>
 #include <vector>
 
 #include "pc/host.h"
@@ -17,9 +18,23 @@
 #include "pictures/gif_decoder.h"
 #include "pictures/vesa.h"
 
+namespace {
+
+// The decoder reads its picture from the current directory: a folder of the run's own, gone
+// when the run ends.
+std::string work_dir;
+
+void RemoveWorkDir() {
+    std::error_code ignored;
+    std::filesystem::remove_all(work_dir, ignored);
+}
+
+}  // namespace
+
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    std::string dir = (std::filesystem::temp_directory_path() / "orlek-gif-fuzz-XXXXXX").string();
-    if (!mkdtemp(dir.data()) || chdir(dir.c_str()) != 0) std::abort();
+    work_dir = (std::filesystem::temp_directory_path() / "orlek-gif-fuzz-XXXXXX").string();
+    if (!mkdtemp(work_dir.data()) || chdir(work_dir.c_str()) != 0) std::abort();
+    std::atexit(RemoveWorkDir);
     pc::ResetMachine();
     return 0;
 }

@@ -441,3 +441,23 @@ TEST(DataFileTexts, BuildMadeACompleteDataFile) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(DataFileTool, PlaceholdersStandInForWhatIsNotMadeAndAreNamed) {
+    fs::remove(text("www.txt"));
+    ToolRun r = Tool({"build", "--texts", (dir / "texts").string(), "--item", "fuckd.s3m=@500",
+                      "--placeholders", "-o", out().string()});
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.out,
+              "orlek#2.dat: placeholders for galaxy.s3m spirit.gif chamber.gif scehne.gif "
+              "www.txt\n");
+    ToolRun item = Tool({"item", out().string(), "spirit.gif"});
+    EXPECT_EQ(item.out.substr(0, 6), "GIF87a") << item.err;
+    // Without the flag the same folder is refused.
+    ToolRun refused = Build({});
+    EXPECT_EQ(refused.code, 1);
+    EXPECT_THAT(refused.err, HasSubstr("www.txt: missing"));
+}
+
+}  // namespace

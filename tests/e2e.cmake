@@ -1,7 +1,7 @@
 # A small window program that idles in a pulsing text screen, for bench/idle_cpu.sh, and runs
 # of it that check how the frontends start and end.
 add_executable(orlek_idle ${CMAKE_SOURCE_DIR}/bench/idle_pulse.cpp)
-target_link_libraries(orlek_idle PRIVATE orlek_units orlek_frontend)
+target_link_libraries(orlek_idle PRIVATE orlek_units orlek_window)
 set_target_properties(orlek_idle PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
 
 # Headless with an empty script: the program idles, so the run stops 60 s of machine time on

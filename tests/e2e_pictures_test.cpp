@@ -38,6 +38,7 @@ constexpr int other_in_ms = 2500;   // five marquees of 24 frames
 constexpr int menu_back_ms = 3500;  // eight marquees of 24 frames
 constexpr int viewer_ms = 3000;
 constexpr int credits_ms = 90000;  // the whole end scroller
+constexpr int options_ms = 1500;
 
 std::string CellText(const Shot& s, int column, int row, int count) {
     std::string text;
@@ -121,8 +122,8 @@ TEST(E2ePictures, ChamberShowsAsGiflibDecodesItAndEscGoesBackOneScreenAtATime) {
     EXPECT_FALSE(e2e::fs::exists(run.dir / "chamber.gif"));
 }
 
-// The logo pages: the number follows Right and Left and stops at both ends; Esc gives the
-// gallery back as it was.
+// The logo pages: the number follows Right and Left and stops at both ends; the Esc that
+// closes the options box leaves the viewer open; Esc gives the gallery back as it was.
 TEST(E2ePictures, LogoPageNumbersFollowTheArrowsAndStopAtTheEnds) {
     e2e::Sandbox box;
     std::string script = e2e::ToMenu() + Keys("Down Down Down Down Enter") + Wait(gallery_in_ms) +
@@ -131,9 +132,10 @@ TEST(E2ePictures, LogoPageNumbersFollowTheArrowsAndStopAtTheEnds) {
                          TakeShot("left_on_first") + Keys("Right") + Wait(300) + TakeShot("p2") +
                          Keys("Right Right Right Right") + Wait(300) + TakeShot("p6") +
                          Keys("Right") + Wait(300) + TakeShot("right_on_last") + Keys("Left") +
-                         Wait(300) + TakeShot("p5") + Keys("Esc") + Wait(gallery_out_ms) +
-                         TakeShot("gallery_again") + Keys("Esc") + Wait(gallery_out_ms) +
-                         std::string(e2e::quit_script);
+                         Wait(300) + TakeShot("p5") + Keys("Tilde") + Wait(options_ms) +
+                         Keys("Esc") + Wait(options_ms) + TakeShot("after_options") + Keys("Esc") +
+                         Wait(gallery_out_ms) + TakeShot("gallery_again") + Keys("Esc") +
+                         Wait(gallery_out_ms) + std::string(e2e::quit_script);
     e2e::Outcome run = box.Run({.script = script});
     ASSERT_EQ(run.exit_code, 0) << run.err;
     for (auto [name, status] : {std::pair{"p1", "[01/06]"},
@@ -141,7 +143,8 @@ TEST(E2ePictures, LogoPageNumbersFollowTheArrowsAndStopAtTheEnds) {
                                 {"p2", "[02/06]"},
                                 {"p6", "[06/06]"},
                                 {"right_on_last", "[06/06]"},
-                                {"p5", "[05/06]"}}) {
+                                {"p5", "[05/06]"},
+                                {"after_options", "[05/06]"}}) {
         SHOT(shot, run, name);
         EXPECT_EQ(CellText(shot, 71, 25, 7), status) << name;
         EXPECT_EQ(CellText(shot, 33, 25, 30), "[~] - options  [arrows] - move") << name;

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstring>
+#include <functional>
 #include <vector>
 
 #include "frontend/render.h"
@@ -247,6 +248,58 @@ TEST_F(RenderTest, FrameSignatureFollowsBlinkAndCursorOnlyWhenShown) {
     PutCell(1, 1, 'b', 0x07);
     pc::bios::SetCursorShape(13, 14);
     EXPECT_NE(frontend::FrameSignature(TimeInFrame(7)), frontend::FrameSignature(TimeInFrame(8)));
+}
+
+// The cache redraws only what changed, and what it holds is always the whole frame.
+TEST_F(RenderTest, FrameCacheMatchesAFullRenderAndNamesOnlyTheChangedRows) {
+    const frontend::PixelOrder window_order{16, 8, 0, 0};  // X11's XRGB
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        std::vector<int> rows;  // the text rows reported changed; {-1}: a whole graphics frame
+    };
+    std::vector<int> all_rows(25);
+    for (int r = 0; r < 25; ++r) all_rows[r] = r;
+    const std::vector<Step> steps = {
+        {"first frame", [] {}, all_rows},
+        {"nothing", [] {}, {}},
+        {"one cell", [] { PutCell(5, 3, 'Z', 0x1F); }, {2}},
+        {"two rows", [] { PutCell(1, 1, 'a', 0x07), PutCell(80, 25, 'b', 0x4E); }, {0, 24}},
+        {"a colour only cell 5,3 shows", [] { screen::SetDacRegister(1, 9, 9, 9); }, {2}},
+        // From the top left corner to row 8, and its shape.
+        {"the cursor moves",
+         [] { pc::bios::SetCursorShape(6, 7), pc::bios::SetCursorPosition(9, 7); },
+         {0, 7}},
+        {"a new font", [] { screen::LoadFont(UniformFont(0x3C).data()); }, all_rows},
+        {"graphics", [] { screen::SetVideoMode(19); }, {-1}},
+        {"text again", [] { screen::SetVideoMode(3), PutCell(2, 2, 'q', 0x2A); }, all_rows},
+    };
+    frontend::FrameCache cache;
+    std::int64_t t = TimeInFrame(1);
+    for (const Step& step : steps) {
+        step.change();
+        const std::vector<frontend::RowBand>& bands = cache.Update(t, window_order);
+        Image full;
+        frontend::RenderFrame(t, full, window_order);
+        ASSERT_EQ(cache.image().pixels, full.pixels) << step.what;
+        std::vector<int> rows;
+        for (const auto& b : bands) rows.push_back(b.last - b.first == 16 ? b.first / 16 : -1);
+        EXPECT_EQ(rows, step.rows) << step.what;
+    }
+}
+
+TEST(ScaledRows, CoverEveryOutputRowOfTheBandAndNoOther) {
+    for (int height : {400, 720, 1000, 300, 16}) {
+        for (int first = 0; first < 400; first += 16) {
+            frontend::RowBand out = frontend::ScaledRows({first, first + 16}, 400, height);
+            for (int y = 0; y < height; ++y) {
+                int sy = y * 400 / height;
+                bool inside = sy >= first && sy < first + 16;
+                ASSERT_EQ(y >= out.first && y < out.last, inside)
+                    << "row " << y << " of " << height << ", band at " << first;
+            }
+        }
+    }
 }
 
 TEST(ScaleNearest, EveryOutputPixelIsItsNearestSourcePixel) {

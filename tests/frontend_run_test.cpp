@@ -227,3 +227,20 @@ TEST_F(RunTest, HeadlessClockStartsAtNoon) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(RunWithoutWindow, AProgramWithoutTheWindowLibraryRefusesTheWindowFrontend) {
+    testing_support::ScopedEnv frontend("ORLEK_FRONTEND", "window");
+    char name[] = "orlek2";
+    char* argv[] = {name};
+    bool ran = false;
+    testing::internal::CaptureStderr();
+    int code = frontend::Run(1, argv, [&] { ran = true; });
+    std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(code, 2);
+    EXPECT_FALSE(ran);
+    EXPECT_NE(err.find("ORLEK_FRONTEND=headless"), std::string::npos) << err;
+}
+
+}  // namespace

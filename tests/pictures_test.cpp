@@ -116,10 +116,21 @@ TEST(IntroPicture, HeaderRleAndPaletteFollowThePcxLayout) {
     auto pixels = decode_pcx_pixels(pcx, size);
     EXPECT_EQ(pixels.size(), 64000u);
     std::set<int> used(pixels.begin(), pixels.end());
-    EXPECT_GE(used.size(), 128u);
+    EXPECT_GE(used.size(), 24u) << "the intro is pixel art in a few ramps, but not that few";
     // Screen column 0 of the zoom is never drawn and shows entry 0: it must be black.
     const std::uint8_t* palette = pcx + size - 768;
     EXPECT_EQ(palette[0] | palette[1] | palette[2], 0);
+}
+
+// The PCX article gives the intro picture's size in bytes; it must be the picture we carry.
+TEST(IntroPicture, PcxArticleStatesItsSize) {
+    const auto text = read_file(std::string(ORLEK_SOURCE_DIR) + "/content/texts/pcx.txt");
+    const std::string article(text.begin(), text.end());
+    const std::string lead = "The intro picture of this issue: ";
+    const std::size_t at = article.find(lead);
+    ASSERT_NE(at, std::string::npos);
+    const std::string rest = article.substr(at + lead.size());
+    EXPECT_EQ(rest.substr(0, rest.find(' ')), std::to_string(assets::intro_pcx_size));
 }
 
 TEST(IntroPicture, EmbeddedCopyIsTheGeneratedFile) {

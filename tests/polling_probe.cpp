@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <string>
 
+#include "frontend/hosts.h"
 #include "frontend/run.h"
 #include "pc/dos_program.h"
 #include "pc/keyboard.h"
@@ -37,5 +38,5 @@ void Poll() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    return frontend::Run(argc, argv, Poll);
+    return frontend::Run(argc, argv, Poll, frontend::MakeWindowHost);
 }

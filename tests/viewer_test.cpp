@@ -26,8 +26,8 @@ struct Result {
     std::string output;  // stdout and stderr
 };
 
-Result View(const std::string& args) {
-    std::string cmd = std::string(ORLEK_BINARY_DIR) + "/orlek-view " + args + " 2>&1";
+Result View(const std::string& args, const std::string& env = "") {
+    std::string cmd = env + " " + std::string(ORLEK_BINARY_DIR) + "/orlek-view " + args + " 2>&1";
     std::FILE* p = popen(cmd.c_str(), "r");
     std::string out;
     char buf[4096];
@@ -264,5 +264,36 @@ INSTANTIATE_TEST_SUITE_P(
         BadInput{"second_output_unwritable", "--txt out.txt --wav nowhere/out.wav good.ans",
                  "nowhere/out.wav: No such file or directory"}),
     [](const ::testing::TestParamInfo<BadInput>& info) { return std::string(info.param.name); });
+
+}  // namespace
+
+namespace {
+
+// The keys, through the headless runner's key script: paging, the ends, the next file, Esc.
+TEST_F(ViewerTest, KeysPageThroughTheWholePictureAndTheFiles) {
+    std::string tall;
+    for (int i = 1; i <= 60; ++i) tall += "line " + std::to_string(i) + "\r\n";
+    Write("tall.ans", tall);
+    Write("next.ans", "the next file\r\n");
+    Write("keys.txt",
+          "wait 200\nshot top\nkey PgDn\nwait 100\nshot page\nkey Down Down\nwait 100\n"
+          "shot down\nkey End\nwait 100\nshot end\nkey Home\nwait 100\nshot home\nkey Space\n"
+          "wait 100\nshot next\nkey Left\nwait 100\nshot back\nkey Esc\n");
+    Result r = View("tall.ans next.ans", "ORLEK_FRONTEND=headless ORLEK_SCRIPT=keys.txt");
+    EXPECT_EQ(r.code, 0) << r.output;
+    auto first_line = [](const char* shot) {
+        std::string text = Read(std::string(shot) + ".txt");
+        std::string line = text.substr(0, text.find('\n'));
+        return line.substr(0, line.find_last_not_of(' ') + 1);
+    };
+    EXPECT_EQ(first_line("top"), "line 1");
+    EXPECT_EQ(first_line("page"), "line 26");
+    EXPECT_EQ(first_line("down"), "line 28");
+    // 60 rows: the last screen begins at row 36.
+    EXPECT_EQ(first_line("end"), "line 36");
+    EXPECT_EQ(first_line("home"), "line 1");
+    EXPECT_EQ(first_line("next"), "the next file");
+    EXPECT_EQ(first_line("back"), "line 1");
+}
 
 }  // namespace

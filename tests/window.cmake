@@ -11,7 +11,7 @@ set_tests_properties(e2e.window_survives_a_stall_and_ends_on_sigterm PROPERTIES
 
 # Polling loops under the window frontend end where they end headless.
 add_executable(orlek_polling_probe ${CMAKE_CURRENT_SOURCE_DIR}/polling_probe.cpp)
-target_link_libraries(orlek_polling_probe PRIVATE orlek_units orlek_frontend)
+target_link_libraries(orlek_polling_probe PRIVATE orlek_units orlek_window)
 set_target_properties(orlek_polling_probe PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
 add_test(NAME e2e.window_polling_ends_where_headless_does
     COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/window_polls.sh ${CMAKE_BINARY_DIR})

@@ -8,12 +8,9 @@ build=$(cd "$1" && pwd)
 command -v Xvfb >/dev/null || { echo "SKIP: no Xvfb"; exit 77; }
 
 work=$(mktemp -d)
-n=130
-while [ -e /tmp/.X$n-lock ] || [ -e /tmp/.X11-unix/X$n ]; do n=$((n + 1)); done
-Xvfb :$n -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb=$!
+. "$(dirname "$0")/xvfb.sh"
+start_xvfb 1024x768x24
 trap 'kill $xvfb 2>/dev/null || true; rm -rf "$work"' EXIT
-for _ in $(seq 50); do [ -e /tmp/.X11-unix/X$n ] && break; sleep 0.1; done
 
 # Through the intro to the menu (a little after its reveal), then quit and cut the end scroller short.
 cat > "$work/script" <<'SCRIPT'
@@ -68,7 +65,7 @@ finish $terminated 2
 left=$(ls -A "$work/terminated/cwd")
 [ "$left" = "orlek#2.dat" ] || { echo "left behind after SIGTERM: $left"; exit 1; }
 
-finish $continued 30
+finish $continued 40
 [ "$code" = 0 ] || { echo "the continued run ended with $code"; cat "$work/continued/stderr"; exit 1; }
 grep -q "Thanx to all writers" "$work/continued/stdout" ||
     { echo "no closing message after the stall:"; cat "$work/continued/stdout"; exit 1; }

@@ -256,14 +256,14 @@ void DrawStatusLine() {
 }
 
 void ShowArticle(const std::uint8_t* buffer, int lines, std::string_view title,
-                 std::string_view heading, std::string_view save_name) {
+                 std::string_view heading, std::string_view save_name, std::size_t text_bytes) {
     const std::string own_title(title), own_heading(heading), own_save_name(save_name);
     // The window needs 16 lines and the table holds 200.
     lines = std::clamp(lines, min_article_lines, max_article_lines);
     pc::memory::Block caller = pc::memory::GetMem(screen::screen_bytes);
     std::memcpy(caller.get(), screen::TextScreen(), screen::screen_bytes);
 
-    SplitLines(buffer, article_buffer_bytes, lines);
+    SplitLines(buffer, std::min(text_bytes, std::size_t(article_buffer_bytes)), lines);
     Pulse pulse;
     StartView(lines, 1);
     state.by_line = std::string(LineAt(0).substr(0, by_line_chars));

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "content/datafile.h"
+
 namespace content {
 
 inline constexpr int line_table_slots = 201;
@@ -18,9 +20,12 @@ void TakeLineTable();
 void FreeLineTable();
 
 // Shows the text in `buffer` (the article buffer) with its by-line and `lines` body lines;
-// returns on Esc or Enter with the caller's screen restored.
+// returns on Esc or Enter with the caller's screen restored. Lines are looked for in the first
+// `text_bytes` bytes only, so that a text with fewer lines than it claims shows empty lines
+// at its end rather than what an earlier text left in the buffer.
 void ShowArticle(const std::uint8_t* buffer, int lines, std::string_view title,
-                 std::string_view heading, std::string_view save_name);
+                 std::string_view heading, std::string_view save_name,
+                 std::size_t text_bytes = article_buffer_bytes);
 
 // Line 0 (the by-line) and lines 1 to `lines` of the text: each ends at a CR, line feeds are
 // skipped, characters past the slot's 255 are dropped. It reads no further than `size` bytes.

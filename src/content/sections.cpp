@@ -79,10 +79,18 @@ constexpr const ContentItem* ItemAt(std::uint32_t offset) {
     return nullptr;
 }
 
+// Compares offsets rather than pointers: GCC's null-pointer sanitizer makes a pointer test
+// no constant expression.
+constexpr bool IsAText(std::uint32_t offset) {
+    for (const ContentItem& item : content_directory)
+        if (item.offset == offset) return true;
+    return false;
+}
+
 constexpr bool EveryEntryIsAText() {
     for (const Section& section : sections)
         for (int i = 0; i < section.entries; ++i)
-            if (!ItemAt(section.list[std::size_t(i)].offset)) return false;
+            if (!IsAText(section.list[std::size_t(i)].offset)) return false;
     return true;
 }
 static_assert(EveryEntryIsAText());
@@ -156,7 +164,8 @@ void Open(const SectionEntry& entry) {
     const ContentItem& item = *ItemAt(entry.offset);
     if (entry.green) screen::SetDacRegister(2, 0, 42, 0);
     ReadBlock(RunHandle(), ArticleBuffer(), item.offset, item.length);
-    ShowArticle(ArticleBuffer(), item.lineCount, item.title, item.heading, item.saveName);
+    ShowArticle(ArticleBuffer(), item.lineCount, item.title, item.heading, item.saveName,
+                item.length);
     if (entry.green) screen::SetDacRegister(2, 21, 21, 21);
 }
 

@@ -37,6 +37,7 @@ public:
     }
 
     bool AudioOutputAvailable() override { return !audio_file_.empty(); }
+    bool HearsAudio() override { return !audio_file_.empty(); }
 
     void Close() override { wav_.Close(); }
 

@@ -29,12 +29,14 @@ public:
     virtual void Close() = 0;
     // The window's title (UTF-8); the headless runner has none.
     virtual void SetTitle(const std::string& /*utf8*/) {}
-    // Both frontends were started from a terminal: console text goes to stdout.
+    // Every frontend was started from a terminal: console text goes to stdout.
     void ConsoleText(std::string_view utf8, bool flush) override;
 };
 
 std::unique_ptr<FrontendHost> MakeHeadlessHost(Settings settings);
+// In the orlek_window library.
 std::unique_ptr<FrontendHost> MakeWindowHost(Settings settings);
+// The terminal frontend needs no SDL: it is in orlek_frontend.
 std::unique_ptr<FrontendHost> MakeTerminalHost(Settings settings);
 
 }  // namespace frontend

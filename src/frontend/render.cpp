@@ -1,5 +1,6 @@
 #include "frontend/render.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 
@@ -12,6 +13,8 @@ namespace {
 using pc::vga::State;
 
 constexpr int cell_height = 16;
+constexpr int columns = pc::vga::text_columns, rows = pc::vga::text_rows;
+constexpr int text_cells = pc::vga::text_cells;
 // The attribute controller's palette after a text mode set: colour 6 is DAC 20, 8-15 are
 // 56-63.
 constexpr std::array<int, 16> text_colour_to_dac = {0,  1,  2,  3,  4,  5,  20, 7,
@@ -19,15 +22,16 @@ constexpr std::array<int, 16> text_colour_to_dac = {0,  1,  2,  3,  4,  5,  20, 
 // Character blink runs at a 32-frame period, the cursor at 16.
 constexpr int char_blink_frames = 32, cursor_blink_frames = 16;
 
-std::uint32_t Rgba(const pc::dac::Rgb& c) {
+std::uint32_t Pixel(const pc::dac::Rgb& c, const frontend::PixelOrder& order) {
     auto up = [](std::uint8_t v) { return std::uint32_t((v << 2) | (v >> 4)); };
-    return up(c.r) | up(c.g) << 8 | up(c.b) << 16 | 0xFF000000u;
+    return up(c.r) << order.red_shift | up(c.g) << order.green_shift | up(c.b) << order.blue_shift |
+           order.opaque;
 }
 
-std::array<std::uint32_t, 256> DacColours() {
+std::array<std::uint32_t, 256> DacColours(const frontend::PixelOrder& order) {
     std::array<std::uint32_t, 256> out;
     const auto& regs = pc::dac::Registers();
-    for (int i = 0; i < 256; ++i) out[i] = Rgba(regs[i]);
+    for (int i = 0; i < 256; ++i) out[i] = Pixel(regs[i], order);
     return out;
 }
 
@@ -35,50 +39,92 @@ bool ScreenOff(const State& s) {
     return s.seq[pc::vga::seq::clocking_mode] & pc::vga::seq::screen_off;
 }
 
-void RenderText(const State& s, std::int64_t frame, Image& out) {
-    const int cell_width = s.seq[pc::vga::seq::clocking_mode] & pc::vga::seq::eight_dots ? 8 : 9;
-    const bool line_graphics = s.attr[pc::vga::attr::mode_control] & pc::vga::attr::line_graphics;
-    out.width = pc::vga::text_columns * cell_width;
-    out.height = pc::vga::text_rows * cell_height;
-    out.pixels.resize(out.width * out.height);
-    const TextLook look = TextLookAt(frame);
-    const auto& colour = look.colours;
-    const bool blink_enabled = look.blink_enabled, blink_on = look.blink_on;
-    const bool cursor_on = look.cursor_on;
-    const int cursor_cell = look.cursor_cell, cursor_start = look.cursor_start,
-              cursor_end = look.cursor_end;
+// What one text cell shows in a frame: everything its 9x16 pixels depend on.
+struct TextCell {
+    std::uint32_t fg, bg;
+    std::uint8_t ch;
+    std::int8_t cursor_start, cursor_end;
+};
 
-    for (int row = 0; row < pc::vga::text_rows; ++row) {
-        for (int col = 0; col < pc::vga::text_columns; ++col) {
-            int cell = row * pc::vga::text_columns + col;
-            std::uint8_t ch = s.text[cell * 2], attr = s.text[cell * 2 + 1];
-            // Without blink, bit 7 brightens the background instead.
-            std::uint32_t bg = colour[(attr >> 4) & (blink_enabled ? 7 : 15)];
-            std::uint32_t fg = colour[attr & 15];
-            if (blink_enabled && (attr & 0x80) && !blink_on) fg = bg;
-            // Line characters 192-223 carry their eighth column into the ninth.
-            bool wide = line_graphics && ch >= 0xC0 && ch <= 0xDF;
-            const std::uint8_t* glyph = &s.font[ch * pc::vga::glyph_rows];
-            for (int y = 0; y < cell_height; ++y) {
-                std::uint8_t bits = glyph[y];
-                // The cursor covers all nine columns of its scan lines, and only those.
-                bool nine = wide;
-                if (cursor_on && cell == cursor_cell && y >= cursor_start && y <= cursor_end)
-                    bits = 0xFF, nine = true;
-                std::uint32_t* p =
-                    &out.pixels[(row * cell_height + y) * out.width + col * cell_width];
-                for (int x = 0; x < 8; ++x) p[x] = (bits & (0x80 >> x)) ? fg : bg;
-                if (cell_width == 9) p[8] = (nine && (bits & 1)) ? fg : bg;
-            }
+// What the text mode's registers make of every cell: 8 or 9 dots wide, the ninth column of
+// line characters.
+struct TextLayout {
+    int cell_width;
+    bool line_graphics;
+    bool operator==(const TextLayout&) const = default;
+};
+
+TextLayout LayoutOf(const State& s) {
+    return {s.seq[pc::vga::seq::clocking_mode] & pc::vga::seq::eight_dots ? 8 : 9,
+            bool(s.attr[pc::vga::attr::mode_control] & pc::vga::attr::line_graphics)};
+}
+
+// The cells of the text screen as frame `frame` shows them, one call per cell.
+template <typename F>
+void ForEachTextCell(const State& s, std::int64_t frame, const frontend::PixelOrder& order, F f) {
+    const bool blink_enabled = s.attr[pc::vga::attr::mode_control] & pc::vga::attr::blink_enable;
+    auto dac = DacColours(order);
+    std::array<std::uint32_t, 16> colour;
+    for (int i = 0; i < 16; ++i) colour[i] = dac[text_colour_to_dac[i]];
+    bool blink_on = (frame / (char_blink_frames / 2)) % 2 == 0;
+    bool cursor_phase = (frame / (cursor_blink_frames / 2)) % 2 == 0;
+    int cursor_start = s.crtc[pc::vga::crtc::cursor_start];
+    int cursor_end = s.crtc[pc::vga::crtc::cursor_end] & 0x1F;
+    bool cursor_on = cursor_phase && !(cursor_start & pc::vga::crtc::cursor_off);
+    int cursor_cell = pc::vga::CursorLocation(s);
+    cursor_start &= 0x1F;
+    // Scan lines past the glyph's 16 never show.
+    bool cursor_shows = cursor_on && cursor_start < cell_height && cursor_start <= cursor_end;
+    for (int cell = 0; cell < text_cells; ++cell) {
+        std::uint8_t ch = s.text[cell * 2], attr = s.text[cell * 2 + 1];
+        // Without blink, bit 7 brightens the background instead.
+        std::uint32_t bg = colour[(attr >> 4) & (blink_enabled ? 7 : 15)];
+        std::uint32_t fg = colour[attr & 15];
+        if (blink_enabled && (attr & 0x80) && !blink_on) fg = bg;
+        TextCell c{fg, bg, ch, -1, -1};
+        if (cursor_shows && cell == cursor_cell) {
+            c.cursor_start = std::int8_t(cursor_start);
+            c.cursor_end = std::int8_t(std::min(cursor_end, cell_height - 1));
         }
+        f(cell, c);
     }
 }
 
-void RenderGraphics(const State& s, Image& out) {
+void DrawCell(const State& s, const TextLayout& layout, int cell, const TextCell& c, Image& out) {
+    int row = cell / columns, col = cell % columns;
+    // Line characters 192-223 carry their eighth column into the ninth.
+    bool wide = layout.line_graphics && c.ch >= 0xC0 && c.ch <= 0xDF;
+    const std::uint8_t* glyph = &s.font[c.ch * pc::vga::glyph_rows];
+    for (int y = 0; y < cell_height; ++y) {
+        std::uint8_t bits = glyph[y];
+        // The cursor covers all nine columns of its scan lines, and only those.
+        bool nine = wide;
+        if (y >= c.cursor_start && y <= c.cursor_end) bits = 0xFF, nine = true;
+        std::uint32_t* p =
+            &out.pixels[(row * cell_height + y) * out.width + col * layout.cell_width];
+        for (int x = 0; x < 8; ++x) p[x] = (bits & (0x80 >> x)) ? c.fg : c.bg;
+        if (layout.cell_width == 9) p[8] = (nine && (bits & 1)) ? c.fg : c.bg;
+    }
+}
+
+void SizeText(const TextLayout& layout, Image& out) {
+    out.width = columns * layout.cell_width;
+    out.height = rows * cell_height;
+    out.pixels.resize(out.width * out.height);
+}
+
+void RenderText(const State& s, std::int64_t frame, const frontend::PixelOrder& order, Image& out) {
+    TextLayout layout = LayoutOf(s);
+    SizeText(layout, out);
+    ForEachTextCell(s, frame, order,
+                    [&](int cell, const TextCell& c) { DrawCell(s, layout, cell, c, out); });
+}
+
+void RenderGraphics(const State& s, const frontend::PixelOrder& order, Image& out) {
     out.width = 320;
     out.height = 200;
     out.pixels.resize(320 * 200);
-    auto dac = DacColours();
+    auto dac = DacColours(order);
     bool chained = s.seq[pc::vga::seq::memory_mode] & pc::vga::seq::chain4;
     std::uint32_t start = s.crtc[pc::vga::crtc::start_high] << 8 | s.crtc[pc::vga::crtc::start_low];
     int line_bytes = s.crtc[pc::vga::crtc::offset] * 2;
@@ -97,11 +143,11 @@ void RenderGraphics(const State& s, Image& out) {
     }
 }
 
-void RenderVesa(const State& s, Image& out) {
+void RenderVesa(const State& s, const frontend::PixelOrder& order, Image& out) {
     out.width = 640;
     out.height = 480;
     out.pixels.resize(640 * 480);
-    auto dac = DacColours();
+    auto dac = DacColours(order);
     for (int i = 0; i < 640 * 480; ++i) out.pixels[i] = dac[s.vesa[i]];
 }
 
@@ -119,44 +165,74 @@ std::uint64_t Fnv(const std::uint8_t* data, std::size_t n, std::uint64_t h) {
 
 }  // namespace
 
-TextLook TextLookAt(std::int64_t frame) {
-    const State& s = pc::vga::Display();
-    TextLook look;
-    auto dac = DacColours();
-    for (int i = 0; i < 16; ++i) look.colours[i] = dac[text_colour_to_dac[i]];
-    look.blink_enabled = s.attr[pc::vga::attr::mode_control] & pc::vga::attr::blink_enable;
-    look.blink_on = (frame / (char_blink_frames / 2)) % 2 == 0;
-    bool cursor_phase = (frame / (cursor_blink_frames / 2)) % 2 == 0;
-    int start = s.crtc[pc::vga::crtc::cursor_start];
-    look.cursor_on = cursor_phase && !(start & pc::vga::crtc::cursor_off);
-    look.cursor_cell = pc::vga::CursorLocation(s);
-    look.cursor_start = start & 0x1F;
-    look.cursor_end = s.crtc[pc::vga::crtc::cursor_end] & 0x1F;
-    return look;
+void TextCellsAt(std::int64_t frame, std::vector<TextCellLook>& out, const PixelOrder& order) {
+    out.resize(text_cells);
+    ForEachTextCell(pc::vga::Display(), frame, order, [&](int cell, const TextCell& c) {
+        out[cell] = {c.fg, c.bg, c.ch, c.cursor_start, c.cursor_end};
+    });
 }
 
-void RenderFrame(std::int64_t now_us, Image& out) {
+void RenderFrame(std::int64_t now_us, Image& out, const PixelOrder& order) {
     const State& s = pc::vga::Display();
     switch (s.mode) {
         case pc::vga::Mode::text80x25:
-            RenderText(s, pc::vga::FrameAt(now_us), out);
+            RenderText(s, pc::vga::FrameAt(now_us), order, out);
             break;
         case pc::vga::Mode::graphics320x200:
-            RenderGraphics(s, out);
+            RenderGraphics(s, order, out);
             break;
         case pc::vga::Mode::vesa640x480:
-            RenderVesa(s, out);
+            RenderVesa(s, order, out);
             break;
     }
-    if (ScreenOff(s)) std::fill(out.pixels.begin(), out.pixels.end(), 0xFF000000u);
+    if (ScreenOff(s)) std::fill(out.pixels.begin(), out.pixels.end(), order.opaque);
+}
+
+const std::vector<RowBand>& FrameCache::Update(std::int64_t now_us, const PixelOrder& order) {
+    const State& s = pc::vga::Display();
+    changed_.clear();
+    if (s.mode != pc::vga::Mode::text80x25 || ScreenOff(s)) {
+        RenderFrame(now_us, image_, order);
+        changed_.push_back({0, image_.height});
+        valid_ = false;
+        return changed_;
+    }
+    TextLayout layout = LayoutOf(s);
+    bool all = !valid_ || order != order_ || image_.width != columns * layout.cell_width ||
+               image_.height != rows * cell_height || layout.line_graphics != line_graphics_ ||
+               !std::equal(font_.begin(), font_.end(), s.font.begin(), s.font.end());
+    if (all) {
+        SizeText(layout, image_);
+        line_graphics_ = layout.line_graphics;
+        cells_.assign(text_cells, Cell{});
+        font_.assign(s.font.begin(), s.font.end());
+        order_ = order;
+    }
+    std::array<bool, rows> changed_rows{};
+    ForEachTextCell(s, pc::vga::FrameAt(now_us), order, [&](int cell, const TextCell& c) {
+        Cell key{c.fg, c.bg, c.ch, c.cursor_start, c.cursor_end};
+        if (!all && key == cells_[cell]) return;
+        cells_[cell] = key;
+        DrawCell(s, layout, cell, c, image_);
+        changed_rows[cell / columns] = true;
+    });
+    valid_ = true;
+    for (int row = 0; row < rows; ++row)
+        if (changed_rows[row]) changed_.push_back({row * cell_height, (row + 1) * cell_height});
+    return changed_;
 }
 
 void ScaleNearest(const Image& src, int width, int height, std::uint8_t* dst, int pitch) {
+    ScaleNearestRows(src, width, height, dst, pitch, 0, height);
+}
+
+void ScaleNearestRows(const Image& src, int width, int height, std::uint8_t* dst, int pitch,
+                      int y_from, int y_to) {
     if (src.width <= 0 || src.height <= 0 || width <= 0 || height <= 0) return;
     std::vector<int> column(width);
     for (int x = 0; x < width; ++x) column[x] = int(std::int64_t(x) * src.width / width);
     int drawn = -1;
-    for (int y = 0; y < height; ++y) {
+    for (int y = std::max(y_from, 0); y < std::min(y_to, height); ++y) {
         auto* out = reinterpret_cast<std::uint32_t*>(dst + std::ptrdiff_t(y) * pitch);
         int sy = int(std::int64_t(y) * src.height / height);
         if (sy == drawn) {
@@ -167,6 +243,14 @@ void ScaleNearest(const Image& src, int width, int height, std::uint8_t* dst, in
         for (int x = 0; x < width; ++x) out[x] = in[column[x]];
         drawn = sy;
     }
+}
+
+RowBand ScaledRows(RowBand band, int src_height, int height) {
+    // Output row y shows source row floor(y * src_height / height).
+    auto first_showing = [&](int sy) {
+        return int((std::int64_t(sy) * height + src_height - 1) / src_height);
+    };
+    return {first_showing(band.first), first_showing(band.last)};
 }
 
 std::uint64_t FrameSignature(std::int64_t now_us) {

@@ -2,7 +2,6 @@
 // (720x400 text with 9-dot cells, 320x200, 640x480), with blink and the cursor.
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -14,21 +13,66 @@ struct Image {
     std::vector<std::uint32_t> pixels;
 };
 
-void RenderFrame(std::int64_t now_us, Image& out);
-
-// How the text mode shows its cells at a frame: the sixteen text colours (RGBA) through the
-// attribute controller and the DAC, blink, and the cursor.
-struct TextLook {
-    std::array<std::uint32_t, 16> colours;
-    bool blink_enabled, blink_on;
-    bool cursor_on;  // shown at this frame
-    int cursor_cell, cursor_start, cursor_end;
+// Where the three 8-bit channels sit in a 32-bit pixel, and the bits that make it opaque. The
+// default is RGBA in memory order (PNG); a window draws in its own order, so that nothing
+// converts the pixels on their way to the screen.
+struct PixelOrder {
+    int red_shift = 0, green_shift = 8, blue_shift = 16;
+    std::uint32_t opaque = 0xFF000000u;
+    bool operator==(const PixelOrder&) const = default;
 };
-TextLook TextLookAt(std::int64_t frame);
+
+void RenderFrame(std::int64_t now_us, Image& out, const PixelOrder& order = {});
+
+// A text cell as frame `frame` shows it, blink applied: its character, its colours in `order`
+// and the cursor's scan lines in it (-1 for none).
+struct TextCellLook {
+    std::uint32_t fg, bg;
+    std::uint8_t ch;
+    int cursor_start, cursor_end;
+};
+void TextCellsAt(std::int64_t frame, std::vector<TextCellLook>& out, const PixelOrder& order);
+
+// Source pixel rows [first, last) of a frame.
+struct RowBand {
+    int first, last;
+};
+
+// Draws successive frames into one image, redrawing in the text mode only the cells whose
+// pixels changed (character, colours, cursor), so that an idle screen costs next to nothing
+// and a pulsing colour costs only the cells that show it.
+class FrameCache {
+public:
+    // Brings image() up to now_us; returns the changed rows, one band per changed text row,
+    // or the whole frame in the other modes and after Invalidate().
+    const std::vector<RowBand>& Update(std::int64_t now_us, const PixelOrder& order);
+    const Image& image() const { return image_; }
+    void Invalidate() { valid_ = false; }
+
+private:
+    struct Cell {
+        std::uint32_t fg = 0, bg = 0;
+        std::uint8_t ch = 0;
+        std::int8_t cursor_start = -1, cursor_end = -1;  // -1: no cursor lines in the cell
+        bool operator==(const Cell&) const = default;
+    };
+    Image image_;
+    std::vector<Cell> cells_;
+    std::vector<std::uint8_t> font_;
+    PixelOrder order_;
+    bool line_graphics_ = false;
+    bool valid_ = false;
+    std::vector<RowBand> changed_;
+};
 
 // Scales `src` to width x height with nearest pixels into `dst` (rows `pitch` bytes apart);
 // a source row that lands on several output rows is drawn once and copied.
 void ScaleNearest(const Image& src, int width, int height, std::uint8_t* dst, int pitch);
+// The same for output rows [y_from, y_to) only; `dst` is still the first output row.
+void ScaleNearestRows(const Image& src, int width, int height, std::uint8_t* dst, int pitch,
+                      int y_from, int y_to);
+// The output rows that source rows `band` land on when `src_height` rows scale to `height`.
+RowBand ScaledRows(RowBand band, int src_height, int height);
 
 // A cheap fingerprint of everything RenderFrame reads at now_us; equal fingerprints draw equal
 // frames, so a window can skip unchanged ones.

@@ -43,12 +43,6 @@ bool TerminalWithoutDisplay() {
            isatty(STDIN_FILENO) && isatty(STDOUT_FILENO);
 }
 
-std::unique_ptr<FrontendHost> MakeHost(Settings settings) {
-    if (settings.headless) return MakeHeadlessHost(std::move(settings));
-    if (settings.terminal) return MakeTerminalHost(std::move(settings));
-    return MakeWindowHost(std::move(settings));
-}
-
 int LocalSecondsAfterMidnight() {
     std::time_t now = std::time(nullptr);
     std::tm local{};
@@ -63,9 +57,17 @@ void FrontendHost::ConsoleText(std::string_view utf8, bool flush) {
     if (flush) std::fflush(stdout);
 }
 
-int Run(int argc, char** argv, const std::function<void()>& program) {
+int Run(int argc, char** argv, const std::function<void()>& program, WindowFactory make_window) {
     std::string error;
     std::optional<Settings> settings = ReadSettings(error);
+    if (settings && !settings->headless && !settings->terminal && TerminalWithoutDisplay()) {
+        settings->terminal = true;
+        std::fprintf(stderr, "orlek2: no display; showing the magazine in this terminal\n");
+    }
+    if (settings && !settings->headless && !settings->terminal && !make_window) {
+        settings.reset();
+        error = "this program has no window; run it with ORLEK_FRONTEND=headless";
+    }
     if (!settings) {
         std::fprintf(stderr, "orlek2: %s\n", error.c_str());
         return 2;
@@ -74,11 +76,10 @@ int Run(int argc, char** argv, const std::function<void()>& program) {
     pc::terminal::UseColours(ColoursWanted());
     pc::timer::SetStartTimeOfDay(settings->clock_seconds >= 0 ? settings->clock_seconds
                                                               : LocalSecondsAfterMidnight());
-    if (!settings->headless && !settings->terminal && TerminalWithoutDisplay()) {
-        settings->terminal = true;
-        std::fprintf(stderr, "orlek2: no display; showing the magazine in this terminal\n");
-    }
-    std::unique_ptr<FrontendHost> host = MakeHost(std::move(*settings));
+    std::unique_ptr<FrontendHost> host = settings->headless ? MakeHeadlessHost(std::move(*settings))
+                                         : settings->terminal
+                                             ? MakeTerminalHost(std::move(*settings))
+                                             : make_window(std::move(*settings));
     pc::SetHost(host.get());
     std::signal(SIGINT, OnSignal);
     std::signal(SIGTERM, OnSignal);

@@ -161,10 +161,6 @@ void OnCrash(int sig) {
 
 constexpr int crash_signals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
 
-std::uint32_t Rgb(std::uint32_t rgba) {
-    return (rgba & 0xFF) << 16 | (rgba & 0xFF00) | (rgba >> 16 & 0xFF);
-}
-
 // What the font draws for each character: nothing, a full block, or a glyph; and whether the
 // glyph is the ROM font's (code page 866) or the magazine's (437).
 struct FontLook {
@@ -191,29 +187,29 @@ FontLook LookOfFont(const pc::vga::State& s) {
     return f;
 }
 
+// Colours as the cells carry them: 0xRRGGBB.
+constexpr PixelOrder rgb_order{16, 8, 0, 0};
+
 std::vector<Cell> TextCells(std::int64_t frame) {
-    const pc::vga::State& s = pc::vga::Display();
-    const TextLook look = TextLookAt(frame);
-    const FontLook font = LookOfFont(s);
-    std::vector<Cell> cells(pc::vga::text_cells);
-    for (int i = 0; i < pc::vga::text_cells; ++i) {
-        std::uint8_t ch = s.text[i * 2], attr = s.text[i * 2 + 1];
-        std::uint32_t bg = Rgb(look.colours[(attr >> 4) & (look.blink_enabled ? 7 : 15)]);
-        std::uint32_t fg = Rgb(look.colours[attr & 15]);
-        if (look.blink_enabled && (attr & 0x80) && !look.blink_on) fg = bg;
+    const FontLook font = LookOfFont(pc::vga::Display());
+    std::vector<TextCellLook> looks;
+    TextCellsAt(frame, looks, rgb_order);
+    std::vector<Cell> cells(looks.size());
+    for (std::size_t i = 0; i < looks.size(); ++i) {
+        const TextCellLook& l = looks[i];
         Cell& c = cells[i];
-        if (font.blank[ch] || fg == bg)
-            c = {term::blank, bg, bg};
-        else if (font.full[ch])
-            c = {term::full_block, fg, fg};
+        if (font.blank[l.ch] || l.fg == l.bg)
+            c = {term::blank, l.bg, l.bg};
+        else if (font.full[l.ch])
+            c = {term::full_block, l.fg, l.fg};
         else
-            c = {font.ch[ch], fg, bg};
-        if (look.cursor_on && i == look.cursor_cell && look.cursor_start <= look.cursor_end) {
+            c = {font.ch[l.ch], l.fg, l.bg};
+        if (l.cursor_start >= 0) {
             // A cursor in the lower half of the cell underlines it; a taller one fills it.
-            if (look.cursor_start >= pc::vga::glyph_rows / 2)
-                c = {c.ch, fg, c.bg, true};
+            if (l.cursor_start >= pc::vga::glyph_rows / 2)
+                c = {c.ch, l.fg, c.bg, true};
             else
-                c = {term::full_block, fg, fg};
+                c = {term::full_block, l.fg, l.fg};
         }
     }
     return cells;
@@ -458,7 +454,7 @@ private:
 
     // The picture scaled to the largest 4:3 area of half-block pixels that fits, centred.
     std::vector<Cell> GraphicsCells(std::int64_t now_us, term::Placement& at) {
-        RenderFrame(now_us, image_);
+        RenderFrame(now_us, image_, rgb_order);
         int w = std::min(columns_, rows_ * 2 * 4 / 3);
         int h = std::min(rows_ * 2, w * 3 / 4) & ~1;
         w = std::max(1, w);
@@ -468,8 +464,8 @@ private:
         std::vector<Cell> cells(std::size_t(w) * (h / 2));
         for (int r = 0; r < h / 2; ++r)
             for (int c = 0; c < w; ++c) {
-                std::uint32_t top = Rgb(scaled_[std::size_t(2 * r) * w + c]);
-                std::uint32_t bottom = Rgb(scaled_[std::size_t(2 * r + 1) * w + c]);
+                std::uint32_t top = scaled_[std::size_t(2 * r) * w + c];
+                std::uint32_t bottom = scaled_[std::size_t(2 * r + 1) * w + c];
                 cells[std::size_t(r) * w + c] = top == bottom ? Cell{term::blank, top, top}
                                                               : Cell{term::upper_half, top, bottom};
             }

@@ -1,6 +1,6 @@
 // The window frontend: SDL2 video and audio. Machine time follows the wall clock; the display
-// keeps 4:3 whatever the mode, scaled sharply; Alt+Enter toggles full screen and F12 writes a
-// PNG screen shot into the current directory.
+// keeps 4:3 whatever the mode, scaled with nearest pixels; Alt+Enter toggles full screen and F12
+// writes a PNG screen shot into the current directory.
 #include <SDL.h>
 #include <dlfcn.h>
 
@@ -36,7 +36,7 @@ constexpr std::int64_t min_sleep_us = 1000;
 constexpr std::int64_t input_poll_us = 10000;
 // No single wait in the event queue is longer, so that a stop request is seen in time.
 constexpr std::int64_t max_wait_ms = 100;
-constexpr int audio_prefill_ms = 60;
+constexpr int audio_prefill_ms = 100;
 constexpr std::uint32_t max_queued_audio_bytes =
     pc::audio::output_rate_hz * 4 / 2;  // half a second
 
@@ -114,17 +114,15 @@ public:
     }
 
     bool AudioOutputAvailable() override { return OpenAudio() || !settings_.audio_file.empty(); }
+    // Asked first when something sounds: a card chosen by the configuration file opens the
+    // device only then.
+    bool HearsAudio() override { return OpenAudio() || !settings_.audio_file.empty(); }
 
     void Close() override {
         wav_.Close();
         if (audio_) SDL_CloseAudioDevice(audio_);
         audio_ = 0;
-        if (texture_) SDL_DestroyTexture(texture_);
-        if (scaled_) SDL_DestroyTexture(scaled_);
-        if (renderer_) SDL_DestroyRenderer(renderer_);
         if (window_) SDL_DestroyWindow(window_);
-        texture_ = scaled_ = nullptr;
-        renderer_ = nullptr;
         window_ = nullptr;
         if (sdl_started_) SDL_Quit();
         sdl_started_ = false;
@@ -149,9 +147,22 @@ private:
         want.freq = pc::audio::output_rate_hz;
         want.format = AUDIO_S16SYS;
         want.channels = 2;
-        want.samples = 1024;
+        // About 93 ms a buffer: the audio thread wakes 11 times a second, and menu music
+        // does not mind the latency.
+        want.samples = 4096;
         audio_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
-        if (!audio_) return audio_failed_ = true, false;
+        // SDL's dummy and disk drivers play to nobody.
+        const char* driver = SDL_GetCurrentAudioDriver();
+        if (audio_ && driver &&
+            (std::strcmp(driver, "dummy") == 0 || std::strcmp(driver, "disk") == 0)) {
+            SDL_CloseAudioDevice(audio_);
+            audio_ = 0;
+        }
+        if (!audio_) {
+            // Without a device the sound libraries and their threads would only sit there.
+            SDL_QuitSubSystem(SDL_INIT_AUDIO);
+            return audio_failed_ = true, false;
+        }
         // A little silence ahead, so that the device never starves between two frames.
         std::vector<std::uint8_t> silence(pc::audio::output_rate_hz * 4 * audio_prefill_ms / 1000,
                                           0);
@@ -169,25 +180,12 @@ private:
         return (d == "offscreen" || d == "dummy") && !std::getenv("SDL_VIDEODRIVER");
     }
 
-    // Whether the renderer's OpenGL is a software rasteriser. A renderer the user chose with
-    // SDL_RENDER_DRIVER is kept.
-    bool RendersOnTheCpu() {
-        SDL_RendererInfo info;
-        if (std::getenv("SDL_RENDER_DRIVER") || SDL_GetRendererInfo(renderer_, &info) != 0)
-            return false;
-        if (std::strncmp(info.name, "opengl", 6) != 0) return false;
-        constexpr unsigned gl_renderer = 0x1F01;
-        using GetString = const unsigned char* (*)(unsigned);
-        auto get_string = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
-        auto name = get_string ? reinterpret_cast<const char*>(get_string(gl_renderer)) : nullptr;
-        if (!name) return false;
-        for (const char* soft : {"llvmpipe", "softpipe", "Software Rasterizer", "SWR"})
-            if (std::strstr(name, soft)) return true;
-        return false;
-    }
-
     void OpenWindow() {
         if (window_) return;
+        // The picture is scaled here and goes to the window's own surface (shared memory
+        // under X11): nothing to gain from a GPU for a 720x400 picture, and SDL must not load
+        // OpenGL to find out whether there is one.
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
         bool started = StartSdl(SDL_INIT_VIDEO);
         if (!started || OnlyInvisibleDisplay()) {
             std::fprintf(stderr,
@@ -197,107 +195,79 @@ private:
             pc::process::Exit(1);
         }
         window_ = SDL_CreateWindow(title_.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                   960, 720, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
-        if (window_) renderer_ = SDL_CreateRenderer(window_, -1, 0);
-        if (renderer_ && RendersOnTheCpu()) {
-            // OpenGL without a GPU (llvmpipe, as under Xvfb) costs far more CPU per frame than
-            // SDL's own software renderer drawing into the X11 window directly.
-            SDL_DestroyRenderer(renderer_);
-            SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-            renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
-            software_ = true;
-        }
-        if (!window_ || !renderer_) {
+                                   960, 720, SDL_WINDOW_RESIZABLE);
+        if (!window_ || !Surface()) {
             std::fprintf(stderr,
                          "orlek2: cannot open a window (%s); run it headless with "
                          "ORLEK_FRONTEND=headless\n",
                          SDL_GetError());
             pc::process::Exit(1);
         }
-        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-        SDL_RenderClear(renderer_);
-        SDL_RenderPresent(renderer_);
+        Clear(nullptr);
+        SDL_UpdateWindowSurface(window_);
+    }
+
+    // The window's surface; a new one after the window changed size.
+    SDL_Surface* Surface() {
+        SDL_Surface* surface = SDL_GetWindowSurface(window_);
+        if (surface && surface->format->BytesPerPixel != 4) {
+            std::fprintf(stderr, "orlek2: the display needs 32-bit pixels\n");
+            pc::process::Exit(1);
+        }
+        return surface;
+    }
+
+    void Clear(SDL_Surface* surface) {
+        if (!surface) surface = Surface();
+        if (surface) SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
     }
 
     // The largest 4:3 rectangle that fits the window, centred.
-    SDL_Rect Viewport() {
-        int w, h;
-        SDL_GetRendererOutputSize(renderer_, &w, &h);
+    static SDL_Rect Viewport(const SDL_Surface* surface) {
+        int w = surface->w, h = surface->h;
         int vw = std::min(w, h * 4 / 3), vh = std::min(h, w * 3 / 4);
         return {(w - vw) / 2, (h - vh) / 2, vw, vh};
     }
 
-    void EnsureTextures(int w, int h, const SDL_Rect& view) {
-        if (!texture_ || w != tex_w_ || h != tex_h_) {
-            if (texture_) SDL_DestroyTexture(texture_);
-            texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ABGR8888,
-                                         SDL_TEXTUREACCESS_STREAMING, w, h);
-            SDL_SetTextureScaleMode(texture_, SDL_ScaleModeNearest);
-            tex_w_ = w;
-            tex_h_ = h;
-        }
-        // Sharp scaling: blow the picture up by whole numbers with nearest pixels, then let a
-        // linear filter take it the rest of the way, so that no pixel row looks doubled.
-        int kx = std::max(1, (view.w + w - 1) / w), ky = std::max(1, (view.h + h - 1) / h);
-        if (!scaled_ || kx * w != scaled_w_ || ky * h != scaled_h_) {
-            if (scaled_) SDL_DestroyTexture(scaled_);
-            scaled_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ABGR8888,
-                                        SDL_TEXTUREACCESS_TARGET, kx * w, ky * h);
-            if (scaled_) SDL_SetTextureScaleMode(scaled_, SDL_ScaleModeLinear);
-            scaled_w_ = kx * w;
-            scaled_h_ = ky * h;
-        }
-    }
-
-    void Present(std::int64_t now_us, bool force = false) {
+    // Draws what changed since the last frame: in the text mode one rectangle for each text
+    // row with a changed cell, scaled straight into the window's surface.
+    void Present(std::int64_t now_us, bool whole = false) {
         std::uint64_t sig = FrameSignature(now_us);
-        if (!force && sig == last_signature_) return;
+        if (!whole && sig == last_signature_) return;
         last_signature_ = sig;
-        RenderFrame(now_us, image_);
-        SDL_Rect view = Viewport();
-        if (software_) {
-            PresentScaledHere(view, force);
-            return;
+        SDL_Surface* surface = Surface();
+        if (!surface) return;
+        const SDL_PixelFormat* f = surface->format;
+        PixelOrder order{f->Rshift, f->Gshift, f->Bshift, f->Amask};
+        SDL_Rect view = Viewport(surface);
+        const Image& before = cache_.image();
+        int width = before.width, height = before.height;
+        if (whole || view.w != view_.w || view.h != view_.h || view.x != view_.x ||
+            view.y != view_.y) {
+            whole = true;
+            cache_.Invalidate();
+            Clear(surface);
         }
-        EnsureTextures(image_.width, image_.height, view);
-        SDL_UpdateTexture(texture_, nullptr, image_.pixels.data(), image_.width * 4);
-        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-        SDL_RenderClear(renderer_);
-        bool exact = view.w % image_.width == 0 && view.h % image_.height == 0;
-        if (scaled_ && !exact && SDL_SetRenderTarget(renderer_, scaled_) == 0) {
-            SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
-            SDL_SetRenderTarget(renderer_, nullptr);
-            SDL_RenderCopy(renderer_, scaled_, nullptr, &view);
-        } else {
-            SDL_RenderCopy(renderer_, texture_, nullptr, &view);
+        view_ = view;
+        const std::vector<RowBand>& bands = cache_.Update(now_us, order);
+        const Image& image = cache_.image();
+        if (image.width != width || image.height != height) whole = true;
+        if (bands.empty() || view.w <= 0 || view.h <= 0) return;
+        if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
+        auto* origin = static_cast<std::uint8_t*>(surface->pixels) +
+                       std::ptrdiff_t(view.y) * surface->pitch + view.x * 4;
+        rects_.clear();
+        for (const RowBand& band : bands) {
+            RowBand rows = ScaledRows(band, image.height, view.h);
+            ScaleNearestRows(image, view.w, view.h, origin, surface->pitch, rows.first, rows.last);
+            if (rows.last > rows.first)
+                rects_.push_back({view.x, view.y + rows.first, view.w, rows.last - rows.first});
         }
-        SDL_RenderPresent(renderer_);
-    }
-
-    // Without a GPU the picture is scaled here, once, straight into a texture of the view's
-    // size, so that SDL only has to copy it: the sharp two-pass scaling, or even SDL's own
-    // stretch, costs several times the CPU.
-    void PresentScaledHere(const SDL_Rect& view, bool whole_window) {
-        if (!texture_ || view.w != tex_w_ || view.h != tex_h_) {
-            if (texture_) SDL_DestroyTexture(texture_);
-            texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ABGR8888,
-                                         SDL_TEXTUREACCESS_STREAMING, view.w, view.h);
-            tex_w_ = view.w;
-            tex_h_ = view.h;
-            whole_window = true;
-        }
-        void* pixels = nullptr;
-        int pitch = 0;
-        if (!texture_ || SDL_LockTexture(texture_, nullptr, &pixels, &pitch) != 0) return;
-        ScaleNearest(image_, view.w, view.h, static_cast<std::uint8_t*>(pixels), pitch);
-        SDL_UnlockTexture(texture_);
-        if (whole_window) {
-            // The bars around a 4:3 view need drawing only when the window changed.
-            SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-            SDL_RenderClear(renderer_);
-        }
-        SDL_RenderCopy(renderer_, texture_, nullptr, &view);
-        SDL_RenderPresent(renderer_);
+        if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+        if (whole)
+            SDL_UpdateWindowSurface(window_);
+        else if (!rects_.empty())
+            SDL_UpdateWindowSurfaceRects(window_, rects_.data(), int(rects_.size()));
     }
 
     void Screenshot(std::int64_t now_us) {
@@ -404,14 +374,12 @@ private:
     ScriptPlayer player_;
     Clock::time_point origin_;
     WavRecorder wav_;
-    bool sdl_started_ = false, audio_failed_ = false, software_ = false, poll_now_ = false;
+    bool sdl_started_ = false, audio_failed_ = false, poll_now_ = false;
     SDL_AudioDeviceID audio_ = 0;
     SDL_Window* window_ = nullptr;
-    SDL_Renderer* renderer_ = nullptr;
-    SDL_Texture* texture_ = nullptr;
-    SDL_Texture* scaled_ = nullptr;
-    int tex_w_ = 0, tex_h_ = 0, scaled_w_ = 0, scaled_h_ = 0;
-    Image image_;
+    FrameCache cache_;
+    SDL_Rect view_{};
+    std::vector<SDL_Rect> rects_;
     std::int64_t last_frame_ = -1, last_poll_us_ = 0;
     std::uint64_t last_signature_ = 0;
 };

@@ -27,12 +27,16 @@ void SetCardSource(Source source) {
 
 void RenderUntil(std::int64_t t_us) {
     std::int64_t due = FramesAt(t_us) - state.frames_done;
+    Host* host = CurrentHost();
+    // Mixing music that nobody hears would cost more than everything else an idle screen does.
+    bool sounding = state.card || speaker::ToneHz() > 0;
+    bool mix = sounding && (!host || host->HearsAudio());
     while (due > 0) {
         std::size_t n = std::size_t(std::min<std::int64_t>(due, 4096));
         state.buffer.assign(2 * n, 0);
-        if (state.card) state.card(state.buffer.data(), n);
-        speaker::Mix(state.buffer.data(), n);
-        if (Host* host = CurrentHost()) host->AudioOut(state.buffer.data(), n);
+        if (mix && state.card) state.card(state.buffer.data(), n);
+        if (mix) speaker::Mix(state.buffer.data(), n);
+        if (host) host->AudioOut(state.buffer.data(), n);
         state.frames_done += std::int64_t(n);
         due -= std::int64_t(n);
     }

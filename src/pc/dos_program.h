@@ -14,5 +14,7 @@ void StartProgram(const std::string& program_name, const std::vector<std::string
 int ParamCount();
 // Argument i from 1, "" beyond the last.
 std::string ParamStr(int i);
+// Forgets the arguments (part of the machine's reset).
+void ResetProgram();
 
 }  // namespace pc::dos

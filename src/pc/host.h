@@ -25,6 +25,9 @@ public:
     virtual void DisplayStarted() {}
     // Whether an audio output can be opened (the sound card's detection asks this).
     virtual bool AudioOutputAvailable() { return false; }
+    // Whether anything takes the audio now (a device someone hears, a recording). When not,
+    // the machine does not mix its music and tones at all; silence is still handed over.
+    virtual bool HearsAudio() { return true; }
     // 44100 Hz interleaved stereo samples, in machine time order.
     virtual void AudioOut(const std::int16_t* /*stereo*/, std::size_t /*frames*/) {}
     // Text for the terminal the program was started from (UTF-8 with colour sequences); a

@@ -1,6 +1,7 @@
 #include "pictures/gif_decoder.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "pc/dos_files.h"
 #include "pc/ports.h"
@@ -32,24 +33,32 @@ int Le16(const std::uint8_t* p) {
     return p[0] | p[1] << 8;
 }
 
+// The image data comes through a buffer of its own: one DOS read per 4 KB instead of two per
+// sub-block. Returns how many of the `count` bytes the file still had.
+std::uint32_t TakeData(std::uint8_t* to, std::uint32_t count) {
+    std::uint32_t got = 0;
+    while (got < count) {
+        if (state.input_at == state.input_end) {
+            std::uint32_t done = 0;
+            pc::dos::Read(state.file, state.input.data(), std::uint32_t(state.input.size()), done);
+            state.input_at = 0;
+            state.input_end = done;
+            if (done == 0) break;
+        }
+        std::uint32_t n = std::min(count - got, state.input_end - state.input_at);
+        std::memcpy(to + got, state.input.data() + state.input_at, n);
+        state.input_at += n;
+        got += n;
+    }
+    return got;
+}
+
 // A zero length is the data's terminator, and end of file means the same: either way there
-// are no more codes to take. Each read also takes the next block's length byte, which halves
-// the reads.
+// are no more codes to take.
 void GifReadBlock() {
-    std::uint32_t done = 0;
-    std::uint8_t n = state.next_length;
-    if (!state.has_next_length) {
-        pc::dos::Read(state.file, &n, 1, done);
-        if (done == 0) n = 0;
-    }
-    state.has_next_length = false;
-    done = 0;
-    if (n > 0) pc::dos::Read(state.file, &state.block[1], n + 1u, done);
-    if (done > n) {
-        state.next_length = state.block[n + 1u];
-        state.has_next_length = true;
-        done = n;
-    }
+    std::uint8_t n = 0;
+    if (TakeData(&n, 1) == 0) n = 0;
+    std::uint32_t done = n > 0 ? TakeData(&state.block[1], n) : 0;
     if (done == 0) state.data_ended = true;
     state.block_index = 1;
     state.bytes_left = int(done);
@@ -216,7 +225,8 @@ void GifSetPalette() {
 
 void GifStartData() {
     state.data_ended = !state.opened;
-    if (state.opened) Read(&state.minimum_code_size, 1);
+    state.input_at = state.input_end = 0;
+    if (state.opened && TakeData(&state.minimum_code_size, 1) == 0) state.minimum_code_size = 0;
     // Pixels are bytes, and the codes must leave room to grow up to 12 bits.
     if (state.minimum_code_size < 1 || state.minimum_code_size > 8) state.data_ended = true;
     int m = std::clamp(int(state.minimum_code_size), 1, 8);
@@ -226,7 +236,6 @@ void GifStartData() {
     state.highest_root = state.clear_code - 1;
     state.bits_left = 0;
     state.bytes_left = 0;
-    state.has_next_length = false;
     state.row = 0;
     // Data that does not begin with a clear code would otherwise decode with the table of
     // the picture before.

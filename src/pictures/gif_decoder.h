@@ -32,9 +32,9 @@ struct GifState {
     std::uint8_t current_byte = 0;
     bool data_ended = false;  // the sub-blocks ran out, or broke the code rules
     int row = 0;
-    std::array<std::uint8_t, 257> block{};  // length byte, data, the next block's length
-    std::uint8_t next_length = 0;
-    bool has_next_length = false;
+    std::array<std::uint8_t, 256> block{};
+    std::array<std::uint8_t, 4096> input{};  // the file's image data, read ahead
+    std::uint32_t input_at = 0, input_end = 0;
     std::array<std::uint8_t, gif_table_size> stack{};
     int stack_pointer = 0;
     std::array<std::uint16_t, gif_table_size> prefix{};

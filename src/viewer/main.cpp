@@ -255,8 +255,18 @@ void ShowInWindow(const Options& o, const std::vector<ArtFile>& arts,
     }
 }
 
+// The window, or the magazine's headless runner with its key script when ORLEK_FRONTEND
+// asks for it (for scripted checks of the keys).
 int RunWindow(const Options& o, const std::vector<ArtFile>& arts) {
-    std::unique_ptr<frontend::FrontendHost> host = frontend::MakeWindowHost(frontend::Settings{});
+    std::string why;
+    std::optional<frontend::Settings> settings = frontend::ReadSettings(why);
+    if (!settings) {
+        std::fprintf(stderr, "orlek-view: %s\n", why.c_str());
+        return bad_usage_exit_code;
+    }
+    std::unique_ptr<frontend::FrontendHost> host = settings->headless
+                                                       ? frontend::MakeHeadlessHost(*settings)
+                                                       : frontend::MakeWindowHost(*settings);
     pc::SetHost(host.get());
     int code = 0;
     try {

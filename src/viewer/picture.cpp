@@ -166,11 +166,18 @@ Picture ShowArt(const ArtFile& art, int baud, bool ice, const KeepGoing& keep_go
         ShowRows(picture, 0);
         return picture;
     }
-    pc::bios::WatchScrollOff([&picture](const std::uint8_t* row) {
-        picture.cells.insert(picture.cells.end(), row, row + row_bytes);
-    });
-    ShowText(art, baud, keep_going);
-    pc::bios::WatchScrollOff(nullptr);
+    {
+        // Ended also when the run ends inside (a closed window, a signal).
+        struct Watch {
+            explicit Watch(Picture& p) {
+                pc::bios::WatchScrollOff([&p](const std::uint8_t* row) {
+                    p.cells.insert(p.cells.end(), row, row + row_bytes);
+                });
+            }
+            ~Watch() { pc::bios::WatchScrollOff(nullptr); }
+        } watch(picture);
+        ShowText(art, baud, keep_going);
+    }
     AppendScreen(picture);
     if (art.sauce && art.sauce->data_type == Sauce::character) keep_rows = art.sauce->tinfo[1];
     TrimBlankRows(picture, std::min(keep_rows, picture.Rows()), ice);

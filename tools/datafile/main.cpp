@@ -34,13 +34,16 @@ constexpr char signature[] = "ORLEK#2 DATA FILE v1";
 
 const char usage[] =
     "usage:\n"
-    "  orlek-dat build --texts DIR [--texts DIR...] [--item NAME=SOURCE...] -o OUT\n"
+    "  orlek-dat build --texts DIR [--texts DIR...] [--item NAME=SOURCE...] [--placeholders]\n"
+    "      -o OUT\n"
     "      Packs the 25 texts and the items into the data file OUT. Each text is read from\n"
     "      the first DIR that holds its save name. SOURCE is a file, or @SIZE for SIZE\n"
     "      generated pseudo-random bytes (e.g. --item fuckd.s3m=@65500). NAME is one of\n"
     "      fuckd.s3m galaxy.s3m spirit.gif chamber.gif scehne.gif; an item not given is\n"
     "      stored empty. Refuses (exit 1, nothing written) texts that are missing, too long\n"
-    "      or too short in lines, and items that do not fit before the text block.\n"
+    "      or too short in lines, and items that do not fit before the text block. With\n"
+    "      --placeholders a missing text or item is a placeholder instead (see fixture-text\n"
+    "      and fixture-item), and the ones used are listed on stdout.\n"
     "  orlek-dat check --texts DIR [--texts DIR...]\n"
     "      Prints every problem of the texts found, with file and line; missing texts are\n"
     "      listed as placeholders. Exit 1 when there is a problem.\n"
@@ -157,6 +160,7 @@ struct Args {
     std::vector<std::string> items;
     std::string out;
     std::vector<std::string> rest;
+    bool placeholders = false;
 };
 
 std::optional<Args> ParseArgs(int argc, char** argv, int from, std::string& why) {
@@ -174,6 +178,8 @@ std::optional<Args> ParseArgs(int argc, char** argv, int from, std::string& why)
             args.items.push_back(argv[++i]);
         else if (a == "-o")
             args.out = argv[++i];
+        else if (a == "--placeholders")
+            args.placeholders = true;
         else if (a.starts_with("-") && a.size() > 1) {
             why = "unknown option " + std::string(a);
             return std::nullopt;
@@ -217,6 +223,13 @@ int Build(const Args& args) {
         std::string why = LoadItem(spec, items);
         if (!why.empty()) problems.push_back(why);
     }
+    std::string stand_ins;
+    auto stand_in = [&](std::string_view name) { stand_ins += " " + std::string(name); };
+    for (std::size_t i = 0; i < items.size() && args.placeholders; ++i) {
+        if (items[i]) continue;
+        items[i] = datafile::PlaceholderItem(entry_names[i]);
+        stand_in(entry_names[i]);
+    }
     std::size_t item_bytes = 0;
     std::string sizes;
     for (std::size_t i = 0; i < items.size(); ++i) {
@@ -237,6 +250,15 @@ int Build(const Args& args) {
     Bytes block;
     for (const content::ContentItem& row : content_directory) {
         std::optional<std::string> path = FindText(args.texts, row.saveName);
+        if (!path && args.placeholders) {
+            Bytes fitted;
+            std::vector<std::string> unfit =
+                datafile::FitText(row, datafile::PlaceholderText(row), fitted);
+            problems.insert(problems.end(), unfit.begin(), unfit.end());
+            block.insert(block.end(), fitted.begin(), fitted.end());
+            stand_in(row.saveName);
+            continue;
+        }
         if (!path) {
             problems.push_back(std::string(row.saveName) + ": missing (looked in " +
                                args.texts.front() + (args.texts.size() > 1 ? " and others" : "") +
@@ -277,7 +299,9 @@ int Build(const Args& args) {
     for (std::size_t i = 0; i < block.size(); ++i)
         file[content::text_block_offset + i] = content::Scramble(block[i]);
     std::string why = WriteFileAtomically(args.out, file);
-    return why.empty() ? 0 : Refuse(why);
+    if (!why.empty()) return Refuse(why);
+    if (!stand_ins.empty()) std::printf("orlek#2.dat: placeholders for%s\n", stand_ins.c_str());
+    return 0;
 }
 
 int Check(const Args& args) {

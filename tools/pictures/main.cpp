@@ -31,8 +31,8 @@ int main(int argc, char** argv) {
         q.dither = 7;
         interlaced = true;
     } else if (name == "title") {
-        image = render_title();
-        q.dither = 8;
+        picture = draw_title();
+        drawn = true;
     } else {
         std::fprintf(stderr, "pictures: unknown picture %s\n", name.c_str());
         return 2;

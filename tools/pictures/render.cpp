@@ -49,44 +49,4 @@ float fbm(float x, float y, int octaves) {
     return sum / norm;
 }
 
-static std::vector<float> gauss_kernel(float sigma) {
-    int r = int(std::ceil(sigma * 3));
-    std::vector<float> k(2 * r + 1);
-    float sum = 0;
-    for (int i = -r; i <= r; ++i) sum += k[i + r] = std::exp(-0.5f * i * i / (sigma * sigma));
-    for (auto& v : k) v /= sum;
-    return k;
-}
-
-Image blur(const Image& src, float sigma) {
-    auto k = gauss_kernel(sigma);
-    int r = int(k.size() / 2);
-    Image tmp(src.width, src.height), out(src.width, src.height);
-    parallel_rows(src.height, [&](int y) {
-        for (int x = 0; x < src.width; ++x) {
-            Vec3 s;
-            for (int i = -r; i <= r; ++i)
-                s += src.at(std::clamp(x + i, 0, src.width - 1), y) * k[i + r];
-            tmp.at(x, y) = s;
-        }
-    });
-    parallel_rows(src.height, [&](int y) {
-        for (int x = 0; x < src.width; ++x) {
-            Vec3 s;
-            for (int i = -r; i <= r; ++i)
-                s += tmp.at(x, std::clamp(y + i, 0, src.height - 1)) * k[i + r];
-            out.at(x, y) = s;
-        }
-    });
-    return out;
-}
-
-Vec3 tone_map(Vec3 c, float exposure) {
-    auto f = [&](float v) {
-        v = 1.0f - std::exp(-std::max(v, 0.0f) * exposure);
-        return std::pow(v, 1.0f / 2.2f);
-    };
-    return {f(c.x), f(c.y), f(c.z)};
-}
-
 }  // namespace pictures

@@ -82,10 +82,4 @@ float hash2(float x, float y);
 float value_noise(float x, float y);
 float fbm(float x, float y, int octaves);
 
-// Gaussian blur of an image, separable; used for bloom.
-Image blur(const Image& src, float sigma);
-
-// Exposure tone curve then gamma 2.2, for renderers that work in linear light.
-Vec3 tone_map(Vec3 linear, float exposure);
-
 }  // namespace pictures

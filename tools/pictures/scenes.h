@@ -10,6 +10,6 @@ namespace pictures {
 Image render_chamber();  // 640x480
 Indexed draw_scehne();   // 640x480, drawn as pixel art straight into its palette
 Image render_spirit();   // 640x480
-Image render_title();    // 320x200
+Indexed draw_title();    // 320x200, pixel art like scehne
 
 }  // namespace pictures
