@@ -38,5 +38,7 @@ std::unique_ptr<FrontendHost> MakeHeadlessHost(Settings settings);
 std::unique_ptr<FrontendHost> MakeWindowHost(Settings settings);
 // The terminal frontend needs no SDL: it is in orlek_frontend.
 std::unique_ptr<FrontendHost> MakeTerminalHost(Settings settings);
+// In the browser build (emscripten).
+std::unique_ptr<FrontendHost> MakeWebHost(Settings settings);
 
 }  // namespace frontend

@@ -163,7 +163,8 @@ Outcome Sandbox::Run(const RunSpec& spec) {
         given.push_back(name);
     }
 
-    std::vector<std::string> argv = {binary.string()};
+    std::vector<std::string> argv = spec.program;
+    if (argv.empty()) argv.push_back(binary.string());
     argv.insert(argv.end(), spec.args.begin(), spec.args.end());
     o.exit_code = Spawn(o.dir, argv, Environment(spec, script, o.shots, o.audio), base / "out",
                         base / "err", spec.terminal);
