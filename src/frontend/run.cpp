@@ -35,6 +35,9 @@ bool ColoursWanted() {
 
 // Without a display to open a window on, a run in a terminal shows the magazine there.
 bool TerminalWithoutDisplay() {
+#ifdef __EMSCRIPTEN__
+    return false;  // a page's console passes for a terminal, but it is none
+#endif
     auto set = [](const char* name) {
         const char* v = std::getenv(name);
         return v && *v;
