@@ -31,6 +31,10 @@ struct ArtFile {
 // failure returns nothing and says why in a few words.
 std::optional<ArtFile> LoadArt(const std::string& path, std::optional<Kind> kind, std::string& why);
 
+// The same from bytes already read; `path` gives the extension.
+ArtFile ArtFromBytes(const std::string& path, std::vector<std::uint8_t> bytes,
+                     std::optional<Kind> kind);
+
 struct Picture {
     std::vector<std::uint8_t> cells;  // row_bytes a row
     int Rows() const { return int(cells.size() / row_bytes); }
