@@ -88,6 +88,24 @@ TEST(Pages, AdvertsAndLogosAreWholeScreensWithRow25Free) {
     ExpectPages(assets::pages_logos, assets::pages_logos_size, assets::logo_page_count);
 }
 
+// The page viewer lends DAC register 5 to the colour of the caller's highlight (it moves the
+// caller's colour-1 cells there), so art drawn in colour 5 would show in the gallery's pulsing
+// yellow. Blanks do not show their text colour.
+TEST(Pages, LogosLeaveColour5ToTheViewer) {
+    for (std::size_t p = 0; p < assets::logo_page_count; ++p) {
+        const std::uint8_t* page = assets::pages_logos + p * assets::page_bytes;
+        for (int cell = 0; cell < 24 * 80; ++cell) {
+            const std::uint8_t ch = page[cell * 2], attr = page[cell * 2 + 1];
+            if (ch != ' ' && ch != 0) {
+                EXPECT_NE(attr & 0x0F, 5) << "page " << p + 1 << " cell " << cell;
+            }
+            if (ch != 0xDB) {
+                EXPECT_NE(attr >> 4 & 7, 5) << "page " << p + 1 << " cell " << cell;
+            }
+        }
+    }
+}
+
 struct Glyph {
     int code, w, h;
     const std::uint8_t* pixels;
