@@ -71,6 +71,13 @@ std::vector<HostileCase> Cases() {
          5,
          "",
          "Runtime error 5"},
+        // The editorial opens from the menu's first entry; S saves it as editor.txt.
+        {"LinkPlantedAsTheSavedArticleIsNotFollowed",
+         {.script = e2e::ToMenu() + "key Enter\nwait 1500\nkey s\nwait 3000\n",
+          .links = {{"EDITOR.TXT", std::string(victim)}}},
+         5,
+         "",
+         "Runtime error 5 at create editor.txt."},
         {"LinkPlantedAsAShotIsNotFollowed",
          {.script = e2e::ToMenu() + "shot menu\n" + std::string(e2e::quit_script),
           .links = {{"../shots/menu.png", std::string(victim)}}},
