@@ -159,8 +159,8 @@ Picture ShowArt(const ArtFile& art, int baud, bool ice, const KeepGoing& keep_go
         // Cells beyond the screen's 80 columns are left out; a narrower BIN is padded.
         const std::size_t in_row = std::size_t(art.bin_columns) * 2;
         // An empty BIN is one blank row, as an empty text is.
-        const std::size_t rows =
-            std::max<std::size_t>((art.content.size() + in_row - 1) / in_row, 1);
+        const std::size_t rows = std::clamp<std::size_t>((art.content.size() + in_row - 1) / in_row,
+                                                         1, max_picture_rows);
         for (std::size_t r = 0; r < rows; ++r) {
             std::uint8_t row[row_bytes];
             for (int c = 0; c < columns; ++c) {
@@ -179,7 +179,8 @@ Picture ShowArt(const ArtFile& art, int baud, bool ice, const KeepGoing& keep_go
         struct Watch {
             explicit Watch(Picture& p) {
                 pc::bios::WatchScrollOff([&p](const std::uint8_t* row) {
-                    p.cells.insert(p.cells.end(), row, row + row_bytes);
+                    if (p.Rows() < max_picture_rows - screen_rows)
+                        p.cells.insert(p.cells.end(), row, row + row_bytes);
                 });
             }
             ~Watch() { pc::bios::WatchScrollOff(nullptr); }

@@ -14,6 +14,9 @@ namespace viewer {
 
 inline constexpr int columns = 80, screen_rows = 25, row_bytes = columns * 2;
 inline constexpr std::size_t max_file_bytes = 16u << 20;
+// Rows a picture keeps (16 MB of cells); a file that makes more keeps its first rows and its
+// last screen.
+inline constexpr int max_picture_rows = 100000;
 
 enum class Kind { ansi, avatar, bin };
 
