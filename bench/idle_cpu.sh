@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # What a window run costs while it idles, measured under Xvfb: CPU, wakeups a second (context
 # switches of all its threads), peak RSS, threads, and the time from start to its first frame
-# (the window shown). Builds only its small X watcher, bench/first_frame.c.
+# (handed to the display). Builds only bench/first_frame.c, which it preloads to see that.
 #   bench/idle_cpu.sh [SCREEN...]
 # SCREEN is menu (the main menu), reader (the editorial in the article viewer, waiting for a
 # key) or dialog (the quit dialog); the default is all three. The magazine runs in a folder of
@@ -33,8 +33,8 @@ cleanup() {
     rm -rf "$work"
 }
 trap cleanup EXIT
-cc -O2 -o "$work/first_frame" bench/first_frame.c -lX11 ||
-    { echo "idle_cpu.sh: cannot build bench/first_frame.c (libx11-dev)" >&2; exit 2; }
+cc -shared -fPIC -O2 -o "$work/first_frame.so" bench/first_frame.c -ldl ||
+    { echo "idle_cpu.sh: cannot build bench/first_frame.c" >&2; exit 2; }
 for _ in $(seq 50); do [ -e /tmp/.X11-unix/X$n ] && break; sleep 0.1; done
 
 # ORLEK#2.CFG: device (3 Sound Blaster, 4 silent), card type, port, IRQ, DMA, rate, mode.
@@ -67,20 +67,15 @@ now() { date +%s.%N; }
 
 measure() {  # SCREEN
     script_for "$1" >"$work/script"
-    local start first="" t0 t1 s0 s1 w0 w1 peak watcher
-    # The first frame goes out as the window is mapped; the watcher sleeps until then.
-    rm -f "$work/mapped" "$work/ready"
-    DISPLAY=:$n "$work/first_frame" >"$work/mapped" 2>"$work/ready" &
-    watcher=$!
-    for _ in $(seq 100); do [ -s "$work/ready" ] && break; sleep 0.01; done
+    local start first="" t0 t1 s0 s1 w0 w1 peak
+    rm -f "$work/presented"
     start=$(now)
     (cd "$work" && DISPLAY=:$n ORLEK_FRONTEND=window ORLEK_SCRIPT="$work/script" \
+        LD_PRELOAD="$work/first_frame.so" FIRST_FRAME_FILE="$work/presented" \
         exec "$build/orlek2" >/dev/null 2>"$work/stderr") &
     program=$!
     sleep "$(settle_for "$1")"
-    kill "$watcher" 2>/dev/null || true
-    wait "$watcher" 2>/dev/null || true
-    [ -s "$work/mapped" ] && first=$(awk '{printf "%.6f", $1 / 1000}' "$work/mapped")
+    [ -s "$work/presented" ] && first=$(awk '{printf "%.6f", $1 / 1000}' "$work/presented")
     alive || { echo "idle_cpu.sh: the $1 run ended early:" >&2; cat "$work/stderr" >&2; exit 1; }
     t0=$(cpu_ticks) s0=$(switches) w0=$(now)
     sleep "$seconds"

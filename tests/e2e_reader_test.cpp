@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "content/content_directory.h"
+#include "content/datafile_format.h"
 #include "content/saving.h"
 #include "support/e2e.h"
 
@@ -155,13 +156,18 @@ struct Move {
 };
 
 TEST(E2eViewer, KeysMoveTheWindowWhereTheyShould) {
-    // From the top line 1 of the Editorial (N = 73, last top line 58).
+    // From the top line 1 of the Editorial (N = 73, last top line 58). From the second Home on:
+    // PgUp from 17 to 3; PgDn from N - 31, N - 30 and N - 29 (42, 43, 44) to N - 16 (whose 99 %
+    // shows as 100%), N - 15 and N - 15.
     const std::vector<Move> moves = {
         {"Down", 2, "23 %"},  {"PgDn", 17, "44 %"}, {"PgDn", 32, "64 %"}, {"PgDn", 47, "85 %"},
         {"PgDn", 58, "100%"}, {"Down", 58, "100%"}, {"PgUp", 44, "81 %"}, {"Up", 43, "79 %"},
         {"Home", 1, "22 %"},  {"Up", 1, "22 %"},    {"End", 58, "100%"},  {"PgUp", 44, "81 %"},
         {"PgUp", 30, "62 %"}, {"PgUp", 16, "42 %"}, {"PgUp", 1, "22 %"},  {"P", 2, "23 %"},
-        {"j", 2, "23 %"},
+        {"j", 2, "23 %"},     {"Home", 1, "22 %"},  {"PgDn", 16, "42 %"}, {"Down", 17, "44 %"},
+        {"PgUp", 3, "25 %"},  {"End", 58, "100%"},  {"PgUp", 44, "81 %"}, {"Up", 43, "79 %"},
+        {"Up", 42, "78 %"},   {"PgDn", 57, "100%"}, {"PgUp", 43, "79 %"}, {"PgDn", 58, "100%"},
+        {"PgUp", 44, "81 %"}, {"PgDn", 58, "100%"},
     };
     std::string script = e2e::ToMenu() + Key("Enter") + Wait(viewer_open_ms);
     for (std::size_t i = 0; i < moves.size(); ++i)
@@ -391,13 +397,15 @@ TEST_P(E2eReading, EveryTextOpensWithItsFirstSixteenLinesAndEndsWithItsLast) {
             std::string opening = Cells(*open, 2, row, 78);
             std::replace(opening.begin(), opening.end(), '\0', ' ');
             const std::string& first_line = lines[std::size_t(row - 7)];
-            if (ColoursOnly(first_line))
+            if (ColoursOnly(first_line)) {
                 EXPECT_EQ(opening, WindowRow(first_line, 79))
                     << reach.texts[i] << " at opening, row " << row;
+            }
             const std::string& last_line = lines[std::size_t(last_top + row - 8)];
-            if (ColoursOnly(last_line))
+            if (ColoursOnly(last_line)) {
                 EXPECT_EQ(Cells(*end, 2, row, 79), WindowRow(last_line, 80))
                     << reach.texts[i] << " after End, row " << row;
+            }
         }
         EXPECT_EQ(Cells(*end, 56, 24, 4), "100%") << reach.texts[i];
     }
@@ -420,5 +428,73 @@ INSTANTIATE_TEST_SUITE_P(
                "begd#1.txt", "pcx.txt", "wave.txt", "starz.txt"}},
         Reach{"group_info", 6, true, {"kvazar.txt", "moonbyte.txt", "sinewave.txt"}, true}),
     [](const ::testing::TestParamInfo<Reach>& info) { return std::string(info.param.name); });
+
+// A text shorter than its directory entry claims, opened after a longer one: the window shows
+// its own lines and then empty rows, never the rest of the longer text left in the buffer.
+struct ShortText {
+    const char* name;
+    std::string keys;  // from the main menu: open the longer text, close it, open the short one
+    std::string_view short_text;  // save name of the text that is cut short
+    std::string back;             // from the short text's viewer back to the main menu
+};
+
+void PrintTo(const ShortText& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class E2eShortText : public ::testing::TestWithParam<ShortText> {};
+
+// By-line and three body lines, then line feeds (skipped) to the text's full length.
+constexpr std::string_view short_body = "Nobody\rone\rtwo\rthree\r";
+
+// The data file with each named text replaced, scrambled, by short_body and its padding.
+std::string DataFileWithShortText(std::string_view save_name) {
+    std::string bytes = ReadFile(fs::path(ORLEK_BINARY_DIR) / content::data_file_name);
+    const content::ContentItem& item = ItemNamed(save_name);
+    std::string plain(short_body);
+    plain.resize(item.length, '\n');
+    for (std::size_t i = 0; i < plain.size(); ++i)
+        bytes[content::text_block_offset + item.offset + i] =
+            char(content::Scramble(std::uint8_t(plain[i])));
+    return bytes;
+}
+
+TEST_P(E2eShortText, ShowsEmptyRowsAfterItsLastLine) {
+    const ShortText& c = GetParam();
+    e2e::Sandbox box;
+    std::string script = e2e::ToMenu() + c.keys + Wait(viewer_open_ms) + TakeShot("short") +
+                         Key("Esc") + Wait(viewer_close_ms) + c.back;
+    e2e::Outcome run = box.Run(
+        {.script = script + std::string(e2e::quit_script),
+         .data_file = false,
+         .files = {{std::string(content::data_file_name), DataFileWithShortText(c.short_text)}}});
+    ASSERT_EQ(run.exit_code, 0) << run.err;
+    std::optional<Shot> s = Get(run, "short");
+    ASSERT_TRUE(s);
+    EXPECT_EQ(Cells(*s, 25, 4, int(ItemNamed(c.short_text).title.size())),
+              ItemNamed(c.short_text).title);
+    const std::array<std::string, 3> body = {"one", "two", "three"};
+    for (int row = 8; row <= 23; ++row) {
+        std::string expected = row - 8 < 3 ? body[std::size_t(row - 8)] : "";
+        expected.resize(78, ' ');
+        EXPECT_EQ(Cells(*s, 2, row, 78), expected) << "row " << row;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Menus, E2eShortText,
+    ::testing::Values(
+        // The Editorial (4226 bytes), then Scene NewZ (3157).
+        ShortText{"main_menu",
+                  Key("Enter") + Wait(viewer_open_ms) + Key("Esc") + Wait(viewer_close_ms) +
+                      Key("Down") + Wait(key_ms) + Key("Enter"),
+                  "sc_newz.txt", ""},
+        // Interesting WWW Pages (5745 bytes), then History of Tundra Vision (3508).
+        ShortText{"section_menu",
+                  Key(to_articles) + Key("Enter") + Wait(section_open_ms) + Key("Down") +
+                      Wait(key_ms) + Key("Enter") + Wait(viewer_open_ms) + Key("Esc") +
+                      Wait(viewer_close_ms) + Key("Up") + Wait(key_ms) + Key("Enter"),
+                  "tundra.txt", Key("Esc") + Wait(section_close_ms)}),
+    [](const ::testing::TestParamInfo<ShortText>& info) { return std::string(info.param.name); });
 
 }  // namespace

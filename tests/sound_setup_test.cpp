@@ -1,6 +1,8 @@
 // The sound set-up: what the answers write to ORLEK#2.CFG, Esc on each screen, and the pace of
 // its slides, run in machine time with the keys typed ahead.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
 
 #include <filesystem>
 #include <fstream>
@@ -131,6 +133,22 @@ INSTANTIATE_TEST_SUITE_P(Screens, SoundSetupEsc,
 TEST_F(SoundSetup, WithoutAFileEscWritesNone) {
     Run("2E");
     EXPECT_EQ(ReadConfig(), std::nullopt);
+}
+
+TEST_F(SoundSetup, FullDiskEndsWithError101AndLeavesNoPartOfTheFile) {
+    // A file size limit below the record's 14 bytes stands in for a full disk.
+    struct rlimit old_limit;
+    getrlimit(RLIMIT_FSIZE, &old_limit);
+    struct rlimit limit = old_limit;
+    limit.rlim_cur = 10;
+    auto old_handler = signal(SIGXFSZ, SIG_IGN);
+    setrlimit(RLIMIT_FSIZE, &limit);
+    int code = testing_support::ExitCodeOf([&] { Run("7"); });
+    setrlimit(RLIMIT_FSIZE, &old_limit);
+    signal(SIGXFSZ, old_handler);
+    EXPECT_EQ(code, 101);
+    EXPECT_EQ(ReadConfig(), std::nullopt);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator("."), {}), 0);
 }
 
 }  // namespace

@@ -8,12 +8,9 @@ build=$(cd "$1" && pwd)
 command -v Xvfb >/dev/null || { echo "SKIP: no Xvfb"; exit 77; }
 
 work=$(mktemp -d)
-n=110
-while [ -e /tmp/.X$n-lock ] || [ -e /tmp/.X11-unix/X$n ]; do n=$((n + 1)); done
-Xvfb :$n -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb=$!
+. "$(dirname "$0")/xvfb.sh"
+start_xvfb 1024x768x24
 trap 'kill $xvfb 2>/dev/null || true; rm -rf "$work"' EXIT
-for _ in $(seq 50); do [ -e /tmp/.X11-unix/X$n ] && break; sleep 0.1; done
 
 cat > "$work/script" <<'SCRIPT'
 wait 2500

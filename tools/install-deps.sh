@@ -9,6 +9,9 @@ packages=(
     console-setup-linux
     xvfb
 )
+# --web: also the browser build and its tests (emscripten, headless Chromium, and what fetches
+# and unpacks libxmp's Debian source).
+[ "${1:-}" = --web ] && packages+=(emscripten chromium curl dpkg-dev)
 missing=()
 for p in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

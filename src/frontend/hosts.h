@@ -35,5 +35,7 @@ public:
 std::unique_ptr<FrontendHost> MakeHeadlessHost(Settings settings);
 // In the orlek_window library.
 std::unique_ptr<FrontendHost> MakeWindowHost(Settings settings);
+// In the browser build (emscripten).
+std::unique_ptr<FrontendHost> MakeWebHost(Settings settings);
 
 }  // namespace frontend

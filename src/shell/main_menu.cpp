@@ -156,7 +156,7 @@ void OpenText(int directory_row) {
     const content::ContentItem& item = content::content_directory[directory_row];
     content::ReadBlock(content::RunHandle(), content::ArticleBuffer(), item.offset, item.length);
     content::ShowArticle(content::ArticleBuffer(), item.lineCount, item.title, item.heading,
-                         item.saveName);
+                         item.saveName, item.length);
 }
 
 // True when the reader confirmed quitting; otherwise the menu screen is back and flashes.

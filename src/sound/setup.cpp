@@ -3,9 +3,11 @@
 #include <array>
 #include <cstring>
 #include <span>
+#include <string>
 
 #include "pc/dos_files.h"
 #include "pc/memory.h"
+#include "pc/process.h"
 #include "pc/vga.h"
 #include "screen/console.h"
 #include "screen/graphics.h"
@@ -284,8 +286,17 @@ void WriteSoundConfig() {
         bytes[2 * i + 1] = std::uint8_t(words[i] >> 8);
     }
     int handle = pc::dos::CheckedCreate(config_file_name);
-    pc::dos::CheckedWrite(handle, bytes.data(), std::uint32_t(bytes.size()));
-    pc::dos::CheckedClose(handle);
+    std::uint32_t done = 0;
+    int e = pc::dos::Write(handle, bytes.data(), std::uint32_t(bytes.size()), done);
+    if (!e && done < bytes.size()) e = pc::dos::error::disk_write;
+    int closed = pc::dos::Close(handle);
+    if (e || closed) {
+        // A short record would be refused at every later start; without one the library
+        // detects the card, as before the first set-up.
+        pc::dos::Delete(config_file_name);
+        pc::process::RuntimeError(e ? e : closed,
+                                  (e ? "write " : "close ") + std::string(config_file_name));
+    }
 }
 
 void SlideInLine(int row, std::string_view text) {

@@ -43,15 +43,17 @@ std::vector<std::string> Environment(const RunSpec& spec, const fs::path& script
                                                             {"ORLEK_SHOTS", shots.string()},
                                                             {"ORLEK_CLOCK", spec.clock}};
     if (spec.audio) own.emplace_back("ORLEK_AUDIO", audio.string());
-    for (const auto& [name, value] : own) {
+    // Plain pairs rather than structured bindings: clang 14 cannot capture a binding.
+    for (const auto& variable : own) {
         bool replaced = std::any_of(spec.env.begin(), spec.env.end(),
-                                    [&](const auto& e) { return e.first == name; });
-        if (!replaced) env.push_back(name + "=" + value);
+                                    [&](const auto& e) { return e.first == variable.first; });
+        if (!replaced) env.push_back(variable.first + "=" + variable.second);
     }
-    for (const auto& [name, value] : spec.env) {
+    for (const auto& variable : spec.env) {
         // NO_COLOR and the like must count only when a case sets them.
-        std::erase_if(env, [&](const std::string& e) { return e.rfind(name + "=", 0) == 0; });
-        env.push_back(name + "=" + value);
+        const std::string prefix = variable.first + "=";
+        std::erase_if(env, [&](const std::string& e) { return e.rfind(prefix, 0) == 0; });
+        env.push_back(prefix + variable.second);
     }
     return env;
 }
@@ -161,7 +163,8 @@ Outcome Sandbox::Run(const RunSpec& spec) {
         given.push_back(name);
     }
 
-    std::vector<std::string> argv = {binary.string()};
+    std::vector<std::string> argv = spec.program;
+    if (argv.empty()) argv.push_back(binary.string());
     argv.insert(argv.end(), spec.args.begin(), spec.args.end());
     o.exit_code = Spawn(o.dir, argv, Environment(spec, script, o.shots, o.audio), base / "out",
                         base / "err", spec.terminal);

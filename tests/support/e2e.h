@@ -112,6 +112,8 @@ struct RunSpec {
     std::vector<std::pair<std::string, std::string>> env = {};
     // Stdout on a terminal (a pseudo-terminal), as for a user at the prompt; else a file.
     bool terminal = true;
+    // The command that runs the magazine (before its arguments); the native orlek2 when empty.
+    std::vector<std::string> program = {};
 };
 
 struct Outcome {

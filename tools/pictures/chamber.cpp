@@ -194,7 +194,7 @@ struct Light {
     Vec3 pos, colour;
 };
 const Light lights[] = {
-    {{-2.4f, 3.6f, -1.5f}, {1.0f, 0.86f, 0.66f}},  // the lamp behind the viewer, warm
+    {{-0.8f, 3.7f, -2.0f}, {1.0f, 0.86f, 0.66f}},  // the lamp behind the viewer, warm
     {{0.5f, 4.6f, 11.0f}, {0.5f, 0.58f, 0.9f}},    // the moon, through the window
 };
 

@@ -1,8 +1,9 @@
 // The intro picture, 320x200, drawn as pixel art like "Scehne": "ORLEK" in bevelled steel
 // letters over Gnilovsk at night, "of the VyrN" and the issue number under it. The letters come
-// from a small bitmap font; every font pixel becomes a block of the letter, bevelled light on
-// its upper left and dark on its lower right, outlined, with edge pixels placed at the
-// corners. Colour ramps, flat shapes and dithering in the sky only (see pixelart.h).
+// from a small bitmap font; every font pixel becomes a block of the letter, cells between
+// diagonal neighbours are cut along the diagonal, and the letter is bevelled light on its
+// upper left and dark on its lower right, and outlined. Colour ramps, flat shapes and dithering in
+// the sky only (see pixelart.h).
 #include <cmath>
 #include <map>
 #include <string>
@@ -56,9 +57,27 @@ Ramps MakeRamps(Canvas& c) {
 }
 
 bool Inked(const std::string& text, int col, int row) {
+    // Division truncates towards zero: column -1 would be letter 0 at x = -1.
+    if (col < 0) return false;
     const int letter = col / 6, x = col % 6;
-    if (letter < 0 || letter >= int(text.size()) || x == 5 || row < 0 || row >= 9) return false;
+    if (letter >= int(text.size()) || x == 5 || row < 0 || row >= 9) return false;
     return font.at(text[std::size_t(letter)])[std::size_t(row)][x] == '#';
+}
+
+// Whether the point (fx, fy) of an empty font cell (0..1 each way) belongs to the letter: a
+// cell between two diagonal neighbours is cut along the diagonal, so that slopes and round
+// corners run as clean 45-degree edges instead of stairs of blocks.
+bool Slope(const std::string& text, int col, int row, float fx, float fy) {
+    auto in = [&](int dc, int dr) { return Inked(text, col + dc, row + dr); };
+    if (in(-1, 0) && in(0, 1) && !in(-1, 1) && fx < fy) return true;        // lower left
+    if (in(1, 0) && in(0, 1) && !in(1, 1) && fx + fy > 1) return true;      // lower right
+    if (in(-1, 0) && in(0, -1) && !in(-1, -1) && fx + fy < 1) return true;  // upper left
+    if (in(1, 0) && in(0, -1) && !in(1, -1) && fx > fy) return true;        // upper right
+    if (in(-1, -1) && in(1, 1) && !in(-1, 0) && !in(0, -1) && !in(1, 0) && !in(0, 1))
+        return std::abs(fx - fy) < 0.5f;
+    if (in(1, -1) && in(-1, 1) && !in(1, 0) && !in(0, -1) && !in(-1, 0) && !in(0, 1))
+        return std::abs(fx + fy - 1) < 0.5f;
+    return false;
 }
 
 // Draws `text` with each font pixel as a block of `s` by `s` screen pixels; the top-left of
@@ -67,8 +86,12 @@ bool Inked(const std::string& text, int col, int row) {
 void BigText(Canvas& c, const std::string& text, int x0, int y0, int s, Ramp body, Ramp outline) {
     const int cols = int(text.size()) * 6, rows = 9;
     auto ink = [&](int px, int py) {
+        if (px < x0 || py < y0) return false;
         const int col = (px - x0) / s, row = (py - y0) / s;
-        return px >= x0 && py >= y0 && Inked(text, col, row);
+        if (Inked(text, col, row)) return true;
+        if (col % 6 == 5) return false;  // the gap between letters stays open
+        const float fx = ((px - x0) % s + 0.5f) / s, fy = ((py - y0) % s + 0.5f) / s;
+        return Slope(text, col, row, fx, fy);
     };
     for (int py = y0 - 2; py < y0 + rows * s + 2; ++py)
         for (int px = x0 - 2; px < x0 + cols * s + 2; ++px) {
@@ -76,7 +99,7 @@ void BigText(Canvas& c, const std::string& text, int x0, int y0, int s, Ramp bod
                 const float t = float(py - y0) / (7 * s);
                 std::uint8_t colour =
                     Canvas::Dither(body, (body.size - 2) * (1 - t) + 0.5f, px, py);
-                // bevel: the upper and left faces of each block catch the light
+                // bevel: the upper and left faces catch the light, the lower and right fall dark
                 if (!ink(px, py - 1) || !ink(px - 1, py)) colour = body[body.size - 1];
                 if (!ink(px, py + 1) || !ink(px + 1, py)) colour = body[0];
                 c.Set(px, py, colour);
@@ -86,21 +109,6 @@ void BigText(Canvas& c, const std::string& text, int x0, int y0, int s, Ramp bod
                     for (int dx = -1; dx <= 1; ++dx) near |= ink(px + dx, py + dy);
                 if (near) c.Set(px, py, outline[0]);
             }
-        }
-    // the inner corners of diagonal strokes get one edge pixel in the middle of the ramp, so
-    // that the steps read as slopes
-    for (int row = 0; row < rows; ++row)
-        for (int col = 0; col < cols; ++col) {
-            if (!Inked(text, col, row)) continue;
-            for (int dy : {-1, 1})
-                for (int dx : {-1, 1})
-                    if (Inked(text, col + dx, row + dy) && !Inked(text, col + dx, row) &&
-                        !Inked(text, col, row + dy)) {
-                        const int cx = x0 + col * s + (dx > 0 ? s : -1);
-                        const int cy = y0 + row * s + (dy > 0 ? s - 1 : 0);
-                        c.Set(cx, cy, body[body.size / 2]);
-                        c.Set(cx - dx, cy + dy, body[body.size / 2]);
-                    }
         }
 }
 

@@ -1,0 +1,193 @@
+// The browser frontend: a canvas and Web Audio, through emscripten's html5.h and the page's
+// script (web/page.js). Machine time follows the wall clock as in the window; every wait
+// sleeps in the browser's event loop (emscripten_sleep under ASYNCIFY), so that the page
+// stays alive and the keys arrive. The canvas holds the mode's own pixels; the page scales it
+// to 4:3 with sharp pixels. F12 downloads a PNG, Alt+Enter asks for the full screen.
+#include <emscripten.h>
+#include <emscripten/html5.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
+#include "frontend/hosts.h"
+#include "frontend/keys.h"
+#include "frontend/render.h"
+#include "pc/audio.h"
+#include "pc/keyboard.h"
+#include "pc/timer.h"
+#include "pc/vga.h"
+
+// The page's side, in web/page.js: Module.orlek.
+EM_JS(void, js_draw, (const void* pixels, int width, int height, int first, int last),
+      { Module.orlek.draw(HEAPU8, pixels, width, height, first, last); });
+EM_JS(void, js_play, (const std::int16_t* stereo, int frames),
+      { Module.orlek.play(HEAP16, stereo, frames); });
+EM_JS(int, js_has_audio, (), { return Module.orlek.hasAudio() ? 1 : 0; });
+EM_JS(void, js_close_audio, (), { Module.orlek.closeAudio(); });
+EM_JS(void, js_show_display, (), { Module.orlek.showDisplay(); });
+EM_JS(void, js_set_title, (const char* utf8), { document.title = UTF8ToString(utf8); });
+EM_JS(void, js_toggle_full_screen, (), { Module.orlek.toggleFullScreen(); });
+EM_JS(void, js_download_shot, (), { Module.orlek.downloadShot(); });
+
+namespace frontend {
+namespace {
+
+// Behind the wall clock by more than this, the machine starts over from the wall clock.
+constexpr double max_lag_ms = 250;
+// However busy the machine is, the browser gets control this often (keys, drawing, audio).
+constexpr double max_busy_ms = 50;
+constexpr double max_sleep_ms = 100;
+// Audio goes to the page in blocks of this many frames (about 46 ms): one Web Audio buffer
+// each.
+constexpr std::size_t audio_block_frames = 2048;
+
+struct KeyEvent {
+    std::uint8_t scan_code;
+    bool down;
+};
+
+class WebHost : public FrontendHost {
+public:
+    explicit WebHost(Settings) : origin_ms_(emscripten_get_now()), last_yield_ms_(origin_ms_) {
+        emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, 1, OnKey);
+        emscripten_set_keyup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, 1, OnKey);
+    }
+    ~WebHost() override { Close(); }
+
+    void DisplayStarted() override {
+        display_ = true;
+        js_show_display();
+    }
+
+    void SetTitle(const std::string& utf8) override { js_set_title(utf8.c_str()); }
+
+    void Sync(std::int64_t now_us) override {
+        TakeKeys();
+        if (display_) {
+            std::int64_t frame = pc::vga::FrameAt(now_us);
+            if (frame != last_frame_) {
+                last_frame_ = frame;
+                Present(now_us);
+            }
+        }
+        Pace(now_us);
+    }
+
+    // A program waiting for a key sleeps until a key arrives, the wall clock reaches
+    // until_us, or the next frame is due.
+    std::int64_t Idle(std::int64_t now_us, std::int64_t until_us) override {
+        std::int64_t target = std::min(until_us, NextFrameUs(now_us));
+        for (double ahead = Ms(target) - WallMs(); ahead >= 1; ahead = Ms(target) - WallMs()) {
+            if (!keys_.empty()) return std::clamp(Us(WallMs()), now_us, target);
+            Sleep(std::min(ahead, max_sleep_ms));
+        }
+        return target;
+    }
+
+    bool AudioOutputAvailable() override { return audio_ = js_has_audio(); }
+    bool HearsAudio() override { return audio_ = js_has_audio(); }
+
+    void AudioOut(const std::int16_t* stereo, std::size_t frames) override {
+        if (!audio_) return;
+        audio_block_.insert(audio_block_.end(), stereo, stereo + frames * 2);
+        if (audio_block_.size() >= audio_block_frames * 2) {
+            js_play(audio_block_.data(), int(audio_block_.size() / 2));
+            audio_block_.clear();
+        }
+    }
+
+    void Close() override {
+        if (closed_) return;
+        closed_ = true;
+        emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, 1, nullptr);
+        emscripten_set_keyup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, 1, nullptr);
+        js_close_audio();
+    }
+
+private:
+    static double Ms(std::int64_t us) { return double(us) / 1000; }
+    std::int64_t Us(double wall_ms) const { return std::int64_t(wall_ms * 1000); }
+    double WallMs() const { return emscripten_get_now() - origin_ms_; }
+
+    static std::int64_t NextFrameUs(std::int64_t now_us) {
+        return pc::vga::FrameStartUs(pc::vga::FrameAt(now_us) + 1);
+    }
+
+    void Sleep(double ms) {
+        emscripten_sleep(unsigned(std::max(0.0, ms)));
+        last_yield_ms_ = emscripten_get_now();
+    }
+
+    void Pace(std::int64_t now_us) {
+        double ahead = Ms(now_us) - WallMs();
+        if (ahead < -max_lag_ms) {
+            origin_ms_ -= -ahead - max_lag_ms;
+            ahead = -max_lag_ms;
+        }
+        if (ahead < 1 && emscripten_get_now() - last_yield_ms_ >= max_busy_ms) Sleep(0);
+        while (ahead >= 1) {
+            Sleep(std::min(ahead, max_sleep_ms));
+            ahead = Ms(now_us) - WallMs();
+        }
+    }
+
+    // Keys reach the machine at the machine time of the next step, in the order they came.
+    void TakeKeys() {
+        for (const KeyEvent& k : keys_) {
+            if (k.down)
+                pc::keyboard::Press(k.scan_code);
+            else
+                pc::keyboard::Release(k.scan_code);
+        }
+        keys_.clear();
+    }
+
+    static EM_BOOL OnKey(int type, const EmscriptenKeyboardEvent* e, void* self) {
+        auto* host = static_cast<WebHost*>(self);
+        bool down = type == EMSCRIPTEN_EVENT_KEYDOWN;
+        std::string_view code = e->code;
+        // Both need the browser's own key event: full screen and downloads are only granted
+        // while one is handled.
+        if (code == "Enter" && e->altKey) {
+            if (down && !e->repeat) js_toggle_full_screen();
+            return EM_TRUE;
+        }
+        if (code == "F12") {
+            if (down && !e->repeat) js_download_shot();
+            return EM_TRUE;
+        }
+        std::uint8_t sc = ScanCodeOfCode(code);
+        if (!sc) return EM_FALSE;
+        // The machine's own typematic repeats held keys.
+        if (!e->repeat) host->keys_.push_back({sc, down});
+        // The browser's shortcuts stay with the browser.
+        return !(e->ctrlKey || e->metaKey);
+    }
+
+    void Present(std::int64_t now_us) {
+        std::uint64_t sig = FrameSignature(now_us);
+        if (sig == last_signature_) return;
+        last_signature_ = sig;
+        const std::vector<RowBand>& bands = cache_.Update(now_us, PixelOrder{});
+        const Image& image = cache_.image();
+        for (const RowBand& band : bands)
+            js_draw(image.pixels.data(), image.width, image.height, band.first, band.last);
+    }
+
+    double origin_ms_, last_yield_ms_;
+    std::vector<KeyEvent> keys_;
+    std::vector<std::int16_t> audio_block_;
+    FrameCache cache_;
+    std::int64_t last_frame_ = -1;
+    std::uint64_t last_signature_ = 0;
+    bool display_ = false, audio_ = false, closed_ = false;
+};
+
+}  // namespace
+
+std::unique_ptr<FrontendHost> MakeWebHost(Settings settings) {
+    return std::make_unique<WebHost>(std::move(settings));
+}
+
+}  // namespace frontend

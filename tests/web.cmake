@@ -1,0 +1,36 @@
+# The browser build: compiled with emscripten (web/build.sh) when the suite runs, then its
+# node-linked program set beside the native one. Without emscripten the checks report
+# themselves skipped.
+find_program(ORLEK_EMXX em++)
+find_program(ORLEK_NODE node)
+if(ORLEK_EMXX AND ORLEK_NODE)
+    set(web_work ${CMAKE_BINARY_DIR}/web)
+    add_test(NAME web.build
+        COMMAND ${CMAKE_SOURCE_DIR}/web/build.sh ${CMAKE_BINARY_DIR} ${web_work} ${web_work}/page)
+    set_tests_properties(web.build PROPERTIES FIXTURES_SETUP web_build TIMEOUT 1200)
+
+    add_executable(orlek_web_tests ${CMAKE_CURRENT_LIST_DIR}/web/node_matches_native_test.cpp
+        ${CMAKE_CURRENT_LIST_DIR}/support/e2e.cpp)
+    target_include_directories(orlek_web_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR})
+    target_link_libraries(orlek_web_tests PRIVATE GTest::gtest_main)
+    target_compile_definitions(orlek_web_tests PRIVATE
+        ORLEK_BINARY_DIR="${CMAKE_BINARY_DIR}"
+        ORLEK_NODE="${ORLEK_NODE}"
+        ORLEK_WEB_NODE_JS="${web_work}/cmake/orlek2-node.js")
+    add_dependencies(orlek_web_tests orlek2)
+    gtest_discover_tests(orlek_web_tests DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES
+        TEST_PREFIX web.node. PROPERTIES FIXTURES_REQUIRED web_build TIMEOUT 300)
+
+    # The page in headless Chromium against the native shots (about 25 s of wall time).
+    add_executable(orlek_web_browser_script ${CMAKE_CURRENT_LIST_DIR}/web/browser_script.cpp)
+    target_include_directories(orlek_web_browser_script PRIVATE ${CMAKE_CURRENT_LIST_DIR})
+    add_test(NAME web.browser_shows_what_native_shows
+        COMMAND ${CMAKE_CURRENT_LIST_DIR}/web/browser_matches_native.sh ${CMAKE_BINARY_DIR}
+            ${web_work}/page $<TARGET_FILE:orlek_web_browser_script>)
+    set_tests_properties(web.browser_shows_what_native_shows PROPERTIES
+        FIXTURES_REQUIRED web_build TIMEOUT 180 SKIP_RETURN_CODE 77)
+else()
+    add_test(NAME web.skipped_without_emscripten COMMAND sh -c
+        "echo 'web build skipped: emscripten (em++) and node are not installed; tools/install-deps.sh --web installs them'; exit 77")
+    set_tests_properties(web.skipped_without_emscripten PROPERTIES SKIP_RETURN_CODE 77)
+endif()

@@ -1,0 +1,260 @@
+// Plays a key script into the page in headless Chromium over the DevTools protocol (on a pipe,
+// so that no port is opened) and sets the canvas beside the native program's shots.
+//   node drive_chromium.js CHROMIUM URL SCRIPT SHOTS OUT_DIR [--no-compare]
+// The script is the magazine's own key script, in wall time from the program's start. At each
+// "shot NAME" the canvas must come to equal SHOTS/NAME.png pixel for pixel. At the end the run
+// must end with exit code 0; OUT_DIR gets the page's console text (console.txt) and the
+// figures (figures.json): time to the first frame, the page's CPU between shots.
+'use strict';
+const { spawn } = require('child_process');
+const fs = require('fs');
+const os = require('os');
+const path = require('path');
+const zlib = require('zlib');
+const { StringDecoder } = require('string_decoder');
+
+const [chromium, url, scriptFile, shots, outDir] = process.argv.slice(2);
+const compare = !process.argv.includes('--no-compare');
+const keyHoldMs = 200;
+const shotTimeoutMs = 10000;
+const endTimeoutMs = 30000;
+
+const codes = {
+  Esc: 'Escape', Enter: 'Enter', Space: 'Space', Tab: 'Tab', Up: 'ArrowUp', Down: 'ArrowDown',
+  Left: 'ArrowLeft', Right: 'ArrowRight', Home: 'Home', End: 'End', PgUp: 'PageUp',
+  PgDn: 'PageDown', Delete: 'Delete', Tilde: 'Backquote',
+};
+function codeOf(name) {
+  if (codes[name]) return codes[name];
+  if (/^F([1-9]|1[01])$/.test(name)) return name;
+  if (/^[a-z]$/.test(name)) return 'Key' + name.toUpperCase();
+  if (/^[0-9]$/.test(name)) return 'Digit' + name;
+  throw new Error('no browser key for "' + name + '"');
+}
+
+// The script as timed steps: key downs and ups and shots, in milliseconds from the start.
+function parseScript(text) {
+  const steps = [];
+  let t = 0;
+  for (const raw of text.split('\n')) {
+    const words = raw.replace(/#.*/, '').trim().split(/\s+/).filter((w) => w);
+    if (!words.length) continue;
+    const [command, ...rest] = words;
+    if (command === 'wait') t += Number(rest[0]);
+    else if (command === 'key') {
+      for (const k of rest) {
+        steps.push({ t, down: codeOf(k) });
+        t += keyHoldMs;
+        steps.push({ t, up: codeOf(k) });
+      }
+    } else if (command === 'shot') steps.push({ t, shot: rest[0] });
+    else throw new Error('the browser check does not play "' + command + '"');
+  }
+  return { steps, end: t };
+}
+
+// 8-bit RGB or RGBA PNG files, as RGBA.
+function decodePng(bytes) {
+  let at = 8, width = 0, height = 0, type = 0;
+  const idat = [];
+  while (at < bytes.length) {
+    const length = bytes.readUInt32BE(at);
+    const kind = bytes.toString('latin1', at + 4, at + 8);
+    const data = bytes.subarray(at + 8, at + 8 + length);
+    if (kind === 'IHDR') {
+      width = data.readUInt32BE(0);
+      height = data.readUInt32BE(4);
+      type = data[9];
+      if (data[8] !== 8 || (type !== 2 && type !== 6) || data[12] !== 0)
+        throw new Error('unsupported PNG layout');
+    } else if (kind === 'IDAT') idat.push(data);
+    at += 12 + length;
+  }
+  const raw = zlib.inflateSync(Buffer.concat(idat));
+  const channels = type === 6 ? 4 : 3, stride = width * channels;
+  const out = Buffer.alloc(width * height * 4);
+  let prev = Buffer.alloc(stride);
+  for (let y = 0; y < height; ++y) {
+    const filter = raw[y * (stride + 1)];
+    const line = Buffer.from(raw.subarray(y * (stride + 1) + 1, (y + 1) * (stride + 1)));
+    for (let i = 0; i < stride; ++i) {
+      const a = i >= channels ? line[i - channels] : 0, b = prev[i];
+      const c = i >= channels ? prev[i - channels] : 0;
+      let add = 0;
+      if (filter === 1) add = a;
+      else if (filter === 2) add = b;
+      else if (filter === 3) add = (a + b) >> 1;
+      else if (filter === 4) {
+        const p = a + b - c, pa = Math.abs(p - a), pb = Math.abs(p - b), pc = Math.abs(p - c);
+        add = pa <= pb && pa <= pc ? a : pb <= pc ? b : c;
+      }
+      line[i] = (line[i] + add) & 0xff;
+    }
+    for (let x = 0; x < width; ++x) {
+      for (let ch = 0; ch < 3; ++ch) out[(y * width + x) * 4 + ch] = line[x * channels + ch];
+      out[(y * width + x) * 4 + 3] = channels === 4 ? line[x * 4 + 3] : 255;
+    }
+    prev = line;
+  }
+  return { width, height, pixels: out };
+}
+
+function differingPixels(a, b) {
+  if (a.width !== b.width || a.height !== b.height) return a.width * a.height || 1;
+  let n = 0;
+  for (let i = 0; i < a.pixels.length; i += 4)
+    if (a.pixels.readUInt32BE(i) !== b.pixels.readUInt32BE(i)) ++n;
+  return n;
+}
+
+let finish = (code) => process.exit(code);
+const sleep = (ms) => new Promise((r) => setTimeout(r, Math.max(0, ms)));
+
+async function main() {
+  const { steps, end } = parseScript(fs.readFileSync(scriptFile, 'utf8'));
+  const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'orlek-chromium-'));
+  const browser = spawn(chromium, ['--headless=new', '--no-sandbox',
+    '--autoplay-policy=no-user-gesture-required', '--mute-audio', '--remote-debugging-pipe',
+    '--user-data-dir=' + profile, '--no-first-run', '--no-default-browser-check',
+    '--disable-gpu', '--disable-extensions', 'about:blank'],
+  { stdio: ['ignore', 'ignore', 'pipe', 'pipe', 'pipe'], detached: true });
+  let browserErr = '';
+  browser.stdio[2].on('data', (d) => { browserErr += d; });
+  // Chromium is asked to close, and its profile removed once all its processes are gone.
+  finish = (code) => {
+    const done = () => {
+      try {
+        fs.rmSync(profile, { recursive: true, force: true, maxRetries: 10 });
+      } catch (e) {
+        console.error('drive_chromium: cannot remove ' + profile + ': ' + e.message);
+      }
+      process.exit(code);
+    };
+    if (browser.exitCode !== null || browser.signalCode !== null) return done();
+    browser.once('exit', () => setTimeout(done, 200));
+    browser.stdio[3].write(JSON.stringify({ id: 0, method: 'Browser.close' }) + '\0');
+    setTimeout(() => {
+      try {
+        process.kill(-browser.pid, 'SIGKILL');
+      } catch (e) {
+        // Gone already.
+      }
+    }, 5000).unref();
+  };
+
+  let nextId = 1, buffered = '';
+  const pending = new Map();
+  const decoder = new StringDecoder('utf8');
+  browser.stdio[4].on('data', (d) => {
+    buffered += decoder.write(d);
+    for (let i; (i = buffered.indexOf('\0')) >= 0;) {
+      const msg = JSON.parse(buffered.slice(0, i));
+      buffered = buffered.slice(i + 1);
+      const p = msg.id && pending.get(msg.id);
+      if (!p) continue;
+      pending.delete(msg.id);
+      if (msg.error) p.reject(new Error(p.method + ': ' + JSON.stringify(msg.error)));
+      else p.resolve(msg.result);
+    }
+  });
+  browser.on('exit', (code) => {
+    for (const p of pending.values()) p.reject(new Error('Chromium ended (' + code + '): ' + browserErr));
+  });
+  const send = (method, params = {}, sessionId = undefined) => new Promise((resolve, reject) => {
+    const id = nextId++;
+    pending.set(id, { resolve, reject, method });
+    browser.stdio[3].write(JSON.stringify({ id, method, params, sessionId }) + '\0');
+  });
+
+  const { targetId } = await send('Target.createTarget', { url: 'about:blank' });
+  const { sessionId } = await send('Target.attachToTarget', { targetId, flatten: true });
+  const page = (method, params) => send(method, params, sessionId);
+  const evaluate = async (expression) => {
+    const r = await page('Runtime.evaluate', { expression, returnByValue: true });
+    if (r.exceptionDetails) throw new Error(expression + ': ' + JSON.stringify(r.exceptionDetails));
+    return r.result.value;
+  };
+  const until = async (what, expression, timeoutMs) => {
+    const deadline = Date.now() + timeoutMs;
+    for (;;) {
+      const v = await evaluate(expression);
+      if (v) return v;
+      if (Date.now() > deadline) throw new Error('timed out waiting for ' + what);
+      await sleep(20);
+    }
+  };
+  await page('Page.enable');
+  await page('Performance.enable', { timeDomain: 'threadTicks' });
+  await page('Emulation.setFocusEmulationEnabled', { enabled: true });
+  await page('Page.navigate', { url });
+  // The program's start in this process's clock: machine time 0 of the script.
+  await until('the program to start', 'window.orlekStartMs !== undefined', 60000);
+  const pageNow = await evaluate('performance.now() - window.orlekStartMs');
+  const start = Date.now() - pageNow;
+  const figures = { shots: {} };
+
+  const cpu = async () => {
+    const { metrics } = await page('Performance.getMetrics');
+    const m = Object.fromEntries(metrics.map((x) => [x.name, x.value]));
+    return { task: m.TaskDuration, at: Date.now() };
+  };
+  let lastCpu = null;
+  for (const step of steps) {
+    await sleep(start + step.t - Date.now());
+    if (step.down || step.up) {
+      await page('Input.dispatchKeyEvent', {
+        type: step.down ? 'keyDown' : 'keyUp', code: step.down || step.up, key: '',
+      });
+      continue;
+    }
+    if (compare) {
+      const want = decodePng(fs.readFileSync(path.join(shots, step.shot + '.png')));
+      const deadline = Date.now() + shotTimeoutMs;
+      for (;;) {
+        const url = await evaluate("document.getElementById('screen').toDataURL('image/png')");
+        const got = decodePng(Buffer.from(url.slice(url.indexOf(',') + 1), 'base64'));
+        const n = differingPixels(got, want);
+        if (n === 0) break;
+        if (Date.now() > deadline) {
+          fs.writeFileSync(path.join(outDir, step.shot + '-browser.png'),
+            Buffer.from(url.slice(url.indexOf(',') + 1), 'base64'));
+          throw new Error('the canvas at "' + step.shot + '" differs from the native shot in ' +
+            n + ' pixels (' + got.width + 'x' + got.height + ' against ' + want.width + 'x' +
+            want.height + ')');
+        }
+        await sleep(50);
+      }
+    }
+    const now = await cpu();
+    if (lastCpu)
+      figures.shots[step.shot] = { cpu_percent_since_last_shot:
+        +(100 * (now.task - lastCpu.task) / ((now.at - lastCpu.at) / 1000)).toFixed(2) };
+    lastCpu = now;
+    console.log('shot ' + step.shot + ' matches');
+  }
+  await sleep(start + end - Date.now());
+  let code;
+  try {
+    code = await until('the run to end', 'window.orlekExitCode !== undefined ? ' +
+      'String(window.orlekExitCode) : ""', endTimeoutMs);
+  } catch (e) {
+    const url = await evaluate("document.getElementById('screen').toDataURL('image/png')");
+    fs.writeFileSync(path.join(outDir, 'end-browser.png'),
+      Buffer.from(url.slice(url.indexOf(',') + 1), 'base64'));
+    throw new Error(e.message + '; the page says: ' + await evaluate(
+      "document.getElementById('status').textContent + ' | ' + " +
+      "document.getElementById('console').textContent"));
+  }
+  figures.exit_code = Number(code);
+  figures.first_frame_ms = await evaluate('window.orlekFirstFrameMs');
+  figures.runtime_start_ms = await evaluate('window.orlekStartMs');
+  fs.writeFileSync(path.join(outDir, 'console.txt'),
+    await evaluate("document.getElementById('console').textContent"));
+  fs.writeFileSync(path.join(outDir, 'figures.json'), JSON.stringify(figures, null, 1) + '\n');
+  if (figures.exit_code !== 0) throw new Error('the run ended with exit code ' + code);
+}
+
+main().then(() => finish(0), (e) => {
+  console.error('drive_chromium: ' + e.message);
+  finish(1);
+});
