@@ -1,25 +1,46 @@
-/* Prints the time, in ms since the epoch, at which the first top-level window is mapped on
-   $DISPLAY, then exits. It waits in the X event queue, so that it takes no CPU from the program
-   being started; a ready line goes to stderr once it listens.
-     first_frame */
-#include <X11/Xlib.h>
+/* Preloaded into the magazine by bench/idle_cpu.sh: writes the time (ms since the epoch) at
+   which the first frame was handed to the display, through either of SDL's ways of presenting,
+   into the file $FIRST_FRAME_FILE.
+     cc -shared -fPIC -O2 -o first_frame.so bench/first_frame.c -ldl */
+#define _GNU_SOURCE
+#include <dlfcn.h>
 #include <stdio.h>
+#include <stdlib.h>
 #include <sys/time.h>
 
-int main(void) {
-    Display* d = XOpenDisplay(NULL);
-    if (!d) return 1;
-    XSelectInput(d, DefaultRootWindow(d), SubstructureNotifyMask);
-    XSync(d, False);
-    fprintf(stderr, "ready\n");
-    for (;;) {
-        XEvent e;
-        XNextEvent(d, &e);
-        if (e.type == MapNotify) {
-            struct timeval tv;
-            gettimeofday(&tv, NULL);
-            printf("%.3f\n", tv.tv_sec * 1000.0 + tv.tv_usec / 1000.0);
-            return 0;
-        }
-    }
+static int marked;
+
+static void Mark(void) {
+    if (marked) return;
+    marked = 1;
+    const char* name = getenv("FIRST_FRAME_FILE");
+    FILE* f = name ? fopen(name, "w") : NULL;
+    if (!f) return;
+    struct timeval tv;
+    gettimeofday(&tv, NULL);
+    fprintf(f, "%.3f\n", tv.tv_sec * 1000.0 + tv.tv_usec / 1000.0);
+    fclose(f);
+}
+
+int SDL_UpdateWindowSurface(void* window) {
+    static int (*real)(void*);
+    if (!real) real = (int (*)(void*))dlsym(RTLD_NEXT, "SDL_UpdateWindowSurface");
+    int result = real(window);
+    Mark();
+    return result;
+}
+
+int SDL_UpdateWindowSurfaceRects(void* window, const void* rects, int count) {
+    static int (*real)(void*, const void*, int);
+    if (!real) real = (int (*)(void*, const void*, int))dlsym(RTLD_NEXT, "SDL_UpdateWindowSurfaceRects");
+    int result = real(window, rects, count);
+    Mark();
+    return result;
+}
+
+void SDL_RenderPresent(void* renderer) {
+    static void (*real)(void*);
+    if (!real) real = (void (*)(void*))dlsym(RTLD_NEXT, "SDL_RenderPresent");
+    real(renderer);
+    Mark();
 }

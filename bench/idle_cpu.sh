@@ -1,13 +1,15 @@
 #!/usr/bin/env bash
 # What a window run costs while it idles, measured under Xvfb: CPU, wakeups a second (context
 # switches of all its threads), peak RSS, threads, and the time from start to its first frame
-# (the window shown). Builds only its small X watcher, bench/first_frame.c.
+# (handed to the display). Builds only bench/first_frame.c, which it preloads to see that.
 #   bench/idle_cpu.sh [SCREEN...]
 # SCREEN is menu (the main menu), reader (the editorial in the article viewer, waiting for a
 # key) or dialog (the quit dialog); the default is all three. The magazine runs in a folder of
 # its own beside build/orlek#2.dat, with the music on: ORLEK#2.CFG chooses the Sound Blaster
 # (IDLE_SOUND=off chooses the silent device instead).
 # IDLE_SECONDS (default 10) is the measured time, after the screen has settled.
+# IDLE_FRONTEND=terminal measures the terminal frontend instead, in a detached tmux session of
+# 100x30, with the bytes a second it sends the terminal (no first frame there).
 # Goals for the menu with sound on: at most 0.7% of one core, at most 20 MB, first frame within
 # 60 ms.
 set -euo pipefail
@@ -15,27 +17,34 @@ cd "$(dirname "$0")/.."
 build=$(pwd)/build
 seconds=${IDLE_SECONDS:-10}
 sound=${IDLE_SOUND:-on}
+frontend=${IDLE_FRONTEND:-window}
 [ $# -gt 0 ] || set -- menu reader dialog
-command -v Xvfb >/dev/null || { echo "idle_cpu.sh: needs Xvfb (apt-get install xvfb)" >&2; exit 2; }
+if [ "$frontend" = terminal ]; then
+    command -v tmux >/dev/null || { echo "idle_cpu.sh: needs tmux (apt-get install tmux)" >&2; exit 2; }
+else
+    command -v Xvfb >/dev/null || { echo "idle_cpu.sh: needs Xvfb (apt-get install xvfb)" >&2; exit 2; }
+fi
 command -v cc >/dev/null || { echo "idle_cpu.sh: needs a C compiler" >&2; exit 2; }
 [ -x "$build/orlek2" ] || { echo "idle_cpu.sh: no $build/orlek2; build first" >&2; exit 2; }
 
 # A display number nobody uses.
 n=90
 while [ -e /tmp/.X$n-lock ] || [ -e /tmp/.X11-unix/X$n ]; do n=$((n + 1)); done
-Xvfb :$n -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb=$!
+xvfb=
+[ "$frontend" = terminal ] || { Xvfb :$n -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 & xvfb=$!; }
 work=$(mktemp -d)
 program=
+T() { tmux -S "$work/tmux.sock" -f /dev/null "$@"; }
 cleanup() {
     [ -n "$program" ] && kill "$program" 2>/dev/null || true
-    kill "$xvfb" 2>/dev/null || true
+    [ -z "$xvfb" ] || kill "$xvfb" 2>/dev/null || true
+    [ "$frontend" != terminal ] || T kill-server 2>/dev/null || true
     rm -rf "$work"
 }
 trap cleanup EXIT
-cc -O2 -o "$work/first_frame" bench/first_frame.c -lX11 ||
-    { echo "idle_cpu.sh: cannot build bench/first_frame.c (libx11-dev)" >&2; exit 2; }
-for _ in $(seq 50); do [ -e /tmp/.X11-unix/X$n ] && break; sleep 0.1; done
+cc -shared -fPIC -O2 -o "$work/first_frame.so" bench/first_frame.c -ldl ||
+    { echo "idle_cpu.sh: cannot build bench/first_frame.c" >&2; exit 2; }
+for _ in $(seq 50); do [ -n "$xvfb" ] || break; [ -e /tmp/.X11-unix/X$n ] && break; sleep 0.1; done
 
 # ORLEK#2.CFG: device (3 Sound Blaster, 4 silent), card type, port, IRQ, DMA, rate, mode.
 device=3
@@ -64,38 +73,48 @@ peak_kb() { awk '/VmHWM/ {print $2}' "/proc/$program/status"; }
 threads() { ls "/proc/$program/task" | wc -l; }
 alive() { kill -0 "$program" 2>/dev/null; }
 now() { date +%s.%N; }
+tty_bytes() { [ "$frontend" = terminal ] && stat -c %s "$work/tty" || echo 0; }
 
 measure() {  # SCREEN
     script_for "$1" >"$work/script"
-    local start first="" t0 t1 s0 s1 w0 w1 peak watcher
-    # The first frame goes out as the window is mapped; the watcher sleeps until then.
-    rm -f "$work/mapped" "$work/ready"
-    DISPLAY=:$n "$work/first_frame" >"$work/mapped" 2>"$work/ready" &
-    watcher=$!
-    for _ in $(seq 100); do [ -s "$work/ready" ] && break; sleep 0.01; done
+    local start first="" t0 t1 s0 s1 w0 w1 peak b0 b1
+    rm -f "$work/presented"
     start=$(now)
-    (cd "$work" && DISPLAY=:$n ORLEK_FRONTEND=window ORLEK_SCRIPT="$work/script" \
-        exec "$build/orlek2" >/dev/null 2>"$work/stderr") &
-    program=$!
+    if [ "$frontend" = terminal ]; then
+        : >"$work/tty"
+        T new-session -d -x 100 -y 30 -c "$work" \
+            "exec env ORLEK_FRONTEND=terminal ORLEK_SCRIPT='$work/script' '$build/orlek2' 2>'$work/stderr'"
+        T pipe-pane -o "cat >> '$work/tty'"
+        program=$(T display-message -p '#{pane_pid}')
+    else
+        (cd "$work" && DISPLAY=:$n ORLEK_FRONTEND=window ORLEK_SCRIPT="$work/script" \
+            LD_PRELOAD="$work/first_frame.so" FIRST_FRAME_FILE="$work/presented" \
+            exec "$build/orlek2" >/dev/null 2>"$work/stderr") &
+        program=$!
+    fi
     sleep "$(settle_for "$1")"
-    kill "$watcher" 2>/dev/null || true
-    wait "$watcher" 2>/dev/null || true
-    [ -s "$work/mapped" ] && first=$(awk '{printf "%.6f", $1 / 1000}' "$work/mapped")
+    [ -s "$work/presented" ] && first=$(awk '{printf "%.6f", $1 / 1000}' "$work/presented")
     alive || { echo "idle_cpu.sh: the $1 run ended early:" >&2; cat "$work/stderr" >&2; exit 1; }
-    t0=$(cpu_ticks) s0=$(switches) w0=$(now)
+    t0=$(cpu_ticks) s0=$(switches) w0=$(now) b0=$(tty_bytes)
     sleep "$seconds"
     alive || { echo "idle_cpu.sh: the $1 run ended during the measurement" >&2; exit 1; }
-    t1=$(cpu_ticks) s1=$(switches) w1=$(now) peak=$(peak_kb)
+    t1=$(cpu_ticks) s1=$(switches) w1=$(now) peak=$(peak_kb) b1=$(tty_bytes)
     local nthreads
     nthreads=$(threads)
     kill "$program"
-    wait "$program" 2>/dev/null || true
+    if [ "$frontend" = terminal ]; then
+        T kill-server 2>/dev/null || true
+    else
+        wait "$program" 2>/dev/null || true
+    fi
     program=
     awk -v t="$((t1 - t0))" -v hz="$(getconf CLK_TCK)" -v w0="$w0" -v w1="$w1" \
         -v s="$((s1 - s0))" -v peak="$peak" -v start="$start" -v first="$first" \
-        -v screen="$1" -v sound="$sound" -v threads="$nthreads" 'BEGIN {
+        -v screen="$1" -v sound="$sound" -v threads="$nthreads" -v bytes="$((b1 - b0))" \
+        -v frontend="$frontend" 'BEGIN {
         wall = w1 - w0
         ff = first == "" ? "no window" : sprintf("%.0f ms", 1000 * (first - start))
+        if (frontend == "terminal") ff = sprintf("n/a, %.1f KB/s to the terminal", bytes / 1024 / wall)
         printf "%-7s sound %-3s  CPU %5.2f%% of a core  %6.1f wakeups/s  peak RSS %5.1f MB  %2d threads  first frame %s\n",
             screen, sound, 100 * t / hz / wall, s / wall, peak / 1024, threads, ff
     }'

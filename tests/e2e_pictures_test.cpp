@@ -37,8 +37,11 @@ constexpr int pages_in_ms = 800;
 constexpr int other_in_ms = 2500;   // five marquees of 24 frames
 constexpr int menu_back_ms = 3500;  // eight marquees of 24 frames
 constexpr int viewer_ms = 3000;
-constexpr int credits_ms = 90000;  // the whole end scroller
+constexpr int credits_ms = 180000;  // the whole end scroller, with room to grow
 constexpr int options_ms = 1500;
+constexpr int credits_running_ms = 4000;  // the scroller is on the 320x200 screen by then
+// An Esc that cut the scroller short would have it back in text mode 2.5 s later (its 1 s pause
+// and the fade); the whole scroller takes far longer.
 
 std::string CellText(const Shot& s, int column, int row, int count) {
     std::string text;
@@ -185,7 +188,8 @@ TEST(E2eOtherStuff, EntriesOpenTheirScreensAndEscBringsTheMainMenuBack) {
         TakeShot("after_letters") + Keys("Down Enter") + Wait(pages_in_ms) + TakeShot("a1") +
         Keys("Right Right Right") + Wait(300) + TakeShot("a3") + Keys("Left") + Wait(300) +
         TakeShot("a2") + Keys("Esc") + Wait(gallery_out_ms) + TakeShot("after_adverts") +
-        Keys("Down Enter") + Wait(credits_ms) + TakeShot("after_credits") + Keys("Esc") +
+        Keys("Down Enter") + Wait(credits_running_ms) + Keys("Esc") + Wait(2500) +
+        TakeShot("credits_after_esc") + Wait(credits_ms) + TakeShot("after_credits") + Keys("Esc") +
         Wait(menu_back_ms) + TakeShot("menu") + std::string(e2e::quit_script);
     e2e::Outcome run = box.Run({.script = script});
     ASSERT_EQ(run.exit_code, 0) << run.err;
@@ -218,6 +222,8 @@ TEST(E2eOtherStuff, EntriesOpenTheirScreensAndEscBringsTheMainMenuBack) {
     ExpectOtherStuff(after_adverts, 3, "after the adverts");
     EXPECT_EQ(CellText(after_adverts, 1, 25, 80), CellText(other, 1, 25, 80));
 
+    EXPECT_EQ(e2e::PngSize(run.shots / "credits_after_esc.png"), std::make_pair(320, 200))
+        << "Esc cut the credits short";
     SHOT(after_credits, run, "after_credits");
     ExpectOtherStuff(after_credits, 4, "after the credits");
     EXPECT_EQ(CellText(after_credits, 77, 25, 3), "\xDB\xDB\xDB");

@@ -5,6 +5,7 @@
 
 #include "pc/audio.h"
 #include "pc/ports.h"
+#include "pc/process.h"
 #include "pc/speaker.h"
 #include "pc/timer.h"
 #include "support/machine.h"
@@ -96,6 +97,42 @@ TEST_F(TimerTest, SpeakerNeedsBothGateAndDataBits) {
     }
     pc::Out(0x61, 3);
     EXPECT_GT(pc::speaker::ToneHz(), 0);
+}
+
+// A host whose next event is always "now" (one it never clears) must not hold machine time
+// still: time moves on, and a stop request still ends the run.
+class StuckHost : public pc::Host {
+public:
+    StuckHost() { pc::SetHost(this); }
+    ~StuckHost() override { pc::SetHost(nullptr); }
+    void Sync(std::int64_t now_us) override {
+        if (++syncs == stop_after) pc::timer::RequestStop(15);
+        last_us = now_us;
+    }
+    std::int64_t NextEventUs() const override { return 0; }
+    int syncs = 0, stop_after = -1;
+    std::int64_t last_us = -1;
+};
+
+TEST_F(TimerTest, AHostWhoseNextEventIsAlwaysNowCannotHoldTimeStill) {
+    StuckHost host;
+    pc::timer::AdvanceTo(50);
+    EXPECT_EQ(pc::timer::NowUs(), 50);
+    EXPECT_EQ(host.last_us, 50);
+    EXPECT_LE(host.syncs, 2);
+}
+
+TEST_F(TimerTest, AStopRequestEndsAWaitOnAStuckHost) {
+    StuckHost host;
+    host.stop_after = 1;
+    try {
+        pc::timer::AdvanceTo(1'000'000);
+        FAIL() << "the wait did not end";
+    } catch (const pc::process::ExitRequest& e) {
+        EXPECT_EQ(e.code, 128 + 15);
+    }
+    EXPECT_EQ(host.syncs, 1);
+    EXPECT_EQ(pc::timer::NowUs(), 0);
 }
 
 }  // namespace

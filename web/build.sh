@@ -27,8 +27,12 @@ build_xmp() {
         curl -fsSL --retry 3 -o "$dl/$f" "$xmp_pool/$f"
     done
     echo "$xmp_dsc_sha256  $dl/$dsc" | sha256sum -c --quiet -
-    # dpkg-source checks the tarballs against the checksums the .dsc lists.
-    dpkg-source -x "$dl/$dsc" "$dl/src" >/dev/null
+    # dpkg-source checks the tarballs against the checksums the .dsc lists (the .dsc itself is
+    # pinned above, so the archive's signature, which needs Debian's keyring, is not needed).
+    dpkg-source -x "$dl/$dsc" "$dl/src" >"$dl/unpack.log" 2>&1 || {
+        cat "$dl/unpack.log" >&2
+        exit 1
+    }
     (cd "$dl/src" &&
         emconfigure ./configure --host=wasm32-unknown-emscripten --disable-shared \
             --enable-static --prefix="$xmp" >"$dl/configure.log" 2>&1 &&

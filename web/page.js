@@ -95,7 +95,11 @@ var Module = {
       if (written && /\.txt$/i.test(path)) {
         try {
           const bytes = FS.readFile(path);
-          download(path.replace(/^.*\//, ''), new Blob([bytes], { type: 'text/plain' }));
+          const name = path.replace(/^.*\//, '');
+          download(name, new Blob([bytes], { type: 'text/plain' }));
+          // What was offered, for whoever drives the page.
+          (window.orlekSaved = window.orlekSaved || []).push(
+            { name, latin1: String.fromCharCode.apply(null, bytes) });
         } catch (e) {
           // Deleted already: nothing to offer.
         }
@@ -145,6 +149,10 @@ var Module = {
       source.connect(ctx.destination);
       source.start(audioNext);
       audioNext += frames / audioRate;
+    },
+    // The machine fell behind the wall clock and gave up ms of catching up.
+    lagged(ms) {
+      window.orlekLagMs = (window.orlekLagMs || 0) + ms;
     },
     hasAudio: () => audioContext() !== null,
     closeAudio() {

@@ -1,4 +1,4 @@
-// The two frontends behind pc::Host: the SDL window (default) and the headless runner.
+// The frontends behind pc::Host: the SDL window (default), the terminal and the headless runner.
 #pragma once
 
 #include <memory>
@@ -13,6 +13,7 @@ namespace frontend {
 
 struct Settings {
     bool headless = false;
+    bool terminal = false;         // ORLEK_FRONTEND=terminal
     std::optional<Script> script;  // ORLEK_SCRIPT
     std::string shots = ".";       // ORLEK_SHOTS
     std::string audio_file;        // ORLEK_AUDIO
@@ -28,13 +29,15 @@ public:
     virtual void Close() = 0;
     // The window's title (UTF-8); the headless runner has none.
     virtual void SetTitle(const std::string& /*utf8*/) {}
-    // Both frontends were started from a terminal: console text goes to stdout.
+    // Every frontend was started from a terminal: console text goes to stdout.
     void ConsoleText(std::string_view utf8, bool flush) override;
 };
 
 std::unique_ptr<FrontendHost> MakeHeadlessHost(Settings settings);
 // In the orlek_window library.
 std::unique_ptr<FrontendHost> MakeWindowHost(Settings settings);
+// The terminal frontend needs no SDL: it is in orlek_frontend.
+std::unique_ptr<FrontendHost> MakeTerminalHost(Settings settings);
 // In the browser build (emscripten).
 std::unique_ptr<FrontendHost> MakeWebHost(Settings settings);
 

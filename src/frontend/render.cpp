@@ -165,6 +165,13 @@ std::uint64_t Fnv(const std::uint8_t* data, std::size_t n, std::uint64_t h) {
 
 }  // namespace
 
+void TextCellsAt(std::int64_t frame, std::vector<TextCellLook>& out, const PixelOrder& order) {
+    out.resize(text_cells);
+    ForEachTextCell(pc::vga::Display(), frame, order, [&](int cell, const TextCell& c) {
+        out[cell] = {c.fg, c.bg, c.ch, c.cursor_start, c.cursor_end};
+    });
+}
+
 void RenderFrame(std::int64_t now_us, Image& out, const PixelOrder& order) {
     const State& s = pc::vga::Display();
     switch (s.mode) {

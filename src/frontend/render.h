@@ -24,6 +24,15 @@ struct PixelOrder {
 
 void RenderFrame(std::int64_t now_us, Image& out, const PixelOrder& order = {});
 
+// A text cell as frame `frame` shows it, blink applied: its character, its colours in `order`
+// and the cursor's scan lines in it (-1 for none).
+struct TextCellLook {
+    std::uint32_t fg, bg;
+    std::uint8_t ch;
+    int cursor_start, cursor_end;
+};
+void TextCellsAt(std::int64_t frame, std::vector<TextCellLook>& out, const PixelOrder& order);
+
 // Source pixel rows [first, last) of a frame.
 struct RowBand {
     int first, last;

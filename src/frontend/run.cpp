@@ -33,6 +33,19 @@ bool ColoursWanted() {
     return isatty(STDOUT_FILENO) && !(no_colour && *no_colour);
 }
 
+// Without a display to open a window on, a run in a terminal shows the magazine there.
+bool TerminalWithoutDisplay() {
+#ifdef __EMSCRIPTEN__
+    return false;  // a page's console passes for a terminal, but it is none
+#endif
+    auto set = [](const char* name) {
+        const char* v = std::getenv(name);
+        return v && *v;
+    };
+    return !set("ORLEK_FRONTEND") && !set("DISPLAY") && !set("WAYLAND_DISPLAY") &&
+           isatty(STDIN_FILENO) && isatty(STDOUT_FILENO);
+}
+
 int LocalSecondsAfterMidnight() {
     std::time_t now = std::time(nullptr);
     std::tm local{};
@@ -50,7 +63,11 @@ void FrontendHost::ConsoleText(std::string_view utf8, bool flush) {
 int Run(int argc, char** argv, const std::function<void()>& program, WindowFactory make_window) {
     std::string error;
     std::optional<Settings> settings = ReadSettings(error);
-    if (settings && !settings->headless && !make_window) {
+    if (settings && !settings->headless && !settings->terminal && TerminalWithoutDisplay()) {
+        settings->terminal = true;
+        std::fprintf(stderr, "orlek2: no display; showing the magazine in this terminal\n");
+    }
+    if (settings && !settings->headless && !settings->terminal && !make_window) {
         settings.reset();
         error = "this program has no window; run it with ORLEK_FRONTEND=headless";
     }
@@ -63,7 +80,9 @@ int Run(int argc, char** argv, const std::function<void()>& program, WindowFacto
     pc::timer::SetStartTimeOfDay(settings->clock_seconds >= 0 ? settings->clock_seconds
                                                               : LocalSecondsAfterMidnight());
     std::unique_ptr<FrontendHost> host = settings->headless ? MakeHeadlessHost(std::move(*settings))
-                                                            : make_window(std::move(*settings));
+                                         : settings->terminal
+                                             ? MakeTerminalHost(std::move(*settings))
+                                             : make_window(std::move(*settings));
     pc::SetHost(host.get());
     std::signal(SIGINT, OnSignal);
     std::signal(SIGTERM, OnSignal);

@@ -47,8 +47,10 @@ std::optional<Settings> ReadSettings(std::string& error) {
         std::string v = f;
         if (v == "headless")
             s.headless = true;
+        else if (v == "terminal")
+            s.terminal = true;
         else if (v != "window") {
-            error = "ORLEK_FRONTEND must be 'window' or 'headless', not '" + v + "'";
+            error = "ORLEK_FRONTEND must be 'window', 'terminal' or 'headless', not '" + v + "'";
             return std::nullopt;
         }
     }

@@ -29,6 +29,7 @@ EM_JS(void, js_show_display, (), { Module.orlek.showDisplay(); });
 EM_JS(void, js_set_title, (const char* utf8), { document.title = UTF8ToString(utf8); });
 EM_JS(void, js_toggle_full_screen, (), { Module.orlek.toggleFullScreen(); });
 EM_JS(void, js_download_shot, (), { Module.orlek.downloadShot(); });
+EM_JS(void, js_lagged, (double ms), { Module.orlek.lagged(ms); });
 
 namespace frontend {
 namespace {
@@ -63,6 +64,7 @@ public:
     void SetTitle(const std::string& utf8) override { js_set_title(utf8.c_str()); }
 
     void Sync(std::int64_t now_us) override {
+        synced_us_ = now_us;
         TakeKeys();
         if (display_) {
             std::int64_t frame = pc::vga::FrameAt(now_us);
@@ -73,6 +75,10 @@ public:
         }
         Pace(now_us);
     }
+
+    // A long delay is taken a frame at a time, so that a key that comes or goes during it
+    // reaches the machine at its time (a key let go is not repeated on to the delay's end).
+    std::int64_t NextEventUs() const override { return NextFrameUs(synced_us_); }
 
     // A program waiting for a key sleeps until a key arrives, the wall clock reaches
     // until_us, or the next frame is due.
@@ -122,6 +128,7 @@ private:
     void Pace(std::int64_t now_us) {
         double ahead = Ms(now_us) - WallMs();
         if (ahead < -max_lag_ms) {
+            js_lagged(-ahead - max_lag_ms);
             origin_ms_ -= -ahead - max_lag_ms;
             ahead = -max_lag_ms;
         }
@@ -179,7 +186,7 @@ private:
     std::vector<KeyEvent> keys_;
     std::vector<std::int16_t> audio_block_;
     FrameCache cache_;
-    std::int64_t last_frame_ = -1;
+    std::int64_t last_frame_ = -1, synced_us_ = 0;
     std::uint64_t last_signature_ = 0;
     bool display_ = false, audio_ = false, closed_ = false;
 };

@@ -33,6 +33,8 @@ using Clock = std::chrono::steady_clock;
 constexpr std::int64_t max_lag_us = 250'000;
 // Sleeps shorter than this are not worth a system call.
 constexpr std::int64_t min_sleep_us = 1000;
+// How far machine time may run ahead of the wall clock while no window is open yet.
+constexpr std::int64_t max_lead_before_window_us = 50'000;
 constexpr std::int64_t input_poll_us = 10000;
 // No single wait in the event queue is longer, so that a stop request is seen in time.
 constexpr std::int64_t max_wait_ms = 100;
@@ -357,6 +359,10 @@ private:
             origin_ += std::chrono::microseconds(-ahead - max_lag_us);
             ahead = -max_lag_us;
         }
+        // Before the window opens nothing is shown: a short lead (the start-up's first wait for
+        // the retrace) is caught up after the first frame rather than delaying it.
+        std::int64_t lead_us = window_ ? min_sleep_us : max_lead_before_window_us;
+        if (ahead < lead_us) ahead = 0;
         // Wait for the wall clock; a window sleeps in the event queue, so that a key wakes it.
         while (ahead >= min_sleep_us) {
             Wait(ahead, now_us);

@@ -20,6 +20,7 @@ struct State {
     std::uint8_t repeating = 0;  // the key the typematic repeats, 0 for none
     std::int64_t next_repeat_us = 0;
     std::uint64_t events = 0;
+    std::uint64_t buffered = 0, gone = 0;
 } state;
 
 // Characters of the main block by scan code, US layout: unshifted and shifted.
@@ -44,6 +45,7 @@ void Buffer(std::uint8_t scan_code) {
                        scan_code == scan::caps_lock;
     if (is_modifier) return;
     state.buffer.push_back({ch, scan_code});
+    ++state.buffered;
 }
 
 }  // namespace
@@ -96,11 +98,21 @@ std::optional<BiosKey> TakeKey() {
     if (state.buffer.empty()) return std::nullopt;
     BiosKey k = state.buffer.front();
     state.buffer.pop_front();
+    ++state.gone;
     return k;
 }
 
 void FlushBuffer() {
+    state.gone += state.buffer.size();
     state.buffer.clear();
+}
+
+std::uint64_t KeysBuffered() {
+    return state.buffered;
+}
+
+std::uint64_t KeysGone() {
+    return state.gone;
 }
 
 void Tick(std::int64_t now_us) {

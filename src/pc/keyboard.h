@@ -53,6 +53,10 @@ bool KeyAvailable();
 std::optional<BiosKey> TakeKey();
 // Drops every buffered key.
 void FlushBuffer();
+// Keys put into the BIOS buffer, and keys taken or dropped from it, since power-on: the n-th
+// key buffered has been read once n keys are gone.
+std::uint64_t KeysBuffered();
+std::uint64_t KeysGone();
 
 // Held keys repeat; called as machine time advances.
 void Tick(std::int64_t now_us);

@@ -46,12 +46,21 @@ void EndIfStopRequested() {
 void AdvanceTo(std::int64_t t_us) {
     EndIfStopRequested();
     Host* host = CurrentHost();
+    std::int64_t synced_us = -1;
     do {
-        // Split the step at the host's next event, so that a script key lands at its time.
+        // Split the step at the host's next event, so that a script key lands at its time. An
+        // event still due after the host synced at this very time is one it cannot clear: it
+        // must not hold time still (and the stop flag unseen), so the step goes on to t_us.
         std::int64_t next = std::max(state.now_us, t_us);
-        if (host) next = std::min(next, std::max(state.now_us, host->NextEventUs()));
+        if (host) {
+            std::int64_t event = host->NextEventUs();
+            if (event > state.now_us || synced_us != state.now_us)
+                next = std::min(next, std::max(state.now_us, event));
+        }
         StepTo(next);
         if (host) host->Sync(state.now_us);
+        synced_us = state.now_us;
+        EndIfStopRequested();
     } while (state.now_us < t_us);
 }
 

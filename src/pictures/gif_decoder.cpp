@@ -57,7 +57,7 @@ std::uint32_t TakeData(std::uint8_t* to, std::uint32_t count) {
 // are no more codes to take.
 void GifReadBlock() {
     std::uint8_t n = 0;
-    if (TakeData(&n, 1) == 0) n = 0;
+    TakeData(&n, 1);  // stays 0 at the end of the file
     std::uint32_t done = n > 0 ? TakeData(&state.block[1], n) : 0;
     if (done == 0) state.data_ended = true;
     state.block_index = 1;

@@ -1,5 +1,6 @@
 #include "viewer/output.h"
 
+#include <png.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -9,7 +10,6 @@
 
 #include "frontend/output_file.h"
 #include "frontend/render.h"
-#include "frontend/shot.h"
 #include "pc/terminal.h"
 #include "pc/timer.h"
 #include "pc/vga.h"
@@ -77,25 +77,45 @@ std::string PictureText(const Picture& picture, bool rom_font) {
     return out;
 }
 
+// Written a page of 25 rows at a time, so that a tall picture needs no more memory than a
+// screen's worth of pixels.
 bool WritePicturePng(const std::string& path, const Picture& picture) {
     std::int64_t frame = pc::vga::FrameAt(pc::timer::NowUs());
     std::int64_t shown = (frame / blink_period_frames + 1) * blink_period_frames + 1;
-    std::int64_t at = pc::vga::FrameStartUs(shown) + 100;
-    frontend::Image page, whole;
-    for (int top = 0; top < picture.Rows(); top += screen_rows) {
-        ShowRows(picture, top);
-        frontend::RenderFrame(at, page);
-        if (whole.width == 0) {
-            whole.width = page.width;
-            whole.height = picture.Rows() * glyph_height;
-            whole.pixels.resize(std::size_t(whole.width) * whole.height);
-        }
-        int rows = std::min(screen_rows, picture.Rows() - top);
-        std::memcpy(&whole.pixels[std::size_t(top) * glyph_height * whole.width],
-                    page.pixels.data(),
-                    std::size_t(rows) * glyph_height * whole.width * sizeof(std::uint32_t));
+    const std::int64_t at = pc::vga::FrameStartUs(shown) + 100;
+    frontend::Image page;
+    ShowRows(picture, 0);
+    frontend::RenderFrame(at, page);
+
+    std::FILE* f = frontend::CreateOutputFile(path);
+    if (!f) return false;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    if (!png || !info || setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        std::fclose(f);
+        return false;
     }
-    return frontend::WritePng(path, whole);
+    png_init_io(png, f);
+    // libpng refuses more than a million lines unless told otherwise; a long scroll has more.
+    png_set_user_limits(png, PNG_UINT_31_MAX, PNG_UINT_31_MAX);
+    png_set_IHDR(png, info, png_uint_32(page.width), png_uint_32(picture.Rows() * glyph_height), 8,
+                 PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                 PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    for (int top = 0; top < picture.Rows(); top += screen_rows) {
+        if (top > 0) {
+            ShowRows(picture, top);
+            frontend::RenderFrame(at, page);
+        }
+        int lines = std::min(screen_rows, picture.Rows() - top) * glyph_height;
+        for (int y = 0; y < lines; ++y)
+            png_write_row(
+                png, reinterpret_cast<png_const_bytep>(&page.pixels[std::size_t(y) * page.width]));
+    }
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
+    return std::fclose(f) == 0;
 }
 
 }  // namespace viewer

@@ -122,13 +122,19 @@ std::optional<ArtFile> LoadArt(const std::string& path, std::optional<Kind> kind
         why = std::strerror(errno);
         return std::nullopt;
     }
-    ArtFile art;
-    art.path = path;
-    art.bytes.assign(std::istreambuf_iterator<char>(in), {});
-    if (in.bad() || art.bytes.size() > max_file_bytes) {
+    std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), {}};
+    if (in.bad() || bytes.size() > max_file_bytes) {
         why = "cannot be read";
         return std::nullopt;
     }
+    return ArtFromBytes(path, std::move(bytes), kind);
+}
+
+ArtFile ArtFromBytes(const std::string& path, std::vector<std::uint8_t> bytes,
+                     std::optional<Kind> kind) {
+    ArtFile art;
+    art.path = path;
+    art.bytes = std::move(bytes);
     art.sauce = ReadSauce(art.bytes);
     art.kind = kind ? *kind : KindOf(path, art.sauce);
     std::size_t end = art.sauce ? art.sauce->content_bytes : art.bytes.size();
@@ -152,7 +158,9 @@ Picture ShowArt(const ArtFile& art, int baud, bool ice, const KeepGoing& keep_go
     if (art.kind == Kind::bin) {
         // Cells beyond the screen's 80 columns are left out; a narrower BIN is padded.
         const std::size_t in_row = std::size_t(art.bin_columns) * 2;
-        const std::size_t rows = (art.content.size() + in_row - 1) / in_row;
+        // An empty BIN is one blank row, as an empty text is.
+        const std::size_t rows = std::clamp<std::size_t>((art.content.size() + in_row - 1) / in_row,
+                                                         1, max_picture_rows);
         for (std::size_t r = 0; r < rows; ++r) {
             std::uint8_t row[row_bytes];
             for (int c = 0; c < columns; ++c) {
@@ -171,7 +179,8 @@ Picture ShowArt(const ArtFile& art, int baud, bool ice, const KeepGoing& keep_go
         struct Watch {
             explicit Watch(Picture& p) {
                 pc::bios::WatchScrollOff([&p](const std::uint8_t* row) {
-                    p.cells.insert(p.cells.end(), row, row + row_bytes);
+                    if (p.Rows() < max_picture_rows - screen_rows)
+                        p.cells.insert(p.cells.end(), row, row + row_bytes);
                 });
             }
             ~Watch() { pc::bios::WatchScrollOff(nullptr); }

@@ -14,6 +14,9 @@ namespace viewer {
 
 inline constexpr int columns = 80, screen_rows = 25, row_bytes = columns * 2;
 inline constexpr std::size_t max_file_bytes = 16u << 20;
+// Rows a picture keeps (16 MB of cells); a file that makes more keeps its first rows and its
+// last screen.
+inline constexpr int max_picture_rows = 100000;
 
 enum class Kind { ansi, avatar, bin };
 
@@ -30,6 +33,10 @@ struct ArtFile {
 // Reads a file and works out its kind (the override, else SAUCE, else the extension). On
 // failure returns nothing and says why in a few words.
 std::optional<ArtFile> LoadArt(const std::string& path, std::optional<Kind> kind, std::string& why);
+
+// The same from bytes already read; `path` gives the extension.
+ArtFile ArtFromBytes(const std::string& path, std::vector<std::uint8_t> bytes,
+                     std::optional<Kind> kind);
 
 struct Picture {
     std::vector<std::uint8_t> cells;  // row_bytes a row

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The page in headless Chromium shows what the native program shows: the same key script, and
 # at each still screen the canvas equals the native headless shot pixel for pixel; the run ends
-# with exit code 0 and the same closing text.
+# with exit code 0 and the same closing text, and what the magazine saved is offered as the
+# same file.
 #   tests/web/browser_matches_native.sh BUILD_DIR PAGE_DIR SCRIPT_PROGRAM
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -29,5 +30,14 @@ url=$(grep -o 'http://127.0.0.1:[0-9]*/' "$work/serve.log") || { cat "$work/serv
 node "$here/drive_chromium.js" "$chromium" "$url" "$work/script" "$work/shots" "$work/browser"
 diff "$work/native.out" "$work/browser/console.txt" ||
     { echo "the page's closing text differs from the native one"; exit 1; }
+# What the magazine wrote natively (the saved editorial), the page offered as a download.
+(cd "$work/native" && ls | grep -v '^orlek#2.dat$' || true) >"$work/native.files"
+ls "$work/browser/saved" >"$work/browser.files"
+diff "$work/native.files" "$work/browser.files" ||
+    { echo "the page offered other files than the native run wrote"; exit 1; }
+while read -r f; do
+    cmp "$work/native/$f" "$work/browser/saved/$f" || { echo "the page's $f differs"; exit 1; }
+done <"$work/native.files"
+[ -s "$work/native.files" ] || { echo "the script saved nothing"; exit 1; }
 cat "$work/browser/figures.json"
 echo "the page shows what the native program shows"

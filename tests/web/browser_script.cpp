@@ -1,13 +1,22 @@
 // Prints the key script of the browser check: to the menu, the options box with the pulse
-// switched off, screens that then stand still (shot), and the quit.
+// switched off, screens that then stand still (shot), the editorial saved, and the quit. With "idle
+// SECONDS": to the menu, which then idles (pulsing) between two shots SECONDS apart, and the quit.
+#include <cstdlib>
+#include <cstring>
 #include <iostream>
 
 #include "support/e2e.h"
 
-int main() {
+int main(int argc, char** argv) {
     // The browser's keys come in wall time: a second more for the menu to be in its loop.
-    std::cout << e2e::ToMenu() << "wait 1000\n"
-              << "key Tilde\nwait 1000\nkey Enter\nwait 1000\nshot options\n"
-                 "key Esc\nwait 1500\nshot menu\nwait 1500\nshot menu_later\n"
-              << e2e::quit_script;
+    std::cout << e2e::ToMenu() << "wait 1000\n";
+    if (argc == 3 && std::strcmp(argv[1], "idle") == 0)
+        std::cout << "wait 1000\nshot settled\nwait " << std::atoi(argv[2]) * 1000
+                  << "\nshot idle\n";
+    else
+        std::cout << "key Tilde\nwait 1000\nkey Enter\nwait 1000\nshot options\n"
+                     "key Esc\nwait 1500\nshot menu\nwait 1500\nshot menu_later\n"
+                     "key Enter\nwait 2500\nshot editorial\nkey s\nwait 3000\nshot saved\n"
+                     "key Esc\nwait 3500\nshot back\n";
+    std::cout << e2e::quit_script;
 }

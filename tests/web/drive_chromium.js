@@ -3,8 +3,9 @@
 //   node drive_chromium.js CHROMIUM URL SCRIPT SHOTS OUT_DIR [--no-compare]
 // The script is the magazine's own key script, in wall time from the program's start. At each
 // "shot NAME" the canvas must come to equal SHOTS/NAME.png pixel for pixel. At the end the run
-// must end with exit code 0; OUT_DIR gets the page's console text (console.txt) and the
-// figures (figures.json): time to the first frame, the page's CPU between shots.
+// must end with exit code 0; OUT_DIR gets the page's console text (console.txt), the files it
+// offered as downloads (saved/) and the figures (figures.json): time to the first frame, the
+// page's CPU between shots.
 'use strict';
 const { spawn } = require('child_process');
 const fs = require('fs');
@@ -116,7 +117,10 @@ async function main() {
   const browser = spawn(chromium, ['--headless=new', '--no-sandbox',
     '--autoplay-policy=no-user-gesture-required', '--mute-audio', '--remote-debugging-pipe',
     '--user-data-dir=' + profile, '--no-first-run', '--no-default-browser-check',
-    '--disable-gpu', '--disable-extensions', 'about:blank'],
+    '--disable-gpu', '--disable-extensions',
+    // Timers of a page Chromium thinks nobody looks at slow down to one a second.
+    '--disable-background-timer-throttling', '--disable-renderer-backgrounding',
+    '--disable-backgrounding-occluded-windows', 'about:blank'],
   { stdio: ['ignore', 'ignore', 'pipe', 'pipe', 'pipe'], detached: true });
   let browserErr = '';
   browser.stdio[2].on('data', (d) => { browserErr += d; });
@@ -150,6 +154,12 @@ async function main() {
     for (let i; (i = buffered.indexOf('\0')) >= 0;) {
       const msg = JSON.parse(buffered.slice(0, i));
       buffered = buffered.slice(i + 1);
+      // The page's own errors and warnings go to stderr, to explain a failure.
+      if (msg.method === 'Runtime.exceptionThrown')
+        console.error('page: ' + JSON.stringify(msg.params.exceptionDetails).slice(0, 2000));
+      else if (msg.method === 'Runtime.consoleAPICalled' &&
+        (msg.params.type === 'error' || msg.params.type === 'warning'))
+        console.error('page: ' + msg.params.args.map((a) => a.value).join(' '));
       const p = msg.id && pending.get(msg.id);
       if (!p) continue;
       pending.delete(msg.id);
@@ -166,7 +176,13 @@ async function main() {
     browser.stdio[3].write(JSON.stringify({ id, method, params, sessionId }) + '\0');
   });
 
-  const { targetId } = await send('Target.createTarget', { url: 'about:blank' });
+  // The tab Chromium opened at its start, the one in front.
+  let targetId;
+  for (const deadline = Date.now() + 10000; !targetId; await sleep(50)) {
+    const { targetInfos } = await send('Target.getTargets');
+    targetId = (targetInfos.find((t) => t.type === 'page') || {}).targetId;
+    if (!targetId && Date.now() > deadline) throw new Error('Chromium opened no page');
+  }
   const { sessionId } = await send('Target.attachToTarget', { targetId, flatten: true });
   const page = (method, params) => send(method, params, sessionId);
   const evaluate = async (expression) => {
@@ -174,6 +190,7 @@ async function main() {
     if (r.exceptionDetails) throw new Error(expression + ': ' + JSON.stringify(r.exceptionDetails));
     return r.result.value;
   };
+  lastEvaluate = evaluate;
   const until = async (what, expression, timeoutMs) => {
     const deadline = Date.now() + timeoutMs;
     for (;;) {
@@ -184,11 +201,14 @@ async function main() {
     }
   };
   await page('Page.enable');
+  await page('Runtime.enable');
   await page('Performance.enable', { timeDomain: 'threadTicks' });
   await page('Emulation.setFocusEmulationEnabled', { enabled: true });
   await page('Page.navigate', { url });
   // The program's start in this process's clock: machine time 0 of the script.
   await until('the program to start', 'window.orlekStartMs !== undefined', 60000);
+  const visibility = await evaluate('document.visibilityState');
+  if (visibility !== 'visible') throw new Error('the page is ' + visibility + ', its timers slowed');
   const pageNow = await evaluate('performance.now() - window.orlekStartMs');
   const start = Date.now() - pageNow;
   const figures = { shots: {} };
@@ -199,8 +219,11 @@ async function main() {
     return { task: m.TaskDuration, at: Date.now() };
   };
   let lastCpu = null;
+  // The time a shot took to compare (the screen stands still meanwhile) moves what follows, so
+  // that every key is held as long as the script says.
+  let shift = 0;
   for (const step of steps) {
-    await sleep(start + step.t - Date.now());
+    await sleep(start + shift + step.t - Date.now());
     if (step.down || step.up) {
       await page('Input.dispatchKeyEvent', {
         type: step.down ? 'keyDown' : 'keyUp', code: step.down || step.up, key: '',
@@ -225,6 +248,7 @@ async function main() {
         await sleep(50);
       }
     }
+    shift = Math.max(shift, Date.now() - (start + step.t));
     const now = await cpu();
     if (lastCpu)
       figures.shots[step.shot] = { cpu_percent_since_last_shot:
@@ -232,7 +256,7 @@ async function main() {
     lastCpu = now;
     console.log('shot ' + step.shot + ' matches');
   }
-  await sleep(start + end - Date.now());
+  await sleep(start + shift + end - Date.now());
   let code;
   try {
     code = await until('the run to end', 'window.orlekExitCode !== undefined ? ' +
@@ -248,13 +272,31 @@ async function main() {
   figures.exit_code = Number(code);
   figures.first_frame_ms = await evaluate('window.orlekFirstFrameMs');
   figures.runtime_start_ms = await evaluate('window.orlekStartMs');
+  figures.lag_given_up_ms = await evaluate('window.orlekLagMs || 0');
   fs.writeFileSync(path.join(outDir, 'console.txt'),
     await evaluate("document.getElementById('console').textContent"));
+  // The files the page offered as downloads, in saved/.
+  fs.mkdirSync(path.join(outDir, 'saved'), { recursive: true });
+  const offered = JSON.parse(await evaluate('JSON.stringify(window.orlekSaved || [])'));
+  for (const f of offered) {
+    const file = path.join(outDir, 'saved', path.basename(f.name));
+    if (fs.existsSync(file)) throw new Error('the page offered ' + f.name + ' more than once');
+    fs.writeFileSync(file, Buffer.from(f.latin1, 'latin1'));
+  }
   fs.writeFileSync(path.join(outDir, 'figures.json'), JSON.stringify(figures, null, 1) + '\n');
   if (figures.exit_code !== 0) throw new Error('the run ended with exit code ' + code);
 }
 
-main().then(() => finish(0), (e) => {
+let lastEvaluate = null;
+main().then(() => finish(0), async (e) => {
   console.error('drive_chromium: ' + e.message);
+  // What the page says, to explain the failure.
+  if (lastEvaluate) {
+    console.error('the page: ' + await lastEvaluate("JSON.stringify({" +
+      "status: document.getElementById('status').textContent, " +
+      "console: document.getElementById('console').textContent, " +
+      "lag_ms: window.orlekLagMs || 0, " +
+      "saved: (window.orlekSaved || []).map((f) => f.name)})").catch(String));
+  }
   finish(1);
 });

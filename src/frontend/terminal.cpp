@@ -1,0 +1,564 @@
+// The terminal frontend: the machine shown in the terminal it was started from (over SSH, in
+// tmux). Text mode goes cell for cell as UTF-8 with 24-bit colours from the DAC; graphics modes
+// as upper-half blocks, two pixels a cell, at 4:3. Machine time follows the wall clock as in a
+// window. The terminal is put back on every way out, suspend included.
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "assets/fonts.h"
+#include "frontend/hosts.h"
+#include "frontend/key_release.h"
+#include "frontend/keys.h"
+#include "frontend/render.h"
+#include "frontend/term_cells.h"
+#include "frontend/term_input.h"
+#include "pc/code_pages.h"
+#include "pc/keyboard.h"
+#include "pc/process.h"
+#include "pc/timer.h"
+#include "pc/vga.h"
+
+namespace frontend {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using term::Cell;
+
+constexpr std::int64_t max_lag_us = 250'000;
+constexpr std::int64_t min_sleep_us = 1000;
+// No single wait is longer, so that a stop request is seen in time.
+constexpr std::int64_t max_wait_us = 100'000;
+// A lone Esc waits no longer for the rest of a sequence.
+constexpr std::int64_t esc_wait_us = 50'000;
+// A graphics frame costs up to 170 KB: at most this many a second.
+constexpr int graphics_fps = 20;
+constexpr int min_columns = 80, min_rows = 25;
+
+// Alternate screen, cursor hidden, autowrap off (so that the last cell never scrolls), the
+// kitty keyboard protocol asked for its press, repeat and release events, and then asked back
+// which flags it took.
+constexpr char enter_sequence[] = "\x1b[?1049h\x1b[?25l\x1b[?7l\x1b[>11u\x1b[?u\x1b[0m\x1b[2J";
+constexpr char leave_sequence[] = "\x1b[<u\x1b[0m\x1b[?7h\x1b[?25h\x1b[?1049l";
+
+// What the signal handlers need to put the terminal back: plain data, written before any
+// handler can run.
+struct Saved {
+    std::atomic<bool> active{false};
+    termios original{};
+    int tty = -1;
+    int real_stderr = -1, held_stderr = -1;  // stderr is held in a file while the screen shows
+    int wake[2] = {-1, -1};
+};
+Saved saved;
+std::atomic<bool> resized{false}, resumed{false};
+
+void WriteAll(int fd, const char* data, std::size_t size) {
+    while (size > 0) {
+        ssize_t n = ::write(fd, data, size);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return;
+        data += n;
+        size -= std::size_t(n);
+    }
+}
+
+void Wake() {
+    if (saved.wake[1] >= 0) {
+        char b = 1;
+        [[maybe_unused]] ssize_t n = ::write(saved.wake[1], &b, 1);
+    }
+}
+
+// Puts the terminal back and gives stderr its text; safe in a signal handler.
+void LeaveTerminal() {
+    if (!saved.active.exchange(false)) return;
+    WriteAll(saved.tty, leave_sequence, sizeof leave_sequence - 1);
+    tcsetattr(saved.tty, TCSAFLUSH, &saved.original);
+    if (saved.held_stderr >= 0) {
+        dup2(saved.real_stderr, STDERR_FILENO);
+        char buf[4096];
+        lseek(saved.held_stderr, 0, SEEK_SET);
+        for (ssize_t n; (n = ::read(saved.held_stderr, buf, sizeof buf)) > 0;)
+            WriteAll(STDERR_FILENO, buf, std::size_t(n));
+        ::close(saved.held_stderr);
+        ::close(saved.real_stderr);
+        saved.held_stderr = saved.real_stderr = -1;
+    }
+}
+
+bool EnterTerminal() {
+    termios raw = saved.original;
+    cfmakeraw(&raw);
+    raw.c_lflag |= ISIG;  // Ctrl+C and Ctrl+Z stay signals
+    raw.c_oflag |= OPOST;
+    raw.c_cc[VMIN] = 1;
+    raw.c_cc[VTIME] = 0;
+    if (tcsetattr(saved.tty, TCSAFLUSH, &raw) != 0) return false;
+    // Notices written to stderr while the screen shows would land in the middle of it.
+    char path[] = "/tmp/orlek2-stderr-XXXXXX";
+    int held = mkstemp(path);
+    if (held >= 0) {
+        unlink(path);
+        saved.real_stderr = dup(STDERR_FILENO);
+        saved.held_stderr = held;
+        dup2(held, STDERR_FILENO);
+    }
+    saved.active = true;
+    WriteAll(saved.tty, enter_sequence, sizeof enter_sequence - 1);
+    return true;
+}
+
+void OnResize(int) {
+    resized = true;
+    Wake();
+}
+
+void OnContinue(int) {
+    resumed = true;
+    Wake();
+}
+
+void OnHangUp(int sig) {
+    pc::timer::RequestStop(sig);
+    Wake();
+}
+
+void OnSuspend(int sig) {
+    int saved_errno = errno;
+    bool was_active = saved.active;
+    LeaveTerminal();
+    std::signal(sig, SIG_DFL);
+    sigset_t set;
+    sigemptyset(&set);
+    sigaddset(&set, sig);
+    sigprocmask(SIG_UNBLOCK, &set, nullptr);
+    raise(sig);
+    // Continued: the frontend takes the terminal again.
+    std::signal(sig, OnSuspend);
+    if (was_active) resumed = true;
+    Wake();
+    errno = saved_errno;
+}
+
+void OnCrash(int sig) {
+    LeaveTerminal();
+    std::signal(sig, SIG_DFL);
+    raise(sig);
+}
+
+constexpr int crash_signals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
+
+// What the font draws for each character: nothing, a full block, or a glyph; and whether the
+// glyph is the ROM font's (code page 866) or the magazine's (437).
+struct FontLook {
+    std::array<char32_t, 256> ch;
+    std::array<bool, 256> blank, full;
+};
+
+FontLook LookOfFont(const pc::vga::State& s) {
+    FontLook f;
+    for (int c = 0; c < 256; ++c) {
+        const std::uint8_t* g = &s.font[c * pc::vga::glyph_rows];
+        bool blank = true, full = true;
+        for (int y = 0; y < pc::vga::glyph_rows; ++y) {
+            blank = blank && g[y] == 0;
+            full = full && g[y] == 0xFF;
+        }
+        f.blank[c] = blank;
+        f.full[c] = full;
+        bool rom =
+            std::memcmp(g, &assets::font_rom[c * pc::vga::glyph_rows], pc::vga::glyph_rows) == 0;
+        f.ch[c] = rom ? pc::code_page::cp866[c] : pc::code_page::cp437[c];
+        if (f.ch[c] < 0x20) f.ch[c] = term::blank;
+    }
+    return f;
+}
+
+// Colours as the cells carry them: 0xRRGGBB.
+constexpr PixelOrder rgb_order{16, 8, 0, 0};
+
+std::vector<Cell> TextCells(std::int64_t frame) {
+    const FontLook font = LookOfFont(pc::vga::Display());
+    std::vector<TextCellLook> looks;
+    TextCellsAt(frame, looks, rgb_order);
+    std::vector<Cell> cells(looks.size());
+    for (std::size_t i = 0; i < looks.size(); ++i) {
+        const TextCellLook& l = looks[i];
+        Cell& c = cells[i];
+        if (font.blank[l.ch] || l.fg == l.bg)
+            c = {term::blank, l.bg, l.bg};
+        else if (font.full[l.ch])
+            c = {term::full_block, l.fg, l.fg};
+        else
+            c = {font.ch[l.ch], l.fg, l.bg};
+        if (l.cursor_start >= 0) {
+            // A cursor in the lower half of the cell underlines it; a taller one fills it.
+            if (l.cursor_start >= pc::vga::glyph_rows / 2)
+                c = {c.ch, l.fg, c.bg, true};
+            else
+                c = {term::full_block, l.fg, l.fg};
+        }
+    }
+    return cells;
+}
+
+class TerminalHost : public FrontendHost {
+public:
+    explicit TerminalHost(Settings s)
+        : settings_(std::move(s)),
+          player_(settings_.script ? std::move(*settings_.script) : Script{}, settings_.shots),
+          origin_(Clock::now()) {
+        if (!settings_.audio_file.empty() && !wav_.Open(settings_.audio_file))
+            std::fprintf(stderr, "orlek2: cannot write %s\n", settings_.audio_file.c_str());
+    }
+    ~TerminalHost() override { Close(); }
+
+    void DisplayStarted() override { Open(); }
+
+    void Sync(std::int64_t now_us) override {
+        player_.RunDue(now_us);
+        if (open_) {
+            Service(now_us);
+            std::int64_t frame = pc::vga::FrameAt(now_us);
+            if (frame != last_frame_ || dirty_) {
+                last_frame_ = frame;
+                Present(now_us, false);
+            }
+        }
+        Pace(now_us);
+    }
+
+    std::int64_t NextEventUs() const override {
+        return std::min(player_.NextEventUs(), std::max<std::int64_t>(keys_.NextDueUs(), 0));
+    }
+
+    // A program waiting for a key sleeps in poll until input arrives, the wall clock reaches
+    // until_us, or the next frame is due.
+    std::int64_t Idle(std::int64_t now_us, std::int64_t until_us) override {
+        if (!open_) return until_us;
+        std::int64_t target =
+            std::min(until_us, pc::vga::FrameStartUs(pc::vga::FrameAt(now_us) + 1));
+        for (std::int64_t ahead = target - WallUs(); ahead >= min_sleep_us;
+             ahead = target - WallUs()) {
+            if (Wait(ahead)) return std::clamp(WallUs(), now_us, target);
+        }
+        return target;
+    }
+
+    void AudioOut(const std::int16_t* stereo, std::size_t frames) override {
+        wav_.Append(stereo, frames);
+    }
+
+    bool AudioOutputAvailable() override { return !settings_.audio_file.empty(); }
+
+    // Console text waits until the terminal is back: it would land inside the screen.
+    void ConsoleText(std::string_view utf8, bool flush) override {
+        if (open_) {
+            console_.append(utf8);
+            return;
+        }
+        FrontendHost::ConsoleText(utf8, flush);
+    }
+
+    void Close() override {
+        wav_.Close();
+        if (open_) {
+            open_ = false;
+            LeaveTerminal();
+            for (int sig : {SIGWINCH, SIGCONT, SIGTSTP, SIGHUP}) std::signal(sig, SIG_DFL);
+            for (int sig : crash_signals) std::signal(sig, SIG_DFL);
+            for (int& fd : saved.wake) {
+                if (fd >= 0) ::close(fd);
+                fd = -1;
+            }
+        }
+        if (!console_.empty()) {
+            FrontendHost::ConsoleText(console_, true);
+            console_.clear();
+        }
+    }
+
+private:
+    void Open() {
+        if (open_) return;
+        saved.tty = STDOUT_FILENO;
+        if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO) ||
+            tcgetattr(STDIN_FILENO, &saved.original) != 0) {
+            std::fprintf(stderr,
+                         "orlek2: the terminal frontend needs a terminal on stdin and stdout; run "
+                         "it headless with ORLEK_FRONTEND=headless\n");
+            pc::process::Exit(1);
+        }
+        if (pipe(saved.wake) == 0) {
+            for (int fd : saved.wake) fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
+        }
+        std::signal(SIGWINCH, OnResize);
+        std::signal(SIGCONT, OnContinue);
+        std::signal(SIGTSTP, OnSuspend);
+        std::signal(SIGHUP, OnHangUp);
+        for (int sig : crash_signals) std::signal(sig, OnCrash);
+        if (!EnterTerminal()) {
+            std::fprintf(stderr, "orlek2: cannot set up the terminal (%s)\n", std::strerror(errno));
+            pc::process::Exit(1);
+        }
+        open_ = true;
+        MeasureTerminal();
+    }
+
+    void MeasureTerminal() {
+        winsize ws{};
+        if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &ws) == 0 && ws.ws_col > 0 && ws.ws_row > 0) {
+            columns_ = ws.ws_col;
+            rows_ = ws.ws_row;
+        }
+        Restart();
+    }
+
+    // The screen is unknown: clear it and draw everything.
+    void Restart() {
+        shown_.clear();
+        pen_ = {};
+        out_ += "\x1b[0m\x1b[2J";
+        dirty_ = true;
+        notice_shown_ = false;
+    }
+
+    // Input, key releases, resizes and resumes, whatever time it is.
+    void Service(std::int64_t now_us) {
+        if (resumed.exchange(false)) {
+            // Whatever ran while we were stopped may have changed the terminal's modes.
+            LeaveTerminal();
+            EnterTerminal();
+            MeasureTerminal();
+        }
+        if (resized.exchange(false)) MeasureTerminal();
+        ReadInput(now_us);
+        ApplyKeys(now_us);
+    }
+
+    void ReadInput(std::int64_t now_us) {
+        std::vector<term::TermEvent> events;
+        pollfd in{STDIN_FILENO, POLLIN, 0};
+        char buf[512];
+        while (poll(&in, 1, 0) > 0) {
+            ssize_t n = (in.revents & POLLIN) ? ::read(STDIN_FILENO, buf, sizeof buf) : 0;
+            if (n <= 0) {
+                if (n < 0 && errno == EINTR) continue;
+                pc::timer::RequestStop(SIGHUP);  // the terminal went away
+                break;
+            }
+            parser_.Feed(std::string_view(buf, std::size_t(n)), events);
+            esc_since_us_ = WallUs();
+        }
+        if (parser_.Pending() && WallUs() - esc_since_us_ >= esc_wait_us) parser_.Flush(events);
+        for (const term::TermEvent& e : events) Handle(e, now_us);
+    }
+
+    void Handle(const term::TermEvent& e, std::int64_t now_us) {
+        using Type = term::TermEvent::Type;
+        switch (e.type) {
+            case Type::interrupt:
+                pc::timer::RequestStop(SIGINT);
+                return;
+            case Type::suspend:
+                raise(SIGTSTP);
+                return;
+            case Type::releases_reported:
+                keys_.UseReleaseEvents(true);
+                return;
+            case Type::key:
+                break;
+        }
+        std::uint8_t sc = ScanCodeOfCode(e.code);
+        if (!sc) return;
+        if (e.kind == term::KeyKind::release)
+            keys_.Release(sc, now_us);
+        else
+            keys_.Press(sc, e.shift, now_us, WallUs());
+    }
+
+    void ApplyKeys(std::int64_t now_us) {
+        if (taken_mark_ && pc::keyboard::KeysGone() >= taken_mark_) {
+            keys_.Taken();
+            taken_mark_ = 0;
+        }
+        for (const KeyReleaseScheduler::Action& a : keys_.Due(now_us)) {
+            namespace scan = pc::keyboard::scan;
+            if (a.down) {
+                if (a.shift) pc::keyboard::Press(scan::left_shift);
+                std::uint64_t before = pc::keyboard::KeysBuffered();
+                pc::keyboard::Press(a.scan_code);
+                taken_mark_ = pc::keyboard::KeysBuffered() > before ? before + 1 : 0;
+            } else {
+                pc::keyboard::Release(a.scan_code);
+                if (a.shift) pc::keyboard::Release(scan::left_shift);
+                taken_mark_ = 0;
+            }
+        }
+    }
+
+    bool TooSmall() const { return columns_ < min_columns || rows_ < min_rows; }
+
+    void Present(std::int64_t now_us, bool force) {
+        const bool graphics = pc::vga::Display().mode != pc::vga::Mode::text80x25;
+        std::int64_t wall = WallUs();
+        if (graphics && !force && wall - last_draw_wall_us_ < 1'000'000 / graphics_fps) {
+            dirty_ = true;  // drawn once the frame rate allows
+            return;
+        }
+        std::uint64_t sig = FrameSignature(now_us);
+        if (!force && !dirty_ && sig == last_signature_) return;
+        dirty_ = false;
+        last_signature_ = sig;
+        last_draw_wall_us_ = wall;
+        if (TooSmall()) {
+            ShowNotice();
+        } else {
+            notice_shown_ = false;
+            std::vector<Cell> cells;
+            term::Placement at;
+            if (graphics)
+                cells = GraphicsCells(now_us, at);
+            else {
+                cells = TextCells(pc::vga::FrameAt(now_us));
+                at = {pc::vga::text_columns, (columns_ - pc::vga::text_columns) / 2,
+                      (rows_ - pc::vga::text_rows) / 2};
+            }
+            if (at.columns != shown_at_.columns || at.left != shown_at_.left ||
+                at.top != shown_at_.top) {
+                if (!shown_.empty()) {
+                    out_ += "\x1b[0m\x1b[2J";
+                    pen_ = {};
+                }
+                shown_.clear();
+                shown_at_ = at;
+            }
+            term::EncodeChanges(shown_, cells, at, pen_, out_);
+            shown_ = std::move(cells);
+        }
+        FlushOut();
+    }
+
+    // The picture scaled to the largest 4:3 area of half-block pixels that fits, centred.
+    std::vector<Cell> GraphicsCells(std::int64_t now_us, term::Placement& at) {
+        RenderFrame(now_us, image_, rgb_order);
+        int w = std::min(columns_, rows_ * 2 * 4 / 3);
+        int h = std::min(rows_ * 2, w * 3 / 4) & ~1;
+        w = std::max(1, w);
+        h = std::max(2, h);
+        scaled_.resize(std::size_t(w) * h);
+        ScaleNearest(image_, w, h, reinterpret_cast<std::uint8_t*>(scaled_.data()), w * 4);
+        std::vector<Cell> cells(std::size_t(w) * (h / 2));
+        for (int r = 0; r < h / 2; ++r)
+            for (int c = 0; c < w; ++c) {
+                std::uint32_t top = scaled_[std::size_t(2 * r) * w + c];
+                std::uint32_t bottom = scaled_[std::size_t(2 * r + 1) * w + c];
+                cells[std::size_t(r) * w + c] = top == bottom ? Cell{term::blank, top, top}
+                                                              : Cell{term::upper_half, top, bottom};
+            }
+        at = {w, (columns_ - w) / 2, (rows_ - h / 2) / 2};
+        return cells;
+    }
+
+    void ShowNotice() {
+        if (notice_shown_) return;
+        notice_shown_ = true;
+        shown_.clear();
+        shown_at_ = {};
+        pen_ = {};
+        std::string lines[2] = {
+            "The terminal is " + std::to_string(columns_) + "x" + std::to_string(rows_) + ".",
+            "Please enlarge it to at least 80x25."};
+        out_ += "\x1b[0m\x1b[2J";
+        int top = std::max(0, rows_ / 2 - 1);
+        for (int i = 0; i < 2; ++i) {
+            int left = std::max(0, (columns_ - int(lines[i].size())) / 2);
+            out_ += "\x1b[" + std::to_string(top + i + 1) + ";" + std::to_string(left + 1) + "H";
+            out_ += lines[i].substr(0, std::size_t(columns_));
+        }
+    }
+
+    void FlushOut() {
+        if (out_.empty()) return;
+        if (saved.active) WriteAll(saved.tty, out_.data(), out_.size());
+        out_.clear();
+    }
+
+    // One bounded sleep in poll; true when input or a signal woke it.
+    bool Wait(std::int64_t us) {
+        pc::timer::EndIfStopRequested();
+        us = std::clamp<std::int64_t>(us, min_sleep_us, max_wait_us);
+        if (parser_.Pending())
+            us = std::clamp<std::int64_t>(esc_since_us_ + esc_wait_us - WallUs(), 0, us);
+        // Before the screen opens, input waits in the terminal for later.
+        pollfd fds[2] = {{saved.wake[0], POLLIN, 0}, {open_ ? STDIN_FILENO : -1, POLLIN, 0}};
+        int n = poll(fds, 2, int((us + 999) / 1000));
+        pc::timer::EndIfStopRequested();
+        if (n > 0 && (fds[0].revents & POLLIN)) {
+            char buf[64];
+            while (::read(saved.wake[0], buf, sizeof buf) > 0) {
+            }
+        }
+        return n > 0 || (n == 0 && parser_.Pending());
+    }
+
+    std::int64_t WallUs() const {
+        return std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - origin_)
+            .count();
+    }
+
+    void Pace(std::int64_t now_us) {
+        std::int64_t ahead = now_us - WallUs();
+        // A machine far behind (a stall, a suspended run) starts over from the wall clock
+        // instead of racing to catch up.
+        if (ahead < -max_lag_us) {
+            origin_ += std::chrono::microseconds(-ahead - max_lag_us);
+            ahead = -max_lag_us;
+        }
+        while (ahead >= min_sleep_us) {
+            if (Wait(ahead) && open_) Service(now_us);
+            ahead = now_us - WallUs();
+        }
+        pc::timer::EndIfStopRequested();
+    }
+
+    Settings settings_;
+    ScriptPlayer player_;
+    Clock::time_point origin_;
+    WavRecorder wav_;
+    bool open_ = false, dirty_ = false, notice_shown_ = false;
+    int columns_ = 80, rows_ = 25;
+    term::KeyParser parser_;
+    std::int64_t esc_since_us_ = 0;
+    KeyReleaseScheduler keys_;
+    std::uint64_t taken_mark_ = 0;
+    std::vector<Cell> shown_;
+    term::Placement shown_at_;
+    term::Pen pen_;
+    std::string out_, console_;
+    Image image_;
+    std::vector<std::uint32_t> scaled_;
+    std::int64_t last_frame_ = -1, last_draw_wall_us_ = -1'000'000;
+    std::uint64_t last_signature_ = 0;
+};
+
+}  // namespace
+
+std::unique_ptr<FrontendHost> MakeTerminalHost(Settings settings) {
+    return std::make_unique<TerminalHost>(std::move(settings));
+}
+
+}  // namespace frontend

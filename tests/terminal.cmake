@@ -1,0 +1,9 @@
+# The terminal frontend in tmux against the headless one (about 20 s of wall time).
+add_executable(orlek_pane_check ${CMAKE_CURRENT_SOURCE_DIR}/pane_check.cpp)
+target_include_directories(orlek_pane_check PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}
+    ${CMAKE_SOURCE_DIR}/src)
+set_target_properties(orlek_pane_check PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
+add_test(NAME e2e.terminal_shows_what_headless_shows
+    COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/terminal_matches_headless.sh ${CMAKE_BINARY_DIR})
+set_tests_properties(e2e.terminal_shows_what_headless_shows PROPERTIES
+    TIMEOUT 180 SKIP_RETURN_CODE 77)
