@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # A window run never freezes: stopped with SIGSTOP for a second and continued, it goes on and
-# ends normally; sent SIGTERM while stopped, it ends with 143 as soon as it runs again, and
-# leaves no temporary file behind.
+# ends normally; sent SIGTERM (or SIGINT) while stopped, it ends with 143 (130) as soon as it runs
+# again, and leaves no temporary file behind.
 #   tests/window_freeze.sh BUILD_DIR
 set -euo pipefail
 build=$(cd "$1" && pwd)
@@ -53,17 +53,24 @@ start continued
 continued=$pid
 start terminated
 terminated=$pid
+start interrupted
+interrupted=$pid
 sleep 2
-kill -STOP $continued $terminated
+kill -STOP $continued $terminated $interrupted
 sleep 1
 kill -CONT $continued
 kill -TERM $terminated
-kill -CONT $terminated
+kill -INT $interrupted
+kill -CONT $terminated $interrupted
 
-finish $terminated 2
-[ "$code" = 143 ] || { echo "SIGTERM during a stall ended with $code, not 143"; cat "$work/terminated/stderr"; exit 1; }
-left=$(ls -A "$work/terminated/cwd")
-[ "$left" = "orlek#2.dat" ] || { echo "left behind after SIGTERM: $left"; exit 1; }
+for run in terminated:143 interrupted:130; do
+    name=${run%:*} want=${run#*:}
+    finish "${!name}" 2
+    [ "$code" = "$want" ] ||
+        { echo "the $name run ended with $code, not $want"; cat "$work/$name/stderr"; exit 1; }
+    left=$(ls -A "$work/$name/cwd")
+    [ "$left" = "orlek#2.dat" ] || { echo "left behind by the $name run: $left"; exit 1; }
+done
 
 finish $continued 40
 [ "$code" = 0 ] || { echo "the continued run ended with $code"; cat "$work/continued/stderr"; exit 1; }
@@ -71,4 +78,4 @@ grep -q "Thanx to all writers" "$work/continued/stdout" ||
     { echo "no closing message after the stall:"; cat "$work/continued/stdout"; exit 1; }
 left=$(ls -A "$work/continued/cwd")
 [ "$left" = "orlek#2.dat" ] || { echo "left behind after the run: $left"; exit 1; }
-echo "stalled runs continue, and end on SIGTERM"
+echo "stalled runs continue, and end on SIGTERM and SIGINT"
