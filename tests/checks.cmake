@@ -4,3 +4,5 @@ add_test(NAME check.ctest_names_are_readable
 add_test(NAME check.sources_match_clang_format
     COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/format_check.sh ${CMAKE_SOURCE_DIR})
 set_tests_properties(check.sources_match_clang_format PROPERTIES SKIP_RETURN_CODE 77)
+add_test(NAME check.run_sh_keeps_the_callers_relative_paths
+    COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/run_sh_paths.sh ${CMAKE_SOURCE_DIR})

@@ -37,10 +37,12 @@ TEST(ScriptTest, GoodLinesParse) {
 }
 
 TEST(ScriptTest, BadLinesAreRefusedWithTheirLineNumber) {
+    // A word too many is refused rather than dropped: "wait 100 key Esc" never types its Esc.
     const char* bad[] = {
-        "jump 5",   "Wait 5",       "wait",   "wait x",    "wait -5",  "wait 5ms",  "key",
-        "key Foo",  "key esc",      "key F0", "key F13",   "key aa",   "key .",     "hold a",
-        "hold a b", "hold Nope 10", "shot",   "shot ../x", "shot a/b", "type \x80",
+        "jump 5",   "Wait 5",    "wait",     "wait x",           "wait -5",      "wait 5ms",
+        "key",      "key Foo",   "key esc",  "key F0",           "key F13",      "key aa",
+        "key .",    "hold a",    "hold a b", "hold Nope 10",     "shot",         "shot ../x",
+        "shot a/b", "type \x80", "wait 5 6", "wait 100 key Esc", "hold a 10 20", "shot a b",
     };
     for (const char* line : bad) {
         std::string error;

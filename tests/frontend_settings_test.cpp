@@ -41,6 +41,7 @@ TEST_F(SettingsTest, ValuesAreCheckedWithAOneLineReason) {
     std::ofstream("bad.txt") << "wait 10\npress Esc\n";
     const EnvCase cases[] = {
         {"ORLEK_FRONTEND", "headless", true},  {"ORLEK_FRONTEND", "window", true},
+        {"ORLEK_FRONTEND", "terminal", true},  {"ORLEK_FRONTEND", "tty", false},
         {"ORLEK_FRONTEND", "Headless", false}, {"ORLEK_FRONTEND", "sdl", false},
         {"ORLEK_CLOCK", "00:00:00", true},     {"ORLEK_CLOCK", "23:59:59", true},
         {"ORLEK_CLOCK", "24:00:00", false},    {"ORLEK_CLOCK", "12:60:00", false},

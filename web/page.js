@@ -149,6 +149,7 @@ var Module = {
       source.connect(ctx.destination);
       source.start(audioNext);
       audioNext += frames / audioRate;
+      window.orlekAudioSeconds = (window.orlekAudioSeconds || 0) + frames / audioRate;
     },
     // The machine fell behind the wall clock and gave up ms of catching up.
     lagged(ms) {

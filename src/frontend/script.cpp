@@ -65,6 +65,12 @@ bool Later(std::int64_t t, std::int64_t step) {
     return step <= max_script_us - t;
 }
 
+// Whether nothing but blanks is left on the line: a word too many is a typo, not a comment.
+bool AtEnd(std::istringstream& words) {
+    std::string more;
+    return !(words >> more);
+}
+
 bool ValidShotName(const std::string& name) {
     if (name.empty()) return false;
     for (char c : name)
@@ -116,7 +122,8 @@ std::optional<Script> ParseScript(const std::string& text, std::string& error) {
         if (command == "wait") {
             std::string w;
             std::int64_t ms;
-            if (!(words >> w) || !ParseMs(w, ms)) return fail("wait takes milliseconds");
+            if (!(words >> w) || !ParseMs(w, ms) || !AtEnd(words))
+                return fail("wait takes milliseconds");
             if (!Later(t, ms * 1000)) return fail(too_long);
             t += ms * 1000;
         } else if (command == "key") {
@@ -135,7 +142,7 @@ std::optional<Script> ParseScript(const std::string& text, std::string& error) {
             std::string name, w;
             std::int64_t ms;
             bool shift;
-            if (!(words >> name >> w) || !ParseMs(w, ms))
+            if (!(words >> name >> w) || !ParseMs(w, ms) || !AtEnd(words))
                 return fail("hold takes a key and milliseconds");
             auto sc = ScanCodeOfName(name, shift);
             if (!sc) return fail("unknown key '" + name + "'");
@@ -154,7 +161,7 @@ std::optional<Script> ParseScript(const std::string& text, std::string& error) {
             }
         } else if (command == "shot") {
             std::string name;
-            if (!(words >> name) || !ValidShotName(name))
+            if (!(words >> name) || !ValidShotName(name) || !AtEnd(words))
                 return fail("shot takes a name of letters, digits, '-', '_' and '.'");
             s.events.push_back({ScriptEvent::shot, t, 0, name});
         } else {

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 #include "frontend/hosts.h"
@@ -76,9 +77,13 @@ public:
         Pace(now_us);
     }
 
-    // A long delay is taken a frame at a time, so that a key that comes or goes during it
-    // reaches the machine at its time (a key let go is not repeated on to the delay's end).
-    std::int64_t NextEventUs() const override { return NextFrameUs(synced_us_); }
+    // While a key is held, a long delay is taken a frame at a time, so that letting it go
+    // reaches the machine at its time and the key is not repeated on to the delay's end.
+    std::int64_t NextEventUs() const override {
+        if (pc::keyboard::NextRepeatUs() == std::numeric_limits<std::int64_t>::max())
+            return std::numeric_limits<std::int64_t>::max();
+        return NextFrameUs(synced_us_);
+    }
 
     // A program waiting for a key sleeps until a key arrives, the wall clock reaches
     // until_us, or the next frame is due.

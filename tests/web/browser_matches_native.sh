@@ -4,6 +4,7 @@
 # with exit code 0 and the same closing text, and what the magazine saved is offered as the
 # same file.
 #   tests/web/browser_matches_native.sh BUILD_DIR PAGE_DIR SCRIPT_PROGRAM
+# ORLEK_KEEP=DIR keeps the run's files (shots, the canvas where it differed) in DIR.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 build=$(cd "$1" && pwd)

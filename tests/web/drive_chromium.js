@@ -3,9 +3,9 @@
 //   node drive_chromium.js CHROMIUM URL SCRIPT SHOTS OUT_DIR [--no-compare]
 // The script is the magazine's own key script, in wall time from the program's start. At each
 // "shot NAME" the canvas must come to equal SHOTS/NAME.png pixel for pixel. At the end the run
-// must end with exit code 0; OUT_DIR gets the page's console text (console.txt), the files it
+// must end with exit code 0, with the music played to Web Audio for most of it; OUT_DIR gets the page's console text (console.txt), the files it
 // offered as downloads (saved/) and the figures (figures.json): time to the first frame, the
-// page's CPU between shots.
+// CPU of the page and of all of Chromium between shots.
 'use strict';
 const { spawn } = require('child_process');
 const fs = require('fs');
@@ -213,10 +213,25 @@ async function main() {
   const start = Date.now() - pageNow;
   const figures = { shots: {} };
 
+  // The page's main thread (Chromium's TaskDuration), and every process of this Chromium
+  // (its process group: renderer, GPU, audio, browser) from /proc, in CPU seconds.
+  const groupCpuSeconds = () => {
+    let ticks = 0;
+    for (const pid of fs.readdirSync('/proc').filter((d) => /^[0-9]+$/.test(d))) {
+      try {
+        const stat = fs.readFileSync('/proc/' + pid + '/stat', 'utf8');
+        const f = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
+        if (Number(f[2]) === browser.pid) ticks += Number(f[11]) + Number(f[12]);
+      } catch (e) {
+        // Gone meanwhile.
+      }
+    }
+    return ticks / 100;  // USER_HZ
+  };
   const cpu = async () => {
     const { metrics } = await page('Performance.getMetrics');
     const m = Object.fromEntries(metrics.map((x) => [x.name, x.value]));
-    return { task: m.TaskDuration, at: Date.now() };
+    return { task: m.TaskDuration, all: groupCpuSeconds(), at: Date.now() };
   };
   let lastCpu = null;
   // The time a shot took to compare (the screen stands still meanwhile) moves what follows, so
@@ -250,9 +265,13 @@ async function main() {
     }
     shift = Math.max(shift, Date.now() - (start + step.t));
     const now = await cpu();
-    if (lastCpu)
-      figures.shots[step.shot] = { cpu_percent_since_last_shot:
-        +(100 * (now.task - lastCpu.task) / ((now.at - lastCpu.at) / 1000)).toFixed(2) };
+    if (lastCpu) {
+      const seconds = (now.at - lastCpu.at) / 1000;
+      figures.shots[step.shot] = {
+        page_main_thread_cpu_percent: +(100 * (now.task - lastCpu.task) / seconds).toFixed(2),
+        all_chromium_cpu_percent: +(100 * (now.all - lastCpu.all) / seconds).toFixed(2),
+      };
+    }
     lastCpu = now;
     console.log('shot ' + step.shot + ' matches');
   }
@@ -273,6 +292,7 @@ async function main() {
   figures.first_frame_ms = await evaluate('window.orlekFirstFrameMs');
   figures.runtime_start_ms = await evaluate('window.orlekStartMs');
   figures.lag_given_up_ms = await evaluate('window.orlekLagMs || 0');
+  figures.audio_seconds_played = +(await evaluate('window.orlekAudioSeconds || 0')).toFixed(2);
   fs.writeFileSync(path.join(outDir, 'console.txt'),
     await evaluate("document.getElementById('console').textContent"));
   // The files the page offered as downloads, in saved/.
@@ -285,6 +305,9 @@ async function main() {
   }
   fs.writeFileSync(path.join(outDir, 'figures.json'), JSON.stringify(figures, null, 1) + '\n');
   if (figures.exit_code !== 0) throw new Error('the run ended with exit code ' + code);
+  // The music went to Web Audio for most of the run (muted, but played).
+  if (figures.audio_seconds_played < (end / 1000) / 2)
+    throw new Error('only ' + figures.audio_seconds_played + ' s of audio reached Web Audio');
 }
 
 let lastEvaluate = null;
