@@ -65,14 +65,32 @@ struct Saved {
 Saved saved;
 std::atomic<bool> resized{false}, resumed{false};
 
-void WriteAll(int fd, const char* data, std::size_t size) {
+// Writes in pieces, so that a stalled terminal (a connection that takes nothing) is noticed:
+// after each `patience_ms` without room, keep_waiting() decides whether to wait on (it may also
+// end the run). False when the write was given up or the terminal went away.
+template <typename F>
+bool WriteAll(int fd, const char* data, std::size_t size, int patience_ms, F keep_waiting) {
+    constexpr std::size_t piece = 4096;
     while (size > 0) {
-        ssize_t n = ::write(fd, data, size);
+        pollfd out{fd, POLLOUT, 0};
+        int ready = poll(&out, 1, patience_ms);
+        if (ready == 0 || (ready < 0 && errno == EINTR)) {
+            if (keep_waiting()) continue;
+            return false;
+        }
+        if (ready < 0 || !(out.revents & POLLOUT)) return false;
+        ssize_t n = ::write(fd, data, std::min(size, piece));
         if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return;
+        if (n <= 0) return false;
         data += n;
         size -= std::size_t(n);
     }
+    return true;
+}
+
+// Safe in a signal handler: a terminal that takes nothing for a second is given up.
+void WriteOrGiveUp(int fd, const char* data, std::size_t size) {
+    WriteAll(fd, data, size, 1000, [] { return false; });
 }
 
 void Wake() {
@@ -85,14 +103,14 @@ void Wake() {
 // Puts the terminal back and gives stderr its text; safe in a signal handler.
 void LeaveTerminal() {
     if (!saved.active.exchange(false)) return;
-    WriteAll(saved.tty, leave_sequence, sizeof leave_sequence - 1);
+    WriteOrGiveUp(saved.tty, leave_sequence, sizeof leave_sequence - 1);
     tcsetattr(saved.tty, TCSAFLUSH, &saved.original);
     if (saved.held_stderr >= 0) {
         dup2(saved.real_stderr, STDERR_FILENO);
         char buf[4096];
         lseek(saved.held_stderr, 0, SEEK_SET);
         for (ssize_t n; (n = ::read(saved.held_stderr, buf, sizeof buf)) > 0;)
-            WriteAll(STDERR_FILENO, buf, std::size_t(n));
+            WriteOrGiveUp(STDERR_FILENO, buf, std::size_t(n));
         ::close(saved.held_stderr);
         ::close(saved.real_stderr);
         saved.held_stderr = saved.real_stderr = -1;
@@ -117,7 +135,7 @@ bool EnterTerminal() {
         dup2(held, STDERR_FILENO);
     }
     saved.active = true;
-    WriteAll(saved.tty, enter_sequence, sizeof enter_sequence - 1);
+    WriteOrGiveUp(saved.tty, enter_sequence, sizeof enter_sequence - 1);
     return true;
 }
 
@@ -493,7 +511,12 @@ private:
 
     void FlushOut() {
         if (out_.empty()) return;
-        if (saved.active) WriteAll(saved.tty, out_.data(), out_.size());
+        // A stalled connection holds the machine up, but never past a stop request.
+        if (saved.active)
+            WriteAll(saved.tty, out_.data(), out_.size(), int(max_wait_us / 1000), [] {
+                pc::timer::EndIfStopRequested();
+                return true;
+            });
         out_.clear();
     }
 
