@@ -12,7 +12,7 @@ if(ORLEK_EMXX AND ORLEK_NODE)
     add_executable(orlek_web_tests ${CMAKE_CURRENT_LIST_DIR}/web/node_matches_native_test.cpp
         ${CMAKE_CURRENT_LIST_DIR}/support/e2e.cpp)
     target_include_directories(orlek_web_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR})
-    target_link_libraries(orlek_web_tests PRIVATE GTest::gtest_main)
+    target_link_libraries(orlek_web_tests PRIVATE GTest::gtest_main PNG::PNG)
     target_compile_definitions(orlek_web_tests PRIVATE
         ORLEK_BINARY_DIR="${CMAKE_BINARY_DIR}"
         ORLEK_NODE="${ORLEK_NODE}"

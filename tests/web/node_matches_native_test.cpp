@@ -2,6 +2,7 @@
 // what the native program gives: the same terminal text, exit code and recording, byte for
 // byte.
 #include <gtest/gtest.h>
+#include <png.h>
 
 #include "support/e2e.h"
 
@@ -14,6 +15,19 @@ struct Case {
     bool data_file = true;
     bool audio = false;
 };
+
+// The RGBA pixels of a PNG file, through libpng; empty when it cannot be read.
+std::vector<std::uint8_t> PngPixels(const e2e::fs::path& file, int& width, int& height) {
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&image, file.c_str())) return {};
+    image.format = PNG_FORMAT_RGBA;
+    std::vector<std::uint8_t> pixels(PNG_IMAGE_SIZE(image));
+    if (!png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr)) return {};
+    width = int(image.width);
+    height = int(image.height);
+    return pixels;
+}
 
 std::string MenuAndQuit(const std::vector<std::string>& args = {}) {
     return e2e::ToMenu(args) + std::string(e2e::quit_script);
@@ -46,6 +60,29 @@ TEST_P(NodeMatchesNative, SameTextExitCodeAndAudio) {
         EXPECT_GT(wav.size(), 44u);
         EXPECT_TRUE(e2e::ReadAll(node.audio) == wav) << "the recordings differ";
     }
+}
+
+// The browser build has its own PNG writer (no libpng there): its shots hold the same pixels,
+// text rows and screen bytes as the native ones.
+TEST(NodeShots, SameAsNative) {
+    e2e::Sandbox sandbox;
+    e2e::RunSpec spec{.script = e2e::ToMenu() + "shot menu\n" + std::string(e2e::quit_script)};
+    e2e::Outcome native = sandbox.Run(spec);
+    spec.program = {ORLEK_NODE, "--no-experimental-fetch", ORLEK_WEB_NODE_JS};
+    e2e::Outcome node = sandbox.Run(spec);
+    ASSERT_EQ(node.exit_code, 0) << node.err;
+    for (const char* file : {"menu.txt", "menu.screen"}) {
+        std::string bytes = e2e::ReadAll(native.shots / file);
+        EXPECT_FALSE(bytes.empty()) << file;
+        EXPECT_TRUE(e2e::ReadAll(node.shots / file) == bytes) << file << " differs";
+    }
+    int nw = 0, nh = 0, w = 0, h = 0;
+    std::vector<std::uint8_t> want = PngPixels(native.shots / "menu.png", nw, nh);
+    std::vector<std::uint8_t> got = PngPixels(node.shots / "menu.png", w, h);
+    ASSERT_FALSE(got.empty()) << "libpng cannot read the browser build's PNG";
+    EXPECT_EQ(std::make_pair(w, h), std::make_pair(720, 400));
+    EXPECT_EQ(std::make_pair(w, h), std::make_pair(nw, nh));
+    EXPECT_TRUE(got == want) << "the pixels differ";
 }
 
 INSTANTIATE_TEST_SUITE_P(Runs, NodeMatchesNative, testing::ValuesIn(cases),
