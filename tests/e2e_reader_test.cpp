@@ -494,7 +494,14 @@ INSTANTIATE_TEST_SUITE_P(
                   Key(to_articles) + Key("Enter") + Wait(section_open_ms) + Key("Down") +
                       Wait(key_ms) + Key("Enter") + Wait(viewer_open_ms) + Key("Esc") +
                       Wait(viewer_close_ms) + Key("Up") + Wait(key_ms) + Key("Enter"),
-                  "tundra.txt", Key("Esc") + Wait(section_close_ms)}),
+                  "tundra.txt", Key("Esc") + Wait(section_close_ms)},
+        // Other stuff's Letters (10770 bytes), then its Group E-Mail List (3980).
+        ShortText{"other_stuff",
+                  Key("Down Down Down Down Down Down Enter") + Wait(other_stuff_open_ms) +
+                      Key("Down") + Wait(key_ms) + Key("Enter") + Wait(viewer_open_ms) +
+                      Key("Esc") + Wait(viewer_close_ms) + Key("Down Down Down") + Wait(key_ms) +
+                      Key("Enter"),
+                  "e-mail.txt", Key("Esc") + Wait(other_stuff_close_ms)}),
     [](const ::testing::TestParamInfo<ShortText>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -64,7 +64,8 @@ void ClearEntryRows() {
 void OpenText(int row) {
     const ContentItem& item = content_directory[row];
     ReadBlock(RunHandle(), ArticleBuffer(), item.offset, item.length);
-    ShowArticle(ArticleBuffer(), item.lineCount, item.title, item.heading, item.saveName);
+    ShowArticle(ArticleBuffer(), item.lineCount, item.title, item.heading, item.saveName,
+                item.length);
 }
 
 // The credits run to their end; afterwards the menu comes back as it was, with three dark
