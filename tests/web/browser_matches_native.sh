@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The page in headless Chromium shows what the native program shows: the same key script, and
 # at each still screen the canvas equals the native headless shot pixel for pixel; the run ends
-# with exit code 0 and the same closing text, and what the magazine saved is offered as the
-# same file.
+# with exit code 0 and the same closing text; what the magazine saved is downloaded as the same
+# file, and F12 downloads the screen.
 #   tests/web/browser_matches_native.sh BUILD_DIR PAGE_DIR SCRIPT_PROGRAM
 # ORLEK_KEEP=DIR keeps the run's files (shots, the canvas where it differed) in DIR.
 set -euo pipefail
@@ -33,11 +33,11 @@ diff "$work/native.out" "$work/browser/console.txt" ||
     { echo "the page's closing text differs from the native one"; exit 1; }
 # What the magazine wrote natively (the saved editorial), the page offered as a download.
 (cd "$work/native" && ls | grep -v '^orlek#2.dat$' || true) >"$work/native.files"
-ls "$work/browser/saved" >"$work/browser.files"
+ls "$work/browser/downloads" | grep -v '^orlek2-[0-9]*\.png$' >"$work/browser.files" || true
 diff "$work/native.files" "$work/browser.files" ||
     { echo "the page offered other files than the native run wrote"; exit 1; }
 while read -r f; do
-    cmp "$work/native/$f" "$work/browser/saved/$f" || { echo "the page's $f differs"; exit 1; }
+    cmp "$work/native/$f" "$work/browser/downloads/$f" || { echo "the page's $f differs"; exit 1; }
 done <"$work/native.files"
 [ -s "$work/native.files" ] || { echo "the script saved nothing"; exit 1; }
 cat "$work/browser/figures.json"

@@ -3,9 +3,11 @@
 //   node drive_chromium.js CHROMIUM URL SCRIPT SHOTS OUT_DIR [--no-compare]
 // The script is the magazine's own key script, in wall time from the program's start. At each
 // "shot NAME" the canvas must come to equal SHOTS/NAME.png pixel for pixel. At the end the run
-// must end with exit code 0, with the music played to Web Audio for most of it; OUT_DIR gets the page's console text (console.txt), the files it
-// offered as downloads (saved/) and the figures (figures.json): time to the first frame, the
-// CPU of the page and of all of Chromium between shots.
+// must end with exit code 0, with the music played to Web Audio for most of it. F12 at the
+// first shot must download that screen as a PNG. OUT_DIR gets the page's console text
+// (console.txt), its downloads (downloads/: saved articles, the F12 PNG) and the figures
+// (figures.json): time to the first frame, the CPU of the page and of all of Chromium between
+// shots.
 'use strict';
 const { spawn } = require('child_process');
 const fs = require('fs');
@@ -184,6 +186,9 @@ async function main() {
     if (!targetId && Date.now() > deadline) throw new Error('Chromium opened no page');
   }
   const { sessionId } = await send('Target.attachToTarget', { targetId, flatten: true });
+  const downloads = path.join(outDir, 'downloads');
+  fs.mkdirSync(downloads, { recursive: true });
+  await send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: downloads });
   const page = (method, params) => send(method, params, sessionId);
   const evaluate = async (expression) => {
     const r = await page('Runtime.evaluate', { expression, returnByValue: true });
@@ -237,6 +242,7 @@ async function main() {
   // The time a shot took to compare (the screen stands still meanwhile) moves what follows, so
   // that every key is held as long as the script says.
   let shift = 0;
+  let f12Shot = null;
   for (const step of steps) {
     await sleep(start + shift + step.t - Date.now());
     if (step.down || step.up) {
@@ -262,6 +268,12 @@ async function main() {
         }
         await sleep(50);
       }
+    }
+    // F12 at the first still screen: the page's PNG download of it.
+    if (compare && !f12Shot) {
+      f12Shot = step.shot;
+      for (const type of ['keyDown', 'keyUp'])
+        await page('Input.dispatchKeyEvent', { type, code: 'F12', key: 'F12' });
     }
     shift = Math.max(shift, Date.now() - (start + step.t));
     const now = await cpu();
@@ -295,13 +307,20 @@ async function main() {
   figures.audio_seconds_played = +(await evaluate('window.orlekAudioSeconds || 0')).toFixed(2);
   fs.writeFileSync(path.join(outDir, 'console.txt'),
     await evaluate("document.getElementById('console').textContent"));
-  // The files the page offered as downloads, in saved/.
-  fs.mkdirSync(path.join(outDir, 'saved'), { recursive: true });
-  const offered = JSON.parse(await evaluate('JSON.stringify(window.orlekSaved || [])'));
-  for (const f of offered) {
-    const file = path.join(outDir, 'saved', path.basename(f.name));
-    if (fs.existsSync(file)) throw new Error('the page offered ' + f.name + ' more than once');
-    fs.writeFileSync(file, Buffer.from(f.latin1, 'latin1'));
+  // What the page offered for download (saved articles, the F12 shot) lands in downloads/.
+  const offered = JSON.parse(await evaluate('JSON.stringify((window.orlekSaved || []).map((f) => f.name))'));
+  const expected = offered.length + (f12Shot ? 1 : 0);
+  for (const deadline = Date.now() + shotTimeoutMs; ; await sleep(100)) {
+    const files = fs.readdirSync(downloads);
+    if (files.length >= expected && !files.some((f) => f.endsWith('.crdownload'))) break;
+    if (Date.now() > deadline)
+      throw new Error('downloads: ' + JSON.stringify(files) + ' for ' + JSON.stringify(offered));
+  }
+  if (f12Shot) {
+    const got = decodePng(fs.readFileSync(path.join(downloads, 'orlek2-0001.png')));
+    const want = decodePng(fs.readFileSync(path.join(shots, f12Shot + '.png')));
+    const n = differingPixels(got, want);
+    if (n) throw new Error('the F12 download differs from the native "' + f12Shot + '" in ' + n + ' pixels');
   }
   fs.writeFileSync(path.join(outDir, 'figures.json'), JSON.stringify(figures, null, 1) + '\n');
   if (figures.exit_code !== 0) throw new Error('the run ended with exit code ' + code);

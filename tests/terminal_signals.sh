@@ -1,0 +1,92 @@
+#!/usr/bin/env bash
+# The terminal frontend puts the terminal back whatever ends the run: Ctrl+C, SIGTERM, SIGHUP and
+# a crash signal, each in a detached tmux session while the intro shows. The exit code is 128 +
+# the signal (the crash: the shell's report of it), and the terminal's settings, alternate screen
+# and cursor are as before. Ctrl+Z in a job-control shell gives the terminal back while the run is
+# stopped, and fg takes it again and redraws.
+#   tests/terminal_signals.sh BUILD_DIR
+set -euo pipefail
+build=$(cd "$1" && pwd)
+command -v tmux >/dev/null || { echo "SKIP: no tmux (tools/install-deps.sh installs it)"; exit 77; }
+
+work=$(mktemp -d)
+sock="$work/tmux.sock"
+T() { tmux -S "$sock" -f /dev/null "$@"; }
+trap 'T kill-server 2>/dev/null || true; rm -rf "$work"' EXIT
+ln -s "$build/orlek#2.dat" "$work/"
+
+check() {  # HOW EXPECTED_CODE
+    local dir="$work/$1"
+    mkdir -p "$dir"
+    cat > "$dir/run" <<RUN
+cd "$work"
+stty -g > "$dir/before"
+sh -c 'echo \$\$ > "$dir/pid"; exec env ORLEK_FRONTEND=terminal "$build/orlek2" 2>"$dir/stderr"'
+echo \$? > "$dir/code"
+tmux display-message -p '#{alternate_on} #{cursor_flag}' > "$dir/modes"
+stty -g > "$dir/after"
+RUN
+    # Ctrl+C reaches the whole foreground group: only the magazine may take it.
+    T new-session -d -s "$1" -x 100 -y 30 "trap '' INT; sh '$dir/run'; sleep 60"
+    # The intro's half blocks show: the screen is the program's.
+    local end=$((SECONDS + 20))
+    until T capture-pane -p -t "$1" | grep -q '▀'; do
+        [ $SECONDS -lt $end ] || { echo "$1: the intro never showed"; exit 1; }
+        sleep 0.05
+    done
+    case $1 in
+        ctrl-c) T send-keys -t "$1" C-c ;;
+        *) kill -"${1^^}" "$(cat "$dir/pid")" ;;
+    esac
+    end=$((SECONDS + 20))
+    until [ -s "$dir/after" ]; do
+        [ $SECONDS -lt $end ] || { echo "$1: the run did not end"; exit 1; }
+        sleep 0.05
+    done
+    [ "$(cat "$dir/code")" = "$2" ] || { echo "$1: exit code $(cat "$dir/code"), not $2"; exit 1; }
+    cmp -s "$dir/before" "$dir/after" || { echo "$1: the terminal's settings were not restored"; exit 1; }
+    [ "$(cat "$dir/modes")" = "0 1" ] ||
+        { echo "$1: alternate screen and cursor '$(cat "$dir/modes")', not '0 1'"; exit 1; }
+    T kill-session -t "$1"
+    echo "$1: exit code $2, terminal restored"
+}
+
+# Polls for up to 20 s until COMMAND succeeds.
+poll() {
+    local end=$((SECONDS + 20))
+    until "$@"; do
+        [ $SECONDS -lt $end ] || { echo "gave up waiting for: $*"; exit 1; }
+        sleep 0.05
+    done
+}
+alternate() { [ "$(T display-message -p -t tstp '#{alternate_on}')" = "$1" ]; }
+shows_blocks() { T capture-pane -p -t tstp | grep -q '▀'; }
+
+suspend_and_resume() {
+    local dir="$work/tstp"
+    mkdir -p "$dir"
+    T new-session -d -s tstp -x 100 -y 30 "env PS1='$ ' bash --norc --noprofile -i"
+    T send-keys -t tstp "cd '$work'; stty -g > '$dir/before'; ORLEK_FRONTEND=terminal '$build/orlek2' 2>'$dir/stderr'" Enter
+    poll shows_blocks
+    T send-keys -t tstp C-z
+    poll alternate 0
+    T send-keys -t tstp "stty -g > '$dir/stopped'; fg" Enter
+    poll alternate 1
+    # The alternate screen starts empty: the blocks show only if the resume redrew everything.
+    poll shows_blocks
+    T send-keys -t tstp C-c
+    poll alternate 0
+    T send-keys -t tstp "stty -g > '$dir/after'" Enter
+    poll test -s "$dir/after"
+    cmp -s "$dir/before" "$dir/stopped" || { echo "tstp: the terminal's settings were not given back"; exit 1; }
+    cmp -s "$dir/before" "$dir/after" || { echo "tstp: the terminal's settings were not restored"; exit 1; }
+    [ "$(T display-message -p -t tstp '#{cursor_flag}')" = 1 ] || { echo "tstp: the cursor stays hidden"; exit 1; }
+    T kill-session -t tstp
+    echo "tstp: suspended and resumed, terminal restored"
+}
+
+check ctrl-c 130
+check term 143
+check hup 129
+check segv 139
+suspend_and_resume
