@@ -2,7 +2,8 @@
 # The terminal frontend puts the terminal back whatever ends the run: Ctrl+C, SIGTERM, SIGHUP and
 # a crash signal, each in a detached tmux session while the intro shows. The exit code is 128 +
 # the signal (the crash: the shell's report of it), and the terminal's settings, alternate screen
-# and cursor are as before.
+# and cursor are as before. Ctrl+Z in a job-control shell gives the terminal back while the run is
+# stopped, and fg takes it again and redraws.
 #   tests/terminal_signals.sh BUILD_DIR
 set -euo pipefail
 build=$(cd "$1" && pwd)
@@ -50,7 +51,42 @@ RUN
     echo "$1: exit code $2, terminal restored"
 }
 
+# Polls for up to 20 s until COMMAND succeeds.
+poll() {
+    local end=$((SECONDS + 20))
+    until "$@"; do
+        [ $SECONDS -lt $end ] || { echo "gave up waiting for: $*"; exit 1; }
+        sleep 0.05
+    done
+}
+alternate() { [ "$(T display-message -p -t tstp '#{alternate_on}')" = "$1" ]; }
+shows_blocks() { T capture-pane -p -t tstp | grep -q '▀'; }
+
+suspend_and_resume() {
+    local dir="$work/tstp"
+    mkdir -p "$dir"
+    T new-session -d -s tstp -x 100 -y 30 "env PS1='$ ' bash --norc --noprofile -i"
+    T send-keys -t tstp "cd '$work'; stty -g > '$dir/before'; ORLEK_FRONTEND=terminal '$build/orlek2' 2>'$dir/stderr'" Enter
+    poll shows_blocks
+    T send-keys -t tstp C-z
+    poll alternate 0
+    T send-keys -t tstp "stty -g > '$dir/stopped'; fg" Enter
+    poll alternate 1
+    # The alternate screen starts empty: the blocks show only if the resume redrew everything.
+    poll shows_blocks
+    T send-keys -t tstp C-c
+    poll alternate 0
+    T send-keys -t tstp "stty -g > '$dir/after'" Enter
+    poll test -s "$dir/after"
+    cmp -s "$dir/before" "$dir/stopped" || { echo "tstp: the terminal's settings were not given back"; exit 1; }
+    cmp -s "$dir/before" "$dir/after" || { echo "tstp: the terminal's settings were not restored"; exit 1; }
+    [ "$(T display-message -p -t tstp '#{cursor_flag}')" = 1 ] || { echo "tstp: the cursor stays hidden"; exit 1; }
+    T kill-session -t tstp
+    echo "tstp: suspended and resumed, terminal restored"
+}
+
 check ctrl-c 130
 check term 143
 check hup 129
 check segv 139
+suspend_and_resume
