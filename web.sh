@@ -24,6 +24,12 @@ while [ $# -gt 0 ]; do
     esac
 done
 tools/install-deps.sh --web
+for tool in em++ curl dpkg-source; do
+    command -v "$tool" >/dev/null || {
+        echo "web.sh: $tool is missing: sudo apt-get install emscripten curl dpkg-dev" >&2
+        exit 1
+    }
+done
 log=$(mktemp)
 trap 'rm -f "$log"' EXIT
 # The native tree makes the embedded assets and the data file; emscripten compiles the rest.

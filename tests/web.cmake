@@ -3,7 +3,9 @@
 # themselves skipped.
 find_program(ORLEK_EMXX em++)
 find_program(ORLEK_NODE node)
-if(ORLEK_EMXX AND ORLEK_NODE)
+find_program(ORLEK_CURL curl)
+find_program(ORLEK_DPKG_SOURCE dpkg-source)
+if(ORLEK_EMXX AND ORLEK_NODE AND ORLEK_CURL AND ORLEK_DPKG_SOURCE)
     set(web_work ${CMAKE_BINARY_DIR}/web)
     add_test(NAME web.build
         COMMAND ${CMAKE_SOURCE_DIR}/web/build.sh ${CMAKE_BINARY_DIR} ${web_work} ${web_work}/page)
@@ -31,6 +33,6 @@ if(ORLEK_EMXX AND ORLEK_NODE)
         FIXTURES_REQUIRED web_build TIMEOUT 180 SKIP_RETURN_CODE 77)
 else()
     add_test(NAME web.skipped_without_emscripten COMMAND sh -c
-        "echo 'web build skipped: emscripten (em++) and node are not installed; tools/install-deps.sh --web installs them'; exit 77")
+        "echo 'web build skipped: it needs em++, node, curl and dpkg-source; sudo tools/install-deps.sh --web installs them'; exit 77")
     set_tests_properties(web.skipped_without_emscripten PROPERTIES SKIP_RETURN_CODE 77)
 endif()

@@ -10,19 +10,27 @@ packages=(
     xvfb tmux
 )
 # --web: also the browser build and its tests (emscripten, headless Chromium, and what fetches
-# and unpacks libxmp's Debian source).
-[ "${1:-}" = --web ] && packages+=(emscripten chromium curl dpkg-dev)
+# and unpacks libxmp's Debian source). Without root these are optional: their tests skip.
+web_packages=()
+[ "${1:-}" = --web ] && web_packages=(emscripten chromium curl dpkg-dev)
+installed() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q "install ok installed"; }
 missing=()
-for p in "${packages[@]}"; do
-    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-done
-[ ${#missing[@]} -eq 0 ] && exit 0
+for p in "${packages[@]}"; do installed "$p" || missing+=("$p"); done
+web_missing=()
+for p in "${web_packages[@]}"; do installed "$p" || web_missing+=("$p"); done
+all=("${missing[@]}" "${web_missing[@]}")
+[ ${#all[@]} -eq 0 ] && exit 0
 if [ "$(id -u)" -ne 0 ]; then
+    if [ ${#missing[@]} -eq 0 ]; then
+        echo "The web build's packages are missing, so its tests are skipped. Install them with:" >&2
+        echo "  sudo apt-get install ${web_missing[*]}" >&2
+        exit 0
+    fi
     echo "Missing packages. Install them with:" >&2
-    echo "  sudo apt-get install ${missing[*]}" >&2
+    echo "  sudo apt-get install ${all[*]}" >&2
     exit 1
 fi
-echo "Installing: ${missing[*]}" >&2
+echo "Installing: ${all[*]}" >&2
 export DEBIAN_FRONTEND=noninteractive
 apt-get update -qq
-apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+apt-get install -y -qq --no-install-recommends "${all[@]}" >/dev/null

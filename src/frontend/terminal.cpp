@@ -39,6 +39,7 @@ using term::Cell;
 
 constexpr std::int64_t max_lag_us = 250'000;
 constexpr std::int64_t min_sleep_us = 1000;
+constexpr std::int64_t input_poll_us = 10000;
 // No single wait is longer, so that a stop request is seen in time.
 constexpr std::int64_t max_wait_us = 100'000;
 // A lone Esc waits no longer for the rest of a sequence.
@@ -363,7 +364,14 @@ private:
             MeasureTerminal();
         }
         if (resized.exchange(false)) MeasureTerminal();
-        ReadInput(now_us);
+        // A busy program syncs thousands of times a second: the terminal is asked for input
+        // when a wait saw some, and otherwise every input_poll_us.
+        if (input_ready_ || parser_.Pending() || now_us - last_input_poll_us_ >= input_poll_us ||
+            now_us < last_input_poll_us_) {
+            input_ready_ = false;
+            last_input_poll_us_ = now_us;
+            ReadInput(now_us);
+        }
         ApplyKeys(now_us);
     }
 
@@ -530,6 +538,7 @@ private:
         pollfd fds[2] = {{saved.wake[0], POLLIN, 0}, {open_ ? STDIN_FILENO : -1, POLLIN, 0}};
         int n = poll(fds, 2, int((us + 999) / 1000));
         pc::timer::EndIfStopRequested();
+        if (n > 0 && (fds[1].revents & (POLLIN | POLLHUP | POLLERR))) input_ready_ = true;
         if (n > 0 && (fds[0].revents & POLLIN)) {
             char buf[64];
             while (::read(saved.wake[0], buf, sizeof buf) > 0) {
@@ -565,7 +574,8 @@ private:
     bool open_ = false, dirty_ = false, notice_shown_ = false;
     int columns_ = 80, rows_ = 25;
     term::KeyParser parser_;
-    std::int64_t esc_since_us_ = 0;
+    std::int64_t esc_since_us_ = 0, last_input_poll_us_ = 0;
+    bool input_ready_ = false;
     KeyReleaseScheduler keys_;
     std::uint64_t taken_mark_ = 0;
     std::vector<Cell> shown_;
