@@ -58,6 +58,36 @@ TEST_P(MarqueeTest, EndsAtItsColumnWithTheCharactersBelowTheLimit) {
     }
 }
 
+// Every frame's shift carries the row's first two cells to the end of the row above, and the
+// cells right of the entry keep copies of the last two characters written (a, b): the
+// blanks that end the real entries. The row above keeps everything else.
+TEST_P(MarqueeTest, LeavesCopiesOfItsLastCharactersRightOfItAndItsFirstCellsAbove) {
+    testing_support::ResetAll();
+    const MarqueeCase& c = GetParam();
+    std::string text;
+    for (int i = 0; i < c.length; ++i) text += char('A' + i % 26);
+    std::uint8_t* screen = screen::TextScreen();
+    std::fill_n(screen, 4000, 0);
+    std::fill_n(screen + 15 * 160, 160, 0xEE);  // row 16, above the entry
+    screen::console::TextColor(8);
+    screen::console::TextBackground(0);
+    pictures::MarqueeEntry(17, text, c.frames, c.limit);
+    const std::uint8_t* above = screen + 15 * 160;
+    const std::uint8_t* row = screen + 16 * 160;
+    for (int column = 1; column <= 78; ++column) EXPECT_EQ(above[(column - 1) * 2], 0xEE) << column;
+    for (int column = 79; column <= 80; ++column) {
+        EXPECT_EQ(above[(column - 1) * 2], 0) << "above, " << column;
+        EXPECT_EQ(above[(column - 1) * 2 + 1], 0) << "above, " << column;
+    }
+    const std::uint8_t a = std::uint8_t(text[c.written - 2]), b = std::uint8_t(text[c.written - 1]);
+    for (int column = c.final_column + c.written; column <= 79; ++column) {
+        bool is_b = column == 79 || (column - 77) % 2 != 0;
+        EXPECT_EQ(row[(column - 1) * 2], is_b ? b : a) << column;
+        EXPECT_EQ(row[(column - 1) * 2 + 1], 0x08) << column;
+    }
+    EXPECT_EQ(row[79 * 2], 0) << "column 80 is never written";
+}
+
 INSTANTIATE_TEST_SUITE_P(Uses, MarqueeTest,
                          ::testing::Values(MarqueeCase{"gallery_caption", 60, 33, 60, 11, 60},
                                            MarqueeCase{"menu_entry", 23, 23, 23, 31, 22}),
