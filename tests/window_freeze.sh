@@ -63,9 +63,11 @@ kill -TERM $terminated
 kill -INT $interrupted
 kill -CONT $terminated $interrupted
 
+# The program ends within about 100 ms of running again; the 5 s leave room for a loaded machine
+# running the suite in parallel, while a frozen run never ends at all.
 for run in terminated:143 interrupted:130; do
     name=${run%:*} want=${run#*:}
-    finish "${!name}" 2
+    finish "${!name}" 5
     [ "$code" = "$want" ] ||
         { echo "the $name run ended with $code, not $want"; cat "$work/$name/stderr"; exit 1; }
     left=$(ls -A "$work/$name/cwd")
