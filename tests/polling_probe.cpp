@@ -1,7 +1,9 @@
 // A program that polls the way period code does, for the frontend tests and the idle
 // benchmark: it opens a text screen, spins on the status register until a retrace begins,
 // then waits for Esc by polling port 0x60 ("port", the default) or through the BIOS ("bios").
-// It prints the machine times at which each loop ended.
+// It prints the machine times at which each loop ended. With "repeat" it waits for a key, then
+// sleeps two seconds in one call the way the viewer's notices do, and prints how many more
+// characters the key typed meanwhile.
 #include <cstdio>
 #include <string>
 
@@ -25,6 +27,14 @@ void Poll() {
     while (!(pc::In(0x3DA) & pc::vga::status_vertical_retrace)) {
     }
     long long retrace = pc::timer::NowUs();
+    if (pc::dos::ParamStr(1) == "repeat") {
+        screen::console::ReadKey();
+        pc::timer::DelayMs(2000);
+        int typed = 0;
+        for (; screen::console::KeyPressed(); ++typed) screen::console::ReadKey();
+        std::printf("typed during the delay: %d\n", typed);
+        return;
+    }
     if (pc::dos::ParamStr(1) == "bios") {
         while (screen::console::ReadKey() != 27) {
         }

@@ -17,3 +17,9 @@ add_test(NAME e2e.window_polling_ends_where_headless_does
     COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/window_polls.sh ${CMAKE_BINARY_DIR})
 set_tests_properties(e2e.window_polling_ends_where_headless_does PROPERTIES
     TIMEOUT 60 SKIP_RETURN_CODE 77)
+
+# A key tapped just before a long delay types once in the window (real X key events).
+add_test(NAME e2e.window_key_tap_before_a_delay_types_once
+    COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/window_key_repeat.sh ${CMAKE_BINARY_DIR})
+set_tests_properties(e2e.window_key_tap_before_a_delay_types_once PROPERTIES
+    TIMEOUT 60 SKIP_RETURN_CODE 77)

@@ -7,7 +7,7 @@ packages=(
     libsdl2-dev libxmp-dev libpng-dev libgif-dev zlib1g-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     console-setup-linux
-    xvfb tmux
+    xvfb xdotool tmux
 )
 # --web: also the browser build and its tests (emscripten, headless Chromium, and what fetches
 # and unpacks libxmp's Debian source). Without root these are optional: their tests skip.

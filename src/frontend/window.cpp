@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <string>
 #include <thread>
 
@@ -90,7 +91,15 @@ public:
         Pace(now_us);
     }
 
-    std::int64_t NextEventUs() const override { return player_.NextEventUs(); }
+    // While a key is down, a long step (a notice's two-second delay) is cut into frames: its
+    // release arrives in wall-clock time, and a step that ran past it would let the typematic
+    // repeat type the key for the whole step.
+    std::int64_t NextEventUs() const override {
+        std::int64_t next = player_.NextEventUs();
+        if (pc::keyboard::NextRepeatUs() != std::numeric_limits<std::int64_t>::max())
+            next = std::min(next, NextFrameUs(pc::timer::NowUs()));
+        return next;
+    }
 
     // A program waiting for a key sleeps in the event queue until input arrives, the wall
     // clock reaches until_us, or the next frame is due (a blinking cursor, sound to queue).
