@@ -122,16 +122,7 @@ struct Pulse {
     int level = pulse_top;
     bool rising = false;
 
-    void Step() {
-        if (level > pulse_bottom && !rising)
-            --level;
-        else
-            rising = true;
-        if (level < pulse_top && rising)
-            ++level;
-        else
-            rising = false;
-    }
+    void Step() { screen::PulseDownStep(level, rising, pulse_bottom, pulse_top); }
 };
 
 // Acts on one character; true when it closes the viewer. `options` tells whether the

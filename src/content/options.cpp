@@ -160,14 +160,7 @@ void ShowOptionsDialog() {
                 screen::WaitRetrace(retrace);
                 screen::SetDacRegister(pulse_register, std::uint8_t(level), std::uint8_t(level), 0);
                 con::Delay(pulse_delay_ms);
-                if (level > pulse_bottom && !rising)
-                    --level;
-                else
-                    rising = true;
-                if (level < pulse_top && rising)
-                    ++level;
-                else
-                    rising = false;
+                screen::PulseDownStep(level, rising, pulse_bottom, pulse_top);
             } while (!con::KeyPressed());
         } else {
             level = pulse_top;

@@ -11,8 +11,10 @@
 #include "content/options.h"
 #include "content/sections.h"
 #include "effects/end_scroller.h"
+#include "pc/keyboard.h"
 #include "pc/memory.h"
 #include "pc/ports.h"
+#include "pc/vga.h"
 #include "pictures/marquee.h"
 #include "pictures/page_viewer.h"
 #include "screen/console.h"
@@ -25,11 +27,12 @@ namespace {
 
 namespace con = screen::console;
 
-constexpr std::uint8_t key_esc = 1, key_enter = 28, key_up = 72, key_down = 80, key_tilde = 41;
-constexpr std::uint8_t retrace = 8;
+namespace scan = pc::keyboard::scan;
+constexpr std::uint8_t key_esc = scan::esc, key_enter = scan::enter, key_up = scan::up,
+                       key_down = scan::down, key_tilde = scan::tilde;
+constexpr std::uint8_t retrace = pc::vga::status_vertical_retrace;
 constexpr int entries = 5, menu_entries = 8, first_row = 16, label_column = 31;
 constexpr int marquee_frames = 23, marquee_limit = 23;
-constexpr int pulse_delay_ms = 100;
 
 constexpr std::array<std::string_view, entries> labels = {
     " Group Info            ", " Letters               ", " Advertisement         ",
@@ -82,30 +85,6 @@ void Credits(const std::uint8_t* menu_screen) {
     screen::FadeIn();
 }
 
-struct Pulse {
-    int v = 0;
-    bool falling = false;
-
-    void Step() {
-        screen::SetDacRegister(1, std::uint8_t(v), std::uint8_t(v), 11);
-        screen::WaitRetrace(retrace);
-        con::Delay(pulse_delay_ms);
-        if (v < 60 && !falling)
-            ++v;
-        else
-            falling = true;
-        if (v > 40 && falling)
-            --v;
-        else
-            falling = false;
-    }
-    void Still() {
-        v = 63;
-        falling = true;
-        screen::SetDacRegister(1, 63, 63, 11);
-    }
-};
-
 }  // namespace
 
 void OtherStuff() {
@@ -114,7 +93,7 @@ void OtherStuff() {
     for (int i = 0; i < entries; ++i)
         pictures::MarqueeEntry(first_row + i, labels[i], marquee_frames, marquee_limit);
     int item = 1;
-    Pulse pulse;
+    pictures::MarqueePulse pulse;
     std::uint8_t r, g, b;
     screen::GetDacRegister(1, r, g, b);
     pulse.v = g;

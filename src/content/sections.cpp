@@ -211,14 +211,7 @@ void SectionMenu(int kind) {
                 screen::WaitRetrace(retrace);
                 screen::SetDacRegister(1, std::uint8_t(level), 0, 0);
                 con::Delay(pulse_delay_ms);
-                if (level > pulse_bottom && !rising)
-                    --level;
-                else
-                    rising = true;
-                if (level < pulse_top && rising)
-                    ++level;
-                else
-                    rising = false;
+                screen::PulseDownStep(level, rising, pulse_bottom, pulse_top);
             } while (!con::KeyPressed());
         } else {
             level = pulse_start;

@@ -10,9 +10,11 @@
 #include "content/datafile.h"
 #include "content/datafile_format.h"
 #include "content/options.h"
+#include "pc/keyboard.h"
 #include "pc/memory.h"
 #include "pc/ports.h"
 #include "pc/vesa.h"
+#include "pc/vga.h"
 #include "pictures/gif_decoder.h"
 #include "pictures/marquee.h"
 #include "pictures/page_viewer.h"
@@ -27,11 +29,12 @@ namespace {
 
 namespace con = screen::console;
 
-constexpr std::uint8_t key_esc = 1, key_enter = 28, key_up = 72, key_down = 80, key_tilde = 41;
-constexpr std::uint8_t retrace = 8;
+namespace scan = pc::keyboard::scan;
+constexpr std::uint8_t key_esc = scan::esc, key_enter = scan::enter, key_up = scan::up,
+                       key_down = scan::down, key_tilde = scan::tilde;
+constexpr std::uint8_t retrace = pc::vga::status_vertical_retrace;
 constexpr int entries = 4, first_row = 16, caption_column = 11;
 constexpr int marquee_frames = 33, caption_length = 60;
-constexpr int pulse_delay_ms = 100;
 constexpr int row_bytes = screen::row_bytes;
 
 constexpr std::array<std::string_view, entries> captions = {
@@ -80,30 +83,6 @@ void ScrollSavedIn(const std::uint8_t* saved) {
         screen::WaitRetrace(retrace);
     }
 }
-
-struct Pulse {
-    int v = 0;
-    bool falling = false;
-
-    void Step() {
-        screen::SetDacRegister(1, std::uint8_t(v), std::uint8_t(v), 11);
-        screen::WaitRetrace(retrace);
-        con::Delay(pulse_delay_ms);
-        if (v < 60 && !falling)
-            ++v;
-        else
-            falling = true;
-        if (v > 40 && falling)
-            --v;
-        else
-            falling = false;
-    }
-    void Still() {
-        v = 63;
-        falling = true;
-        screen::SetDacRegister(1, 63, 63, 11);
-    }
-};
 
 void RunEntry(int item) {
     if (item <= 3) {
@@ -169,7 +148,7 @@ void GraphicsGallery() {
         MarqueeEntry(first_row + i, captions[i], marquee_frames, caption_length);
 
     int item = 1;
-    Pulse pulse;
+    MarqueePulse pulse;
     std::uint8_t r, g, b;
     screen::GetDacRegister(1, r, g, b);
     pulse.v = g;

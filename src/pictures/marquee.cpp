@@ -1,5 +1,6 @@
 #include "pictures/marquee.h"
 
+#include "pc/vga.h"
 #include "screen/console.h"
 #include "screen/palette.h"
 #include "screen/text.h"
@@ -7,8 +8,9 @@
 namespace pictures {
 namespace {
 
-constexpr std::uint8_t retrace = 8;
+constexpr std::uint8_t retrace = pc::vga::status_vertical_retrace;
 constexpr int moved_bytes = 158;
+constexpr int pulse_delay_ms = 100;
 
 // The row's 158 bytes from its first cell, `cells` cells to the left; the first cells land
 // at the end of the row above.
@@ -19,6 +21,19 @@ void ShiftLeft(int row, int cells) {
 }
 
 }  // namespace
+
+void MarqueePulse::Step() {
+    screen::SetDacRegister(1, std::uint8_t(v), std::uint8_t(v), 11);
+    screen::WaitRetrace(retrace);
+    screen::console::Delay(pulse_delay_ms);
+    screen::PulseUpStep(v, falling, 40, 60);
+}
+
+void MarqueePulse::Still() {
+    v = 63;
+    falling = true;
+    screen::SetDacRegister(1, 63, 63, 11);
+}
 
 void MarqueeEntry(int row, std::string_view text, int frames, int write_limit) {
     // Row 1 has no row above to spill into.

@@ -10,4 +10,15 @@ namespace pictures {
 // frame. An entry ends at column 77 minus twice `frames`. Uses the text colours in force.
 void MarqueeEntry(int row, std::string_view text, int frames, int write_limit);
 
+// The breath of colour register 1 behind the highlighted entry of a marquee menu: Step sets
+// the level, waits for the retrace and the menu's 100 ms, and moves the level on; Still holds
+// it bright while flashing is off.
+struct MarqueePulse {
+    int v = 0;
+    bool falling = false;
+
+    void Step();
+    void Still();
+};
+
 }  // namespace pictures

@@ -4,8 +4,10 @@
 #include <string>
 
 #include "content/options.h"
+#include "pc/keyboard.h"
 #include "pc/memory.h"
 #include "pc/ports.h"
+#include "pc/vga.h"
 #include "screen/console.h"
 #include "screen/palette.h"
 #include "screen/text.h"
@@ -15,8 +17,10 @@ namespace {
 
 namespace con = screen::console;
 
-constexpr std::uint8_t key_esc = 1, key_tilde = 41, key_left = 75, key_right = 77;
-constexpr std::uint8_t retrace = 8;
+namespace scan = pc::keyboard::scan;
+constexpr std::uint8_t key_esc = scan::esc, key_tilde = scan::tilde, key_left = scan::left,
+                       key_right = scan::right;
+constexpr std::uint8_t retrace = pc::vga::status_vertical_retrace;
 constexpr int page_bytes = screen::screen_bytes, row_bytes = screen::row_bytes;
 constexpr int shown_rows = 24, status_row = 25, number_column = 73;
 constexpr int pulse_delay_ms = 100;
@@ -29,14 +33,7 @@ struct Pulse {
         screen::WaitRetrace(retrace);
         screen::SetDacRegister(4, std::uint8_t(v), 0, 0);
         con::Delay(pulse_delay_ms);
-        if (v > 45 && !rising)
-            --v;
-        else
-            rising = true;
-        if (v < 63 && rising)
-            ++v;
-        else
-            rising = false;
+        screen::PulseDownStep(v, rising, 45, 63);
     }
     void Still() {
         v = 42;

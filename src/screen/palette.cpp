@@ -100,6 +100,28 @@ const PaletteTable& SavedPalette() {
     return state.saved;
 }
 
+void PulseDownStep(int& level, bool& rising, int bottom, int top) {
+    if (level > bottom && !rising)
+        --level;
+    else
+        rising = true;
+    if (level < top && rising)
+        ++level;
+    else
+        rising = false;
+}
+
+void PulseUpStep(int& level, bool& falling, int bottom, int top) {
+    if (level < top && !falling)
+        ++level;
+    else
+        falling = true;
+    if (level > bottom && falling)
+        --level;
+    else
+        falling = false;
+}
+
 void ResetPaletteState() {
     state = State{};
 }

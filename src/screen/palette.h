@@ -25,6 +25,12 @@ void BlackPalette();
 void RestorePalette();
 void SetPalette(const std::uint8_t* table);
 
+// One step of a pulsing level, the way every flashing highlight breathes: it moves one way
+// until it reaches its bound, then turns and moves back until the other bound. PulseDownStep
+// starts downwards (rising false), PulseUpStep upwards (falling false).
+void PulseDownStep(int& level, bool& rising, int bottom, int top);
+void PulseUpStep(int& level, bool& falling, int bottom, int top);
+
 // The saved palette, as the last SavePalette left it.
 const PaletteTable& SavedPalette();
 

@@ -136,14 +136,7 @@ void AnimationStep() {
     }
 
     if (flashing) {
-        if (state.pulse < 60 && !state.pulse_falling)
-            ++state.pulse;
-        else
-            state.pulse_falling = true;
-        if (state.pulse > 40 && state.pulse_falling)
-            --state.pulse;
-        else
-            state.pulse_falling = false;
+        screen::PulseUpStep(state.pulse, state.pulse_falling, 40, 60);
     } else {
         state.pulse = 63;
         state.pulse_falling = true;

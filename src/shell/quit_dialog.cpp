@@ -108,14 +108,7 @@ bool AskQuit() {
             do {
                 screen::SetDacRegister(1, std::uint8_t(level), std::uint8_t(level), 0);
                 screen::WaitRetrace(pc::vga::status_vertical_retrace);
-                if (level < 63 && !falling)
-                    ++level;
-                else
-                    falling = true;
-                if (level > 20 && falling)
-                    --level;
-                else
-                    falling = false;
+                screen::PulseUpStep(level, falling, 20, 63);
             } while (!con::KeyPressed());
         } else {
             screen::SetDacRegister(1, 63, 63, 0);
