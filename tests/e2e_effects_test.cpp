@@ -9,9 +9,7 @@
 
 namespace {
 
-std::string Wait(double ms) {
-    return "wait " + std::to_string(int(ms)) + "\n";
-}
+using e2e::Wait;
 
 // Shots every `step` ms from `from` to `to` (script time `at` when called); their names.
 std::vector<std::string> ShotsBetween(std::string& script, int& at, int from, int to, int step) {

@@ -156,18 +156,22 @@ TEST_P(E2eHostileInput, CostsAClearRefusalAndNothingElse) {
     std::vector<std::pair<std::string, std::string>> given = spec.files;
 
     e2e::Outcome run = box.Run(spec);
-    if (c.exit_code >= 0) EXPECT_EQ(run.exit_code, c.exit_code) << run.err;
-    if (c.err_has.empty())
+    if (c.exit_code >= 0) {
+        EXPECT_EQ(run.exit_code, c.exit_code) << run.err;
+    }
+    if (c.err_has.empty()) {
         EXPECT_EQ(run.err, "");
-    else
+    } else {
         EXPECT_NE(run.err.find(c.err_has), std::string::npos) << run.err;
+    }
     EXPECT_NE(e2e::StripAnsi(run.out).find(c.out_has), std::string::npos) << run.out;
 
     EXPECT_EQ(ReadAll(victim_file), victim_text) << "the file a link points to was written";
     for (const auto& [name, target] : spec.links) {
         EXPECT_TRUE(fs::is_symlink(run.dir / name)) << name << " was removed";
-        if (target != victim_file.string())
+        if (target != victim_file.string()) {
             EXPECT_FALSE(fs::exists(run.dir / target)) << target << " was created";
+        }
     }
     for (const auto& [name, bytes] : given)
         EXPECT_EQ(ReadAll(run.dir / name), bytes) << name << " was changed or deleted";

@@ -17,6 +17,9 @@
 
 namespace {
 
+using e2e::TakeShot;
+using e2e::Wait;
+
 using e2e::Shot;
 
 constexpr std::array<std::string_view, 8> labels = {
@@ -29,13 +32,6 @@ constexpr std::uint8_t highlight = 0x16, plain_label = 0x08, status_colour = 0x2
 // The first animation step after the reveal whose sparkle is on screen: it shows from the
 // step's start to the next retrace, a few milliseconds.
 constexpr int first_sparkle_ms = 6113 + int(e2e::intro_ms);
-
-std::string Wait(int ms) {
-    return "wait " + std::to_string(ms) + "\n";
-}
-std::string TakeShot(std::string_view name) {
-    return "shot " + std::string(name) + "\n";
-}
 
 std::string CellText(const Shot& s, int column, int row, int count) {
     std::string text;

@@ -13,18 +13,12 @@
 
 namespace {
 
+using e2e::Key;
+using e2e::TakeShot;
+using e2e::Wait;
+
 namespace fs = std::filesystem;
 using e2e::Shot;
-
-std::string Wait(int ms) {
-    return "wait " + std::to_string(ms) + "\n";
-}
-std::string Key(std::string_view keys) {
-    return "key " + std::string(keys) + "\n";
-}
-std::string TakeShot(std::string_view name) {
-    return "shot " + std::string(name) + "\n";
-}
 
 constexpr int box_ms = 1000;  // six frames of the slide, 50 ms each, and a margin
 constexpr int viewer_open_ms = 1500, viewer_close_ms = 2500;

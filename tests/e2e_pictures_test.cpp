@@ -16,17 +16,11 @@
 
 namespace {
 
-using e2e::Shot;
+using e2e::Key;
+using e2e::TakeShot;
+using e2e::Wait;
 
-std::string Wait(int ms) {
-    return "wait " + std::to_string(ms) + "\n";
-}
-std::string TakeShot(std::string_view name) {
-    return "shot " + std::string(name) + "\n";
-}
-std::string Keys(std::string_view keys) {
-    return "key " + std::string(keys) + "\n";
-}
+using e2e::Shot;
 
 // Generous margins over what each screen takes to come in, in machine time.
 constexpr int gallery_in_ms = 3000;  // logo 24 frames, four marquees of 34
@@ -81,10 +75,10 @@ std::uint32_t Shown(int v) {
 TEST(E2ePictures, ChamberShowsAsGiflibDecodesItAndEscGoesBackOneScreenAtATime) {
     e2e::Sandbox box;
     std::string script =
-        e2e::ToMenu() + Keys("Down Down Down Down") + Wait(500) + TakeShot("menu") + Keys("Enter") +
-        Wait(gallery_in_ms) + TakeShot("gallery") + Keys("Enter") + Wait(picture_in_ms) +
-        TakeShot("picture") + Keys("Esc") + Wait(picture_out_ms) + TakeShot("gallery_again") +
-        Keys("Esc") + Wait(gallery_out_ms) + TakeShot("menu_again") + std::string(e2e::quit_script);
+        e2e::ToMenu() + Key("Down Down Down Down") + Wait(500) + TakeShot("menu") + Key("Enter") +
+        Wait(gallery_in_ms) + TakeShot("gallery") + Key("Enter") + Wait(picture_in_ms) +
+        TakeShot("picture") + Key("Esc") + Wait(picture_out_ms) + TakeShot("gallery_again") +
+        Key("Esc") + Wait(gallery_out_ms) + TakeShot("menu_again") + std::string(e2e::quit_script);
     e2e::Outcome run = box.Run({.script = script});
     ASSERT_EQ(run.exit_code, 0) << run.err;
 
@@ -129,16 +123,15 @@ TEST(E2ePictures, ChamberShowsAsGiflibDecodesItAndEscGoesBackOneScreenAtATime) {
 // closes the options box leaves the viewer open; Esc gives the gallery back as it was.
 TEST(E2ePictures, LogoPageNumbersFollowTheArrowsAndStopAtTheEnds) {
     e2e::Sandbox box;
-    std::string script = e2e::ToMenu() + Keys("Down Down Down Down Enter") + Wait(gallery_in_ms) +
-                         Keys("Down Down Down") + Wait(300) + TakeShot("gallery") + Keys("Enter") +
-                         Wait(pages_in_ms) + TakeShot("p1") + Keys("Left") + Wait(300) +
-                         TakeShot("left_on_first") + Keys("Right") + Wait(300) + TakeShot("p2") +
-                         Keys("Right Right Right Right") + Wait(300) + TakeShot("p6") +
-                         Keys("Right") + Wait(300) + TakeShot("right_on_last") + Keys("Left") +
-                         Wait(300) + TakeShot("p5") + Keys("Tilde") + Wait(options_ms) +
-                         Keys("Esc") + Wait(options_ms) + TakeShot("after_options") + Keys("Esc") +
-                         Wait(gallery_out_ms) + TakeShot("gallery_again") + Keys("Esc") +
-                         Wait(gallery_out_ms) + std::string(e2e::quit_script);
+    std::string script =
+        e2e::ToMenu() + Key("Down Down Down Down Enter") + Wait(gallery_in_ms) +
+        Key("Down Down Down") + Wait(300) + TakeShot("gallery") + Key("Enter") + Wait(pages_in_ms) +
+        TakeShot("p1") + Key("Left") + Wait(300) + TakeShot("left_on_first") + Key("Right") +
+        Wait(300) + TakeShot("p2") + Key("Right Right Right Right") + Wait(300) + TakeShot("p6") +
+        Key("Right") + Wait(300) + TakeShot("right_on_last") + Key("Left") + Wait(300) +
+        TakeShot("p5") + Key("Tilde") + Wait(options_ms) + Key("Esc") + Wait(options_ms) +
+        TakeShot("after_options") + Key("Esc") + Wait(gallery_out_ms) + TakeShot("gallery_again") +
+        Key("Esc") + Wait(gallery_out_ms) + std::string(e2e::quit_script);
     e2e::Outcome run = box.Run({.script = script});
     ASSERT_EQ(run.exit_code, 0) << run.err;
     for (auto [name, status] : {std::pair{"p1", "[01/06]"},
@@ -182,14 +175,14 @@ void ExpectOtherStuff(const Shot& s, int selected, const char* name) {
 TEST(E2eOtherStuff, EntriesOpenTheirScreensAndEscBringsTheMainMenuBack) {
     e2e::Sandbox box;
     std::string script =
-        e2e::ToMenu() + Keys("Down Down Down Down Down Down Enter") + Wait(other_in_ms) +
-        TakeShot("other") + Keys("Up") + Wait(300) + TakeShot("up_on_first") + Keys("Down Enter") +
-        Wait(viewer_ms) + TakeShot("letters") + Keys("Esc") + Wait(viewer_ms) +
-        TakeShot("after_letters") + Keys("Down Enter") + Wait(pages_in_ms) + TakeShot("a1") +
-        Keys("Right Right Right") + Wait(300) + TakeShot("a3") + Keys("Left") + Wait(300) +
-        TakeShot("a2") + Keys("Esc") + Wait(gallery_out_ms) + TakeShot("after_adverts") +
-        Keys("Down Enter") + Wait(credits_running_ms) + Keys("Esc") + Wait(2500) +
-        TakeShot("credits_after_esc") + Wait(credits_ms) + TakeShot("after_credits") + Keys("Esc") +
+        e2e::ToMenu() + Key("Down Down Down Down Down Down Enter") + Wait(other_in_ms) +
+        TakeShot("other") + Key("Up") + Wait(300) + TakeShot("up_on_first") + Key("Down Enter") +
+        Wait(viewer_ms) + TakeShot("letters") + Key("Esc") + Wait(viewer_ms) +
+        TakeShot("after_letters") + Key("Down Enter") + Wait(pages_in_ms) + TakeShot("a1") +
+        Key("Right Right Right") + Wait(300) + TakeShot("a3") + Key("Left") + Wait(300) +
+        TakeShot("a2") + Key("Esc") + Wait(gallery_out_ms) + TakeShot("after_adverts") +
+        Key("Down Enter") + Wait(credits_running_ms) + Key("Esc") + Wait(2500) +
+        TakeShot("credits_after_esc") + Wait(credits_ms) + TakeShot("after_credits") + Key("Esc") +
         Wait(menu_back_ms) + TakeShot("menu") + std::string(e2e::quit_script);
     e2e::Outcome run = box.Run({.script = script});
     ASSERT_EQ(run.exit_code, 0) << run.err;
@@ -233,7 +226,9 @@ TEST(E2eOtherStuff, EntriesOpenTheirScreensAndEscBringsTheMainMenuBack) {
     SHOT(menu, run, "menu");
     for (int item = 1; item <= 8; ++item) {
         EXPECT_EQ(CellText(menu, 31, 15 + item, 22), shell::MenuLabel(item).substr(0, 22)) << item;
-        if (item != 7) EXPECT_EQ(menu.Attr(31, 15 + item), plain) << item;
+        if (item != 7) {
+            EXPECT_EQ(menu.Attr(31, 15 + item), plain) << item;
+        }
     }
     EXPECT_EQ(HighlightedRow(menu, 16, 23), 22) << "Other stuff highlighted";
 }

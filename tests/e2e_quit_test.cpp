@@ -13,14 +13,10 @@
 
 namespace {
 
-using e2e::Shot;
+using e2e::TakeShot;
+using e2e::Wait;
 
-std::string Wait(int ms) {
-    return "wait " + std::to_string(ms) + "\n";
-}
-std::string TakeShot(std::string_view name) {
-    return "shot " + std::string(name) + "\n";
-}
+using e2e::Shot;
 
 struct QuitSet {
     std::string_view question, left, right;

@@ -15,18 +15,12 @@
 
 namespace {
 
+using e2e::Key;
+using e2e::TakeShot;
+using e2e::Wait;
+
 namespace fs = std::filesystem;
 using e2e::Shot;
-
-std::string Wait(int ms) {
-    return "wait " + std::to_string(ms) + "\n";
-}
-std::string Key(std::string_view keys) {
-    return "key " + std::string(keys) + "\n";
-}
-std::string TakeShot(std::string_view name) {
-    return "shot " + std::string(name) + "\n";
-}
 
 // Waits that leave each screen's opening or closing finished, with a margin.
 constexpr int viewer_open_ms = 1500;   // scroll out and in: 50 frames

@@ -9,9 +9,7 @@
 
 namespace {
 
-std::string Wait(double ms) {
-    return "wait " + std::to_string(int(ms)) + "\n";
-}
+using e2e::Wait;
 
 std::string Bytes(std::initializer_list<int> bytes) {
     std::string s;

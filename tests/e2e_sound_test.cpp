@@ -11,11 +11,9 @@
 
 namespace {
 
-constexpr int audio_rate = 44100, audio_channels = 2;
+using e2e::Wait;
 
-std::string Wait(int ms) {
-    return "wait " + std::to_string(ms) + "\n";
-}
+constexpr int audio_rate = 44100, audio_channels = 2;
 
 // ORLEK#2.CFG: device, card type, port, IRQ, DMA, mixing rate, output mode; 16-bit words.
 std::string Config(int device) {

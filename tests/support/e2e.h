@@ -51,6 +51,17 @@ inline constexpr double esc_to_end_ms = 1000 + (1 + 64 + 25) * frame_ms;
 inline constexpr double setup_abort_ms = (341 + 2 + 33) * frame_ms + 1200;
 inline constexpr int intro_growth_ms = 1600;
 
+// Lines of a key script (whole milliseconds of machine time).
+inline std::string Wait(double ms) {
+    return "wait " + std::to_string(std::int64_t(ms)) + "\n";
+}
+inline std::string Key(std::string_view keys) {
+    return "key " + std::string(keys) + "\n";
+}
+inline std::string TakeShot(std::string_view name) {
+    return "shot " + std::string(name) + "\n";
+}
+
 // Whether a command line asks for the set-up: only the first argument counts.
 inline bool AsksSetup(const std::vector<std::string>& args) {
     return !args.empty() && (args[0] == "-S" || args[0] == "-s");
