@@ -3,7 +3,8 @@
 // then waits for Esc by polling port 0x60 ("port", the default) or through the BIOS ("bios").
 // It prints the machine times at which each loop ended. With "repeat" it waits for a key, then
 // sleeps two seconds in one call the way the viewer's notices do, and prints how many more
-// characters the key typed meanwhile.
+// characters the key typed meanwhile. With "tap" it waits for a key and prints what port 0x60
+// shows 150 ms and 250 ms after it.
 #include <cstdio>
 #include <string>
 
@@ -27,6 +28,14 @@ void Poll() {
     while (!(pc::In(0x3DA) & pc::vga::status_vertical_retrace)) {
     }
     long long retrace = pc::timer::NowUs();
+    if (pc::dos::ParamStr(1) == "tap") {
+        screen::console::ReadKey();
+        pc::timer::DelayMs(150);
+        int early = pc::In(0x60);
+        pc::timer::DelayMs(100);
+        std::printf("port 150 ms after the key: %d, 250 ms after: %d\n", early, pc::In(0x60));
+        return;
+    }
     if (pc::dos::ParamStr(1) == "repeat") {
         screen::console::ReadKey();
         pc::timer::DelayMs(2000);

@@ -18,8 +18,15 @@ add_test(NAME e2e.window_polling_ends_where_headless_does
 set_tests_properties(e2e.window_polling_ends_where_headless_does PROPERTIES
     TIMEOUT 60 SKIP_RETURN_CODE 77)
 
-# A key tapped just before a long delay types once in the window (real X key events).
-add_test(NAME e2e.window_key_tap_before_a_delay_types_once
-    COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/window_key_repeat.sh ${CMAKE_BINARY_DIR})
-set_tests_properties(e2e.window_key_tap_before_a_delay_types_once PROPERTIES
-    TIMEOUT 60 SKIP_RETURN_CODE 77)
+# Real key taps in the window: one before a long delay types once; a short one is held until
+# a menu can see it.
+foreach(mode repeat tap)
+    if(mode STREQUAL "repeat")
+        set(name e2e.window_key_tap_before_a_delay_types_once)
+    else()
+        set(name e2e.window_short_key_tap_is_held_until_a_menu_reads_it)
+    endif()
+    add_test(NAME ${name}
+        COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/window_key_tap.sh ${CMAKE_BINARY_DIR} ${mode})
+    set_tests_properties(${name} PROPERTIES TIMEOUT 60 SKIP_RETURN_CODE 77)
+endforeach()

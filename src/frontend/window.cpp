@@ -5,6 +5,7 @@
 #include <dlfcn.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -13,6 +14,7 @@
 #include <limits>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "frontend/hosts.h"
 #include "frontend/keys.h"
@@ -39,6 +41,10 @@ constexpr std::int64_t max_lead_before_window_us = 50'000;
 constexpr std::int64_t input_poll_us = 10000;
 // No single wait in the event queue is longer, so that a stop request is seen in time.
 constexpr std::int64_t max_wait_ms = 100;
+// A key tapped more briefly is held this long in machine time: the menus look at port 0x60
+// only every 157 ms and take a key released before that for no key at all, as on the PC; a
+// keyboard tap lasts 50 to 100 ms. The key scripts hold keys as long.
+constexpr std::int64_t min_key_hold_us = 200'000;
 constexpr int audio_prefill_ms = 100;
 constexpr std::uint32_t max_queued_audio_bytes =
     pc::audio::output_rate_hz * 4 / 2;  // half a second
@@ -81,6 +87,7 @@ public:
 
     void Sync(std::int64_t now_us) override {
         player_.RunDue(now_us);
+        ReleaseDueKeys(now_us);
         if (window_) {
             std::int64_t frame = pc::vga::FrameAt(now_us);
             if (frame != last_frame_) {
@@ -98,6 +105,7 @@ public:
         std::int64_t next = player_.NextEventUs();
         if (pc::keyboard::NextRepeatUs() != std::numeric_limits<std::int64_t>::max())
             next = std::min(next, NextFrameUs(pc::timer::NowUs()));
+        for (const HeldKey& k : held_) next = std::min(next, k.release_us);
         return next;
     }
 
@@ -331,10 +339,32 @@ private:
         if (k.repeat) return;
         std::uint8_t sc = ScanCodeOfUsbUsage(k.keysym.scancode);
         if (!sc) return;
-        if (down)
+        auto held = std::find_if(held_.begin(), held_.end(),
+                                 [sc](const HeldKey& k) { return k.scan_code == sc; });
+        if (down) {
+            // Tapped again while still held from the last tap: that one ends first.
+            if (held != held_.end()) {
+                pc::keyboard::Release(sc);
+                held_.erase(held);
+            }
             pc::keyboard::Press(sc);
-        else
+            pressed_us_[sc & 0x7F] = now_us;
+        } else if (now_us - pressed_us_[sc & 0x7F] < min_key_hold_us) {
+            held_.push_back({sc, pressed_us_[sc & 0x7F] + min_key_hold_us});
+        } else {
             pc::keyboard::Release(sc);
+        }
+    }
+
+    void ReleaseDueKeys(std::int64_t now_us) {
+        for (auto k = held_.begin(); k != held_.end();) {
+            if (k->release_us > now_us) {
+                ++k;
+                continue;
+            }
+            pc::keyboard::Release(k->scan_code);
+            k = held_.erase(k);
+        }
     }
 
     // One bounded sleep, in the event queue when there is a window. However long the wait
@@ -397,6 +427,12 @@ private:
     std::vector<SDL_Rect> rects_;
     std::int64_t last_frame_ = -1, last_poll_us_ = 0;
     std::uint64_t last_signature_ = 0;
+    struct HeldKey {
+        std::uint8_t scan_code;
+        std::int64_t release_us;
+    };
+    std::vector<HeldKey> held_;  // released by the reader, held on to their shortest hold
+    std::array<std::int64_t, 128> pressed_us_{};
 };
 
 }  // namespace
