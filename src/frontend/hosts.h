@@ -1,6 +1,7 @@
 // The frontends behind pc::Host: the SDL window (default), the terminal and the headless runner.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -31,6 +32,14 @@ public:
     virtual void SetTitle(const std::string& /*utf8*/) {}
     // Every frontend was started from a terminal: console text goes to stdout.
     void ConsoleText(std::string_view utf8, bool flush) override;
+
+protected:
+    // The start of the frame after now_us.
+    static std::int64_t NextFrameUs(std::int64_t now_us);
+    // For a host whose keys arrive in wall-clock time: while a key is down, the next frame, so
+    // that a long step (a notice's two-second delay) is cut where the key's release can reach
+    // the machine before the typematic repeat types it on; otherwise the largest time.
+    static std::int64_t NextFrameWhileAKeyIsDown(std::int64_t now_us);
 };
 
 std::unique_ptr<FrontendHost> MakeHeadlessHost(Settings settings);

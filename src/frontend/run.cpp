@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <exception>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -14,9 +15,11 @@
 #include "pc/dos_files.h"
 #include "pc/dos_program.h"
 #include "pc/host.h"
+#include "pc/keyboard.h"
 #include "pc/process.h"
 #include "pc/terminal.h"
 #include "pc/timer.h"
+#include "pc/vga.h"
 
 namespace frontend {
 namespace {
@@ -58,6 +61,16 @@ int LocalSecondsAfterMidnight() {
 void FrontendHost::ConsoleText(std::string_view utf8, bool flush) {
     std::fwrite(utf8.data(), 1, utf8.size(), stdout);
     if (flush) std::fflush(stdout);
+}
+
+std::int64_t FrontendHost::NextFrameUs(std::int64_t now_us) {
+    return pc::vga::FrameStartUs(pc::vga::FrameAt(now_us) + 1);
+}
+
+std::int64_t FrontendHost::NextFrameWhileAKeyIsDown(std::int64_t now_us) {
+    if (pc::keyboard::NextRepeatUs() == std::numeric_limits<std::int64_t>::max())
+        return std::numeric_limits<std::int64_t>::max();
+    return NextFrameUs(now_us);
 }
 
 int Run(int argc, char** argv, const std::function<void()>& program, WindowFactory make_window) {

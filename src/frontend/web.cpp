@@ -8,7 +8,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <limits>
 #include <vector>
 
 #include "frontend/hosts.h"
@@ -77,13 +76,7 @@ public:
         Pace(now_us);
     }
 
-    // While a key is held, a long delay is taken a frame at a time, so that letting it go
-    // reaches the machine at its time and the key is not repeated on to the delay's end.
-    std::int64_t NextEventUs() const override {
-        if (pc::keyboard::NextRepeatUs() == std::numeric_limits<std::int64_t>::max())
-            return std::numeric_limits<std::int64_t>::max();
-        return NextFrameUs(synced_us_);
-    }
+    std::int64_t NextEventUs() const override { return NextFrameWhileAKeyIsDown(synced_us_); }
 
     // A program waiting for a key sleeps until a key arrives, the wall clock reaches
     // until_us, or the next frame is due.
@@ -120,10 +113,6 @@ private:
     static double Ms(std::int64_t us) { return double(us) / 1000; }
     std::int64_t Us(double wall_ms) const { return std::int64_t(wall_ms * 1000); }
     double WallMs() const { return emscripten_get_now() - origin_ms_; }
-
-    static std::int64_t NextFrameUs(std::int64_t now_us) {
-        return pc::vga::FrameStartUs(pc::vga::FrameAt(now_us) + 1);
-    }
 
     void Sleep(double ms) {
         emscripten_sleep(unsigned(std::max(0.0, ms)));

@@ -11,7 +11,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <limits>
 #include <string>
 #include <thread>
 #include <vector>
@@ -98,13 +97,9 @@ public:
         Pace(now_us);
     }
 
-    // While a key is down, a long step (a notice's two-second delay) is cut into frames: its
-    // release arrives in wall-clock time, and a step that ran past it would let the typematic
-    // repeat type the key for the whole step.
     std::int64_t NextEventUs() const override {
-        std::int64_t next = player_.NextEventUs();
-        if (pc::keyboard::NextRepeatUs() != std::numeric_limits<std::int64_t>::max())
-            next = std::min(next, NextFrameUs(pc::timer::NowUs()));
+        std::int64_t next =
+            std::min(player_.NextEventUs(), NextFrameWhileAKeyIsDown(pc::timer::NowUs()));
         for (const HeldKey& k : held_) next = std::min(next, k.release_us);
         return next;
     }
@@ -383,10 +378,6 @@ private:
     std::int64_t WallUs() const {
         return std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - origin_)
             .count();
-    }
-
-    static std::int64_t NextFrameUs(std::int64_t now_us) {
-        return pc::vga::FrameStartUs(pc::vga::FrameAt(now_us) + 1);
     }
 
     void Pace(std::int64_t now_us) {
