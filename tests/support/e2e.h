@@ -28,9 +28,10 @@ inline constexpr int intro_frames = 113;
 // How much later the menu's reveal starts than it would without the intro: whole frames.
 inline constexpr double intro_ms = (intro_frames - 1 + 64) * frame_ms;
 // The reveal ends at 5943 ms + intro_ms. The menu's first pass, one animation step later,
-// takes the character of the key that ended the intro; a little after that the menu waits for
-// the next key.
-inline constexpr int menu_ready_ms = 6180 + int(intro_ms);
+// takes the character of the key that ended the intro; the second pass finds no key in the
+// BIOS buffer: the menu waits for the next one, and there a script's `wait keys` ends. Scripts
+// wait for that; this machine time is for the tests that work out when later things happen.
+inline constexpr int menu_ready_ms = 6267 + int(intro_ms);
 // From the key that ends the intro to the menu's loop.
 inline constexpr double intro_key_to_menu_ms = menu_ready_ms - intro_key_ms;
 // One pass of the menu's animation: a retrace wait and a 150 ms delay, 11 frames in all.
@@ -77,9 +78,10 @@ inline int MenuReadyMs(const std::vector<std::string>& args = {}) {
 }
 
 // From the intro to the menu: Space ends the intro (the menu takes the character and finds
-// the key released), then the intro's fade-out and the menu's reveal.
+// the key released), then the intro's fade-out and the menu's reveal, until the menu waits for
+// the next key.
 inline std::string IntroToMenu() {
-    return "key Space\nwait " + std::to_string(int(intro_key_to_menu_ms) - 200) + "\n";
+    return "key Space\nwait keys\n";
 }
 
 // For a script that times its keys against the menu's reveal itself: it ends the intro (no
