@@ -30,6 +30,8 @@ EM_JS(void, js_set_title, (const char* utf8), { document.title = UTF8ToString(ut
 EM_JS(void, js_toggle_full_screen, (), { Module.orlek.toggleFullScreen(); });
 EM_JS(void, js_download_shot, (), { Module.orlek.downloadShot(); });
 EM_JS(void, js_lagged, (double ms), { Module.orlek.lagged(ms); });
+// How often the program looked for a key and found none, for a page driver's `wait keys`.
+EM_JS(void, js_key_looks, (double n), { window.orlekKeyLooks = n; });
 
 namespace frontend {
 namespace {
@@ -87,6 +89,10 @@ private:
     // Keys reach the machine at the machine time of the step that takes them, in the order
     // they came, through the same hold as the window's.
     void Service(std::int64_t now_us, bool) override {
+        if (std::uint64_t looks = pc::keyboard::FruitlessLooks(); looks != looks_shown_) {
+            looks_shown_ = looks;
+            js_key_looks(double(looks));
+        }
         for (const KeyEvent& k : keys_) {
             if (k.down)
                 taps_.Down(k.scan_code, now_us);
@@ -150,7 +156,7 @@ private:
     std::vector<KeyEvent> keys_;
     std::vector<std::int16_t> audio_block_;
     FrameCache cache_;
-    std::uint64_t last_signature_ = 0;
+    std::uint64_t last_signature_ = 0, looks_shown_ = 0;
     bool display_ = false, audio_ = false, closed_ = false;
 };
 }  // namespace

@@ -45,6 +45,12 @@ inline constexpr int scroller_esc_ms = 1500;
 // (64 frames), the DOS screen's scroll back (25).
 inline constexpr double esc_to_end_ms = 1000 + (1 + 64 + 25) * frame_ms;
 
+// From the confirming Enter's release to the end of the run when nothing cuts the end scroller
+// short: the fade (64 frames), the 75 lines (21 * 32 + 42 * 17 + 12 * 32 steps), its pause and
+// fade (1 s and 64 frames) and the DOS screen's scroll back (25).
+inline constexpr int end_scroller_steps = 21 * 32 + 42 * 17 + 12 * 32;
+inline constexpr double full_quit_ms = (64 + end_scroller_steps + 64 + 25) * frame_ms + 1000;
+
 // With -S the set-up comes first, and these scripts type Esc ahead: the card screen slides in
 // (341 frames), its prompt blinks once (2 frames and 600 ms) and takes the Esc, and the abort
 // melts and shows ".Aborted." (33 frames and 600 ms). The intro follows at once, without the
