@@ -19,6 +19,7 @@ const char* const usage_text =
     "  --ice                    bright backgrounds instead of blinking\n"
     "  --8dot, --9dot           letter width (default: SAUCE, then 9)\n"
     "  --info                   print the SAUCE record\n"
+    "  --version                print the version\n"
     "  --png OUT.png, --bin OUT.bin, --txt OUT.txt, --wav OUT.wav\n"
     "                           write the whole picture, its cells, its text or its music\n"
     "                           without a window (one FILE)\n"
@@ -100,6 +101,8 @@ bool ParseOptions(const std::vector<std::string>& args, Options& o, std::string&
             if (out.empty()) return why = a + " needs a file name", false;
         } else if (a == "--help" || a == "-h") {
             return why = "help", false;
+        } else if (a == "--version") {
+            return why = "version", false;
         } else {
             return why = "unknown option " + a, false;
         }
