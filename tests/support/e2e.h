@@ -115,7 +115,7 @@ inline std::string AfterQuit() {
 // Ends a script by quitting: Esc opens the dialog, Left picks the quit answer, Enter confirms,
 // Esc ends the end scroller.
 inline constexpr std::string_view quit_script =
-    "key Esc\nwait 1000\nkey Left Enter\nwait 1500\nkey Esc\nwait 3000\n";
+    "key Esc\nwait keys\nkey Left Enter\nwait 1500\nkey Esc\nwait 3000\n";
 
 struct RunSpec {
     std::vector<std::string> args = {};
