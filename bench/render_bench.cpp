@@ -6,6 +6,7 @@
 
 #include "frontend/render.h"
 #include "pc/host.h"
+#include "pc/machine.h"
 #include "pc/ports.h"
 #include "pc/vesa.h"
 #include "pc/vga.h"

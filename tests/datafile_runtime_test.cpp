@@ -16,6 +16,7 @@
 #include "content/datafile_format.h"
 #include "pc/dos_files.h"
 #include "pc/host.h"
+#include "pc/machine.h"
 #include "pc/process.h"
 #include "pc/terminal.h"
 #include "support/machine.h"

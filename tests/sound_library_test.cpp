@@ -13,6 +13,7 @@
 #include "pc/audio.h"
 #include "pc/dos_files.h"
 #include "pc/host.h"
+#include "pc/machine.h"
 #include "pc/process.h"
 #include "pc/terminal.h"
 #include "pc/timer.h"

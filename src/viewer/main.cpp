@@ -15,6 +15,7 @@
 #include "pc/bios_video.h"
 #include "pc/host.h"
 #include "pc/keyboard.h"
+#include "pc/machine.h"
 #include "pc/ports.h"
 #include "pc/process.h"
 #include "pc/terminal.h"
