@@ -21,9 +21,9 @@ std::vector<TermEvent> Parse(std::string_view bytes, std::string_view piece_size
     std::vector<TermEvent> events;
     std::size_t at = 0, next_size = 0;
     while (at < bytes.size()) {
-        std::size_t n = piece_sizes.empty() ? bytes.size()
-                                            : 1 + std::uint8_t(piece_sizes[next_size++ %
-                                                                           piece_sizes.size()]);
+        std::size_t n = piece_sizes.empty()
+                            ? bytes.size()
+                            : 1 + std::uint8_t(piece_sizes[next_size++ % piece_sizes.size()]);
         n = std::min(n, bytes.size() - at);
         parser.Feed(bytes.substr(at, n), events);
         at += n;
