@@ -138,8 +138,8 @@ class E2eQuitAnswer : public testing::TestWithParam<AnswerCase> {};
 
 TEST_P(E2eQuitAnswer, OnlyTheLeftAnswerWithEnterQuits) {
     e2e::Sandbox box;
-    std::string script = e2e::ToMenu() + "key Esc\n" + Wait(e2e::dialog_ready_ms) + "key " +
-                         GetParam().keys + "\n" + Wait(1500) + TakeShot("after");
+    std::string script = e2e::ToMenu() + "key Esc\n" + e2e::WaitKeys() + "key " + GetParam().keys +
+                         "\n" + Wait(1500) + TakeShot("after");
     // A run that stayed still has to quit.
     e2e::Outcome run = box.Run({.script = script + std::string(e2e::quit_script)});
     ASSERT_EQ(run.exit_code, 0) << run.err;
@@ -169,7 +169,7 @@ INSTANTIATE_TEST_SUITE_P(Keys, E2eQuitAnswer,
 TEST(E2eQuit, CancelRestoresTheExactMenuScreenAndFlashesRegisterZeroWhite) {
     e2e::Sandbox box;
     std::string script = e2e::ToMenu() + "key Down\n" + Wait(300) + TakeShot("before") +
-                         "key Esc\n" + Wait(e2e::dialog_ready_ms) + "hold Esc 50\n" + Wait(10) +
+                         "key Esc\n" + e2e::WaitKeys() + "hold Esc 50\n" + Wait(10) +
                          TakeShot("flash0");
     for (int i = 1; i <= 4; ++i) script += Wait(150) + TakeShot("flash" + std::to_string(i));
     script += Wait(900) + TakeShot("restored");
@@ -201,8 +201,8 @@ TEST(E2eQuit, CancelRestoresTheExactMenuScreenAndFlashesRegisterZeroWhite) {
 }
 
 std::string DialogQuestion(e2e::Sandbox& box, const std::string& clock) {
-    std::string script = e2e::ToMenu() + "key Esc\n" + Wait(e2e::dialog_ready_ms) +
-                         TakeShot("dialog") + "key Left Enter\n" + Wait(3000);
+    std::string script = e2e::ToMenu() + "key Esc\n" + e2e::WaitKeys() + TakeShot("dialog") +
+                         "key Left Enter\n" + Wait(3000);
     e2e::Outcome run = box.Run({.script = script, .clock = clock});
     EXPECT_EQ(run.exit_code, 0) << run.err;
     std::optional<Shot> dialog = e2e::ReadShot(run, "dialog");

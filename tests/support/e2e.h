@@ -68,6 +68,10 @@ inline std::string Key(std::string_view keys) {
 inline std::string TakeShot(std::string_view name) {
     return "shot " + std::string(name) + "\n";
 }
+// Until the screen takes keys: the program looks for one and finds none.
+inline std::string WaitKeys() {
+    return "wait keys\n";
+}
 
 // Whether a command line asks for the set-up: only the first argument counts.
 inline bool AsksSetup(const std::vector<std::string>& args) {
