@@ -268,6 +268,13 @@ TEST(TuneFigures, ReadsTheChordsOfEveryBarAndTheSectionsTheyMake) {
                                  lifted = {{6, tf::Chord::minor}, {2}, {11, tf::Chord::minor}, {1}};
     const std::vector<tf::Chord> silent(4);
     EXPECT_EQ(tf::Sections({silent, verse, lifted, chords[1], verse}), "ABCB");
+    // One chord changed is a variant of the same section; two make another one.
+    std::vector<tf::Chord> one = verse, two = verse;
+    one[3] = {0};
+    two[2] = two[3] = {0};
+    EXPECT_EQ(tf::ProgressionDistance(verse, lifted), 0);
+    EXPECT_EQ(tf::ProgressionDistance(verse, two), 2);
+    EXPECT_EQ(tf::Sections({verse, one, verse, two}), "AB");
     EXPECT_EQ(tf::DistinctProgressions({silent, verse, lifted, chords[1]}).size(), 2u);
 }
 
