@@ -330,13 +330,18 @@ int SectionsBeyondIntro(const std::string& sections) {
 }
 
 std::vector<std::string> DistinctProgressions(const std::vector<std::vector<Chord>>& orders) {
-    std::set<std::string> keys;
+    std::vector<std::vector<Chord>> kinds;
     for (const auto& bars : orders) {
         const bool any =
             std::any_of(bars.begin(), bars.end(), [](const Chord& c) { return c.root >= 0; });
-        if (any) keys.insert(ProgressionKey(bars));
+        const bool known = std::any_of(kinds.begin(), kinds.end(), [&](const auto& kind) {
+            return ProgressionDistance(kind, bars) <= 1;
+        });
+        if (any && !known) kinds.push_back(bars);
     }
-    return {keys.begin(), keys.end()};
+    std::vector<std::string> keys;
+    for (const auto& kind : kinds) keys.push_back(ProgressionKey(kind));
+    return keys;
 }
 
 }  // namespace tune_figures

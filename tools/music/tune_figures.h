@@ -81,7 +81,8 @@ std::string Sections(const std::vector<std::vector<Chord>>& orders);
 // How many kinds of section follow the intro (the first run) that are not the intro's own.
 int SectionsBeyondIntro(const std::string& sections);
 
-// The distinct progressions (keys) among the orders, bars without notes left out.
+// The distinct progressions among the orders (the key of the first of each kind, as
+// Sections counts kinds), orders without notes left out.
 std::vector<std::string> DistinctProgressions(const std::vector<std::vector<Chord>>& orders);
 
 }  // namespace tune_figures
