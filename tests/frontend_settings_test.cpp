@@ -12,6 +12,7 @@
 #include "frontend/run.h"
 #include "frontend/wav.h"
 #include "pc/ports.h"
+#include "pc/speaker.h"
 #include "pc/timer.h"
 #include "support/machine.h"
 
@@ -89,12 +90,12 @@ TEST_F(SettingsTest, AudioIsRecordedInMachineTime) {
     char name[] = "orlek2";
     char* argv[] = {name};
     int code = frontend::Run(1, argv, [] {
-        pc::Out(0x43, 0xB6);
-        pc::Out(0x42, 0x00);
-        pc::Out(0x42, 0x10);  // 4096: 291 Hz
-        pc::Out(0x61, 3);
+        pc::Out(pc::port::timer_mode, pc::speaker::timer2_square_wave);
+        pc::Out(pc::port::timer2, 0x00);
+        pc::Out(pc::port::timer2, 0x10);  // 4096: 291 Hz
+        pc::Out(pc::port::speaker_control, pc::speaker::gate_timer2 | pc::speaker::speaker_data);
         pc::timer::DelayMs(500);
-        pc::Out(0x61, 0);
+        pc::Out(pc::port::speaker_control, 0);
         pc::timer::DelayMs(500);
     });
     EXPECT_EQ(code, 0);
