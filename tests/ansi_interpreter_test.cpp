@@ -58,7 +58,7 @@ struct AnsiCase {
     std::uint8_t attr = 0x08;        // console attribute the caller set
     int end_column = 0, end_row = 0;
     int end_attr = -1;  // console attribute afterwards, -1 unchecked
-    std::vector<Cells> cells;
+    std::vector<Cells> cells{};
 };
 
 void PrintTo(const AnsiCase& c, std::ostream* os) {
@@ -74,7 +74,9 @@ TEST_P(AnsiTable, LeavesTheExpectedCellsAndCursor) {
     for (const std::string& call : c.calls) ansi::InterpretAnsi(call);
     EXPECT_EQ(console::WhereX(), c.end_column) << "cursor column";
     EXPECT_EQ(console::WhereY(), c.end_row) << "cursor row";
-    if (c.end_attr >= 0) EXPECT_EQ(console::TextAttr(), c.end_attr) << "console attribute";
+    if (c.end_attr >= 0) {
+        EXPECT_EQ(console::TextAttr(), c.end_attr) << "console attribute";
+    }
     for (const Cells& cells : c.cells) {
         int at = (cells.row - 1) * 80 + cells.column - 1;
         for (std::size_t i = 0; i < cells.text.size(); ++i, ++at) {
@@ -584,7 +586,7 @@ INSTANTIATE_TEST_SUITE_P(
                  24,
                  -1,
                  {{4, 24, "x", 0x08}, {1, 25, ".", background}}}),
-    [](const ::testing::TestParamInfo<AnsiCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<AnsiCase>& test) { return std::string(test.param.name); });
 
 }  // namespace
 

@@ -118,7 +118,7 @@ INSTANTIATE_TEST_SUITE_P(
                       GaugeCase{"n200_half_cell_up_to_even", 200, 7, 5, true, "11 %"},
                       // 198 x 100 / 200 = 99 is shown as 100
                       GaugeCase{"n200_ninety_nine_shows_100", 200, 183, 50, false, "100%"}),
-    [](const ::testing::TestParamInfo<GaugeCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<GaugeCase>& test) { return std::string(test.param.name); });
 
 TEST_F(ViewerState, StatusLineLeavesTheGaugeWhenLengthAndParityStay) {
     content::testing::SetView(200, 1);  // 16 x 50 / 200 = 4 cells, 8 %
@@ -159,7 +159,7 @@ INSTANTIATE_TEST_SUITE_P(
                       SaverCase{"colour_ended_before_a_c", "\x1b[0mCode", "Code"},
                       SaverCase{"empty_colour_before_a_c", "\x1b[mCat", "Cat"},
                       SaverCase{"plain", "plain text", "plain text"}, SaverCase{"empty", "", ""}),
-    [](const ::testing::TestParamInfo<SaverCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<SaverCase>& test) { return std::string(test.param.name); });
 
 TEST(SavedText, HasTheHeaderAndOneCrLfLinePerBodyLine) {
     EXPECT_EQ(content::PlainByLine("\x1b[1;37mZhuk \x1b[1;30m/ OTV"), "Zhuk / OTV");

@@ -134,7 +134,7 @@ INSTANTIATE_TEST_SUITE_P(
                    Cat({{7}, Row(24, 24), {'y'}, Row(24, 300), {'n', 25, 255}}),
                    {{1, 25, 'y', 7}},
                    1}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 screens::Screen Decoded(const Bytes& data) {
     Area area;

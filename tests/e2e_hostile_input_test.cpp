@@ -179,6 +179,6 @@ TEST_P(E2eHostileInput, CostsAClearRefusalAndNothingElse) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, E2eHostileInput, testing::ValuesIn(Cases()),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 }  // namespace

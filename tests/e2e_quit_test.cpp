@@ -160,8 +160,8 @@ INSTANTIATE_TEST_SUITE_P(Keys, E2eQuitAnswer,
                                          AnswerCase{"Left Esc", false},
                                          AnswerCase{"Left Right Enter", false},
                                          AnswerCase{"Left Enter", true}),
-                         [](const auto& info) {
-                             std::string name = info.param.keys;
+                         [](const auto& test) {
+                             std::string name = test.param.keys;
                              std::replace(name.begin(), name.end(), ' ', '_');
                              return name;
                          });
@@ -314,6 +314,6 @@ INSTANTIATE_TEST_SUITE_P(Arguments, E2eShutdown,
                          testing::Values(ShutdownCase{{}, "C:\\ORLEK>orlek2"},
                                          ShutdownCase{{"-s"}, "C:\\ORLEK>orlek2 -s"},
                                          ShutdownCase{{"-S", "-?"}, "C:\\ORLEK>orlek2 -S -?"}),
-                         [](const auto& info) { return e2e::CaseName(info.param.args); });
+                         [](const auto& test) { return e2e::CaseName(test.param.args); });
 
 }  // namespace

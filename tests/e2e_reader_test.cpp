@@ -421,7 +421,7 @@ INSTANTIATE_TEST_SUITE_P(
               {"asm#2.txt", "pascal#1.txt", "3d#2.txt", "palrout.txt", "scroll#1.txt", "paleff.txt",
                "begd#1.txt", "pcx.txt", "wave.txt", "starz.txt"}},
         Reach{"group_info", 6, true, {"kvazar.txt", "moonbyte.txt", "sinewave.txt"}, true}),
-    [](const ::testing::TestParamInfo<Reach>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<Reach>& test) { return std::string(test.param.name); });
 
 // A text shorter than its directory entry claims, opened after a longer one: the window shows
 // its own lines and then empty rows, never the rest of the longer text left in the buffer.
@@ -496,6 +496,6 @@ INSTANTIATE_TEST_SUITE_P(
                       Key("Esc") + Wait(viewer_close_ms) + Key("Down Down Down") + Wait(key_ms) +
                       Key("Enter"),
                   "e-mail.txt", Key("Esc") + Wait(other_stuff_close_ms)}),
-    [](const ::testing::TestParamInfo<ShortText>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<ShortText>& test) { return std::string(test.param.name); });
 
 }  // namespace

@@ -57,7 +57,7 @@ INSTANTIATE_TEST_SUITE_P(
                       LastEntryCase{"w230", 319, 230, 318}, LastEntryCase{"w256", 319, 256, 320},
                       LastEntryCase{"w318", 319, 318, 319}, LastEntryCase{"h200", 199, 200, 199},
                       LastEntryCase{"h4", 199, 4, 200}, LastEntryCase{"h128", 199, 128, 200}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST(IntroMapping, SmallCountsHaveTheirOwnSteps) {
     // n = 2: span * 0x7FFF in 16.16, just short of half the span.
@@ -149,8 +149,8 @@ TEST_P(IntroPcxFiles, PixelsEndAtThePaletteMarker) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Testdata, IntroPcxFiles, ::testing::Values("mysha.pcx", "allegro.pcx"),
-                         [](const auto& info) {
-                             std::string name = info.param;
+                         [](const auto& test) {
+                             std::string name = test.param;
                              return name.substr(0, name.find('.'));
                          });
 

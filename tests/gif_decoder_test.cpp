@@ -192,7 +192,9 @@ Bytes RandomStream(const StreamOptions& o) {
             old = -1;
         }
     }
-    if (o.fills_table) EXPECT_GT(codes_when_full, 100) << "the table never filled";
+    if (o.fills_table) {
+        EXPECT_GT(codes_when_full, 100) << "the table never filled";
+    }
     w.Put(w.end());
     return w.Finish(8, o.block_size);
 }
@@ -300,7 +302,7 @@ TEST_P(GifDecoderTest, DrawsEveryPixelAndColourAsGiflibDecodesThem) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Pictures, GifDecoderTest, ::testing::ValuesIn(Cases()),
-                         [](const auto& info) { return info.param.name; });
+                         [](const auto& test) { return test.param.name; });
 
 // A second picture decodes the same after a first one left its table and row order behind.
 TEST(GifDecoderState, APictureAfterAnotherDecodesAsOnItsOwn) {
@@ -359,7 +361,7 @@ INSTANTIATE_TEST_SUITE_P(Granularity, VesaBankTest,
                                            BankCase{"64KB_interlaced", 64, true},
                                            BankCase{"4KB_rows_in_order", 4, false},
                                            BankCase{"4KB_interlaced", 4, true}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 // Without mode information there is no window to move: nothing is drawn, nothing divides by
 // the zero granularity.
@@ -444,8 +446,8 @@ INSTANTIATE_TEST_SUITE_P(TestData, RealGifTest,
                                            RealCase{"hippopotamus.regular.gif", nullptr},
                                            RealCase{"PIC003.GIF", nullptr},
                                            RealCase{"HILLBACK.GIF", nullptr}),
-                         [](const auto& info) {
-                             std::string n = info.param.file;
+                         [](const auto& test) {
+                             std::string n = test.param.file;
                              std::replace_if(
                                  n.begin(), n.end(), [](char c) { return !std::isalnum(c); }, '_');
                              return n;
@@ -548,6 +550,6 @@ TEST_P(GifBadDataTest, EndsKeepingTheRowsFinishedAndDrawsNothingElse) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Damaged, GifBadDataTest, ::testing::ValuesIn(BadCases()),
-                         [](const auto& info) { return info.param.name; });
+                         [](const auto& test) { return test.param.name; });
 
 }  // namespace

@@ -91,7 +91,7 @@ TEST_P(MarqueeTest, LeavesCopiesOfItsLastCharactersRightOfItAndItsFirstCellsAbov
 INSTANTIATE_TEST_SUITE_P(Uses, MarqueeTest,
                          ::testing::Values(MarqueeCase{"gallery_caption", 60, 33, 60, 11, 60},
                                            MarqueeCase{"menu_entry", 23, 23, 23, 31, 22}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 // A picture is shown from the data file and left with a key; without the VESA mode's window
 // the reader gets the text screen straight back, the key left for the gallery.
@@ -153,6 +153,6 @@ TEST_P(ShowPictureTest, LeavesTheTextScreenFontCursorAndLowColoursAsFoundAndNoFi
 INSTANTIATE_TEST_SUITE_P(Vesa, ShowPictureTest,
                          ::testing::Values(ShowCase{"with_the_mode", 64},
                                            ShowCase{"without_a_window", 0}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 }  // namespace

@@ -129,6 +129,6 @@ INSTANTIATE_TEST_SUITE_P(
         ViewerCase{"left_on_the_first_page_stays", 3, {scan::left}, 1, 1},
         ViewerCase{"one_page_ignores_the_arrows", 1, {scan::right, scan::left}, 1, 1},
         ViewerCase{"without_flashing", 3, {scan::right}, 2, 0}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 }  // namespace

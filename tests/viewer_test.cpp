@@ -263,7 +263,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadInput{"output_is_a_directory", "--bin folder good.ans", "folder: is a directory"},
         BadInput{"second_output_unwritable", "--txt out.txt --wav nowhere/out.wav good.ans",
                  "nowhere/out.wav: No such file or directory"}),
-    [](const ::testing::TestParamInfo<BadInput>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<BadInput>& test) { return std::string(test.param.name); });
 
 }  // namespace
 

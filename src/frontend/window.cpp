@@ -335,7 +335,7 @@ private:
         std::uint8_t sc = ScanCodeOfUsbUsage(k.keysym.scancode);
         if (!sc) return;
         auto held = std::find_if(held_.begin(), held_.end(),
-                                 [sc](const HeldKey& k) { return k.scan_code == sc; });
+                                 [sc](const HeldKey& h) { return h.scan_code == sc; });
         if (down) {
             // Tapped again while still held from the last tap: that one ends first.
             if (held != held_.end()) {

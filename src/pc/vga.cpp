@@ -98,7 +98,9 @@ std::int64_t NextStatusChangeUs(std::int64_t t_us) {
 
 std::int64_t FrameAt(std::int64_t t_us) {
     const Timing& tm = CurrentTiming();
-    return std::int64_t(std::floor((t_us - tm.retrace_first_line * tm.line_us) / tm.FrameUs())) + 1;
+    return std::int64_t(
+               std::floor((double(t_us) - tm.retrace_first_line * tm.line_us) / tm.FrameUs())) +
+           1;
 }
 
 std::int64_t FrameStartUs(std::int64_t n) {
