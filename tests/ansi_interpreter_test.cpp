@@ -11,6 +11,7 @@
 #include "ansi/music.h"
 #include "screen/console.h"
 #include "screen/text.h"
+#include "support/e2e.h"
 #include "support/machine.h"
 
 namespace {
@@ -595,11 +596,9 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(AnsiTest, RealArtMatchesItsBinCells) {
     const std::filesystem::path dir = std::filesystem::path(ORLEK_TESTDATA) / "ansi";
     if (!std::filesystem::exists(dir / "bs-alove.ans")) GTEST_SKIP() << "no " << dir;
-    std::ifstream ans(dir / "bs-alove.ans", std::ios::binary);
-    std::string art{std::istreambuf_iterator<char>(ans), {}};
+    std::string art = e2e::ReadAll(dir / "bs-alove.ans");
     art.resize(art.find('\x1A'));  // the SAUCE record follows
-    std::ifstream bin_file(dir / "bs-alove.bin", std::ios::binary);
-    std::string bin{std::istreambuf_iterator<char>(bin_file), {}};
+    std::string bin = e2e::ReadAll(dir / "bs-alove.bin");
     ASSERT_EQ(bin.size(), 59u * 160);
 
     console::GotoXY(1, 1);

@@ -16,6 +16,7 @@
 #include "pc/memory.h"
 #include "screen/console.h"
 #include "screen/text.h"
+#include "support/e2e.h"
 #include "support/machine.h"
 
 namespace fs = std::filesystem;
@@ -204,13 +205,9 @@ protected:
         content::testing::SetView(40, 1);
     }
     void TearDown() override {
-        EXPECT_EQ(ReadAll("keep.txt"), "the reader's own file");
+        EXPECT_EQ(e2e::ReadAll("keep.txt"), "the reader's own file");
         ViewerState::TearDown();
         dir_.reset();
-    }
-    static std::string ReadAll(const fs::path& p) {
-        std::ifstream in(p, std::ios::binary);
-        return {std::istreambuf_iterator<char>(in), {}};
     }
     std::optional<testing_support::TempDir> dir_;
 };

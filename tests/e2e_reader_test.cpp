@@ -39,14 +39,9 @@ std::string Cells(const Shot& s, int column, int row, int count) {
     return text;
 }
 
-std::string ReadFile(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
-
 // The lines of an article text as the viewer splits them: CR ends a line, LF is skipped.
 std::vector<std::string> SourceLines(std::string_view save_name) {
-    std::string text = ReadFile(fs::path(ORLEK_SOURCE_DIR) / "content" / "texts" / save_name);
+    std::string text = e2e::ReadAll(fs::path(ORLEK_SOURCE_DIR) / "content" / "texts" / save_name);
     std::vector<std::string> lines(1);
     for (char c : text) {
         if (c == '\r')
@@ -275,7 +270,7 @@ TEST(E2eViewer, SaveWritesThePlainTextAndPutsTheRowBack) {
 
     std::vector<std::string> lines = SourceLines("editor.txt");
     std::string expected = "Article: " + content::PlainByLine(lines[0]) + "\r\n";
-    std::string saved = ReadFile(run.dir / "editor.txt");
+    std::string saved = e2e::ReadAll(run.dir / "editor.txt");
     ASSERT_EQ(saved.substr(0, expected.size()), expected);
     EXPECT_EQ(expected, "Article: Zhuk / Orlek of the VyrN\r\n");
     std::vector<std::string> saved_lines = e2e::Lines(saved);
@@ -443,7 +438,7 @@ constexpr std::string_view short_body = "Nobody\rone\rtwo\rthree\r";
 
 // The data file with each named text replaced, scrambled, by short_body and its padding.
 std::string DataFileWithShortText(std::string_view save_name) {
-    std::string bytes = ReadFile(fs::path(ORLEK_BINARY_DIR) / content::data_file_name);
+    std::string bytes = e2e::ReadAll(fs::path(ORLEK_BINARY_DIR) / content::data_file_name);
     const content::ContentItem& item = ItemNamed(save_name);
     std::string plain(short_body);
     plain.resize(item.length, '\n');

@@ -18,6 +18,7 @@
 #include "pc/timer.h"
 #include "pc/vga.h"
 #include "pc/vga_dac.h"
+#include "support/e2e.h"
 #include "support/machine.h"
 
 namespace {
@@ -137,8 +138,7 @@ class IntroPcxFiles : public ::testing::TestWithParam<const char*> {};
 TEST_P(IntroPcxFiles, PixelsEndAtThePaletteMarker) {
     const std::filesystem::path file = std::filesystem::path(ORLEK_TESTDATA) / "pcx" / GetParam();
     if (!std::filesystem::exists(file)) GTEST_SKIP() << "no " << file;
-    std::ifstream in(file, std::ios::binary);
-    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), {});
+    std::vector<std::uint8_t> bytes = e2e::ReadBytes(file);
     const std::size_t marker = bytes.size() - effects::pcx_palette_bytes - 1;
     ASSERT_EQ(bytes.at(marker), 12);
     std::vector<std::uint8_t> picture(65535, 0);

@@ -20,6 +20,7 @@
 #include "screen/console.h"
 #include "screen/palette.h"
 #include "screen/text.h"
+#include "support/e2e.h"
 #include "support/machine.h"
 
 namespace {
@@ -64,13 +65,6 @@ protected:
     testing_support::TempDir dir;
     std::string out, err;
 };
-
-std::string Slurp(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 struct Png {
     int width = 0, height = 0;
@@ -118,7 +112,7 @@ TEST_F(RunTest, ScriptedRunWritesShotsOfWhatTheProgramDrew) {
     // The top left pixel is the blue background of the first cell (register 1, pulsing).
     EXPECT_EQ(png.rgba[3], 255);
 
-    std::string txt = Slurp(dir.path() / "shots/menu.txt");
+    std::string txt = e2e::ReadAll(dir.path() / "shots/menu.txt");
     std::vector<std::string> rows;
     std::istringstream lines(txt);
     for (std::string line; std::getline(lines, line);) rows.push_back(line);
@@ -126,7 +120,7 @@ TEST_F(RunTest, ScriptedRunWritesShotsOfWhatTheProgramDrew) {
     EXPECT_EQ(rows[0], "Hello from Gnilovsk" + std::string(61, ' '));
     EXPECT_EQ(rows[24], std::string(79, ' ') + "\xe2\x96\x88");  // blanks kept
 
-    std::string scr = Slurp(dir.path() / "shots/menu.screen");
+    std::string scr = e2e::ReadAll(dir.path() / "shots/menu.screen");
     ASSERT_EQ(scr.size(), 4768u);
     EXPECT_EQ(scr.substr(0, 4),
               "H\x1f"

@@ -14,6 +14,7 @@
 #include "pc/ports.h"
 #include "pc/speaker.h"
 #include "pc/timer.h"
+#include "support/e2e.h"
 #include "support/machine.h"
 
 namespace {
@@ -120,13 +121,6 @@ TEST_F(SettingsTest, AudioIsRecordedInMachineTime) {
     EXPECT_EQ(sample(30000), 0);  // silence after it
 }
 
-std::string ReadFile(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
-
 TEST_F(SettingsTest, RecordingStopsInWholeFramesAtTheFormatsLimit) {
     constexpr std::uint64_t limit = 1000;  // 250 frames, standing in for 4 GB
     std::vector<std::int16_t> samples(2 * 200, 7);
@@ -141,7 +135,7 @@ TEST_F(SettingsTest, RecordingStopsInWholeFramesAtTheFormatsLimit) {
     }
     std::string err = testing::internal::GetCapturedStderr();
     EXPECT_EQ(err, "orlek2: small.wav: a WAV file holds at most 4 GB; the recording stops here\n");
-    std::string wav = ReadFile("small.wav");
+    std::string wav = e2e::ReadAll("small.wav");
     ASSERT_EQ(wav.size(), 44 + limit);
     EXPECT_EQ(Le32(wav, 40), limit);
     EXPECT_EQ(Le32(wav, 4), 36 + limit);

@@ -21,6 +21,7 @@
 #include "pc/vga.h"
 #include "pc/vga_dac.h"
 #include "pictures/vesa.h"
+#include "support/e2e.h"
 #include "support/machine.h"
 
 namespace {
@@ -28,10 +29,6 @@ namespace {
 namespace fs = std::filesystem;
 using Bytes = std::vector<std::uint8_t>;
 
-Bytes ReadFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
 void WriteFile(const fs::path& path, const Bytes& bytes) {
     std::ofstream(path, std::ios::binary)
         .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
@@ -212,7 +209,7 @@ std::string GeneratedItem(const char* name) {
 }
 
 void Copy(const char* from, const fs::path& to) {
-    WriteFile(to, ReadFile(GeneratedItem(from)));
+    WriteFile(to, e2e::ReadBytes(GeneratedItem(from)));
 }
 
 std::vector<GifCase> Cases() {
@@ -414,14 +411,14 @@ TEST_P(RealGifTest, DecodesAsItsSourceSays) {
     pictures::ResetVesa();
     pictures::ResetGif();
     testing_support::TempDir dir;
-    Bytes fixed = FixedLayout(ReadFile(source));
+    Bytes fixed = FixedLayout(e2e::ReadBytes(source));
     ASSERT_FALSE(fixed.empty()) << "has a local colour table or no 256-colour global table";
     WriteFile("real.gif", fixed);
     DecodeOurs("real.gif");
     ExpectSameAsGiflib("real.gif");
     if (!GetParam().expected) return;
-    Bytes indexes = ReadFile(TestData() / (std::string(GetParam().expected) + ".indexes"));
-    Bytes palette = ReadFile(TestData() / (std::string(GetParam().expected) + ".palette"));
+    Bytes indexes = e2e::ReadBytes(TestData() / (std::string(GetParam().expected) + ".indexes"));
+    Bytes palette = e2e::ReadBytes(TestData() / (std::string(GetParam().expected) + ".palette"));
     int w = fixed[786] | fixed[787] << 8, h = fixed[788] | fixed[789] << 8;
     ASSERT_EQ(indexes.size(), std::size_t(w * h));
     const auto& fb = pc::vga::Display().vesa;

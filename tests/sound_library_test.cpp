@@ -18,6 +18,7 @@
 #include "pc/timer.h"
 #include "pc/vga.h"
 #include "sound/library.h"
+#include "support/e2e.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -183,10 +184,6 @@ protected:
     static std::string TestData(const std::string& name) {
         return std::string(ORLEK_TESTDATA) + "/s3m/" + name;
     }
-    static Bytes ReadHostFile(const std::string& path) {
-        std::ifstream in(path, std::ios::binary);
-        return Bytes(std::istreambuf_iterator<char>(in), {});
-    }
 
     CaptureHost host;
     testing_support::TempDir dir;
@@ -208,7 +205,7 @@ TEST_F(SoundLibrary, RealModulesLoadAndSound) {
     Start(sound::device::sound_blaster);
     // MUSIC0 opens with half a minute of silence, so it only has to load and play.
     for (const char* name : {"stereo.s3m", "format_s3m_schism.s3m", "MUSIC0.S3M"}) {
-        sound::ModuleHandle h = LoadAndPlay("tune.s3m", ReadHostFile(TestData(name)));
+        sound::ModuleHandle h = LoadAndPlay("tune.s3m", e2e::ReadBytes(TestData(name)));
         EXPECT_TRUE(sound::Playing()) << name;
         std::vector<std::int16_t> heard = Listen(1000);
         if (std::string(name) != "MUSIC0.S3M") {
@@ -290,7 +287,7 @@ TEST_F(SoundLibrary, OutputModeShapesTheSamples) {
 TEST_F(SoundLibrary, SwitchedTuneStartsFromItsBeginning) {
     std::vector<std::pair<std::string, Bytes>> tunes = {{"saw", SawTune()}};
     if (fs::exists(TestData("stereo.s3m")))
-        tunes.emplace_back("stereo", ReadHostFile(TestData("stereo.s3m")));
+        tunes.emplace_back("stereo", e2e::ReadBytes(TestData("stereo.s3m")));
     for (const auto& [label, tune] : tunes) {
         sound::ResetLibrary();
         Start(sound::device::sound_blaster, 22050, 6);

@@ -172,8 +172,9 @@ private:
     int runs_ = 0;
 };
 
-// The bytes of a file; empty when it cannot be read.
+// The bytes of a file; empty when it cannot be read. The one file reader of the tests.
 std::string ReadAll(const fs::path& file);
+std::vector<std::uint8_t> ReadBytes(const fs::path& file);
 // Reads NAME.screen and NAME.txt (absent for a graphics screen: no rows) from a run's shots;
 // nothing when the shot was not taken.
 std::optional<Shot> ReadShot(const Outcome& run, std::string_view name);
