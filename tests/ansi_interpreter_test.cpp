@@ -9,6 +9,7 @@
 
 #include "ansi/interpreter.h"
 #include "ansi/music.h"
+#include "pc/vga.h"
 #include "screen/console.h"
 #include "screen/text.h"
 #include "support/e2e.h"
@@ -22,10 +23,10 @@ using namespace std::string_literals;
 constexpr std::uint8_t background = 0x07;  // the '.' cells every case starts on
 
 std::uint8_t Char(int column, int row) {
-    return screen::TextScreen()[((row - 1) * 80 + column - 1) * 2];
+    return screen::TextScreen()[((row - 1) * pc::vga::text_columns + column - 1) * 2];
 }
 std::uint8_t Attr(int column, int row) {
-    return screen::TextScreen()[((row - 1) * 80 + column - 1) * 2 + 1];
+    return screen::TextScreen()[((row - 1) * pc::vga::text_columns + column - 1) * 2 + 1];
 }
 
 void FillScreen() {
@@ -79,9 +80,9 @@ TEST_P(AnsiTable, LeavesTheExpectedCellsAndCursor) {
         EXPECT_EQ(console::TextAttr(), c.end_attr) << "console attribute";
     }
     for (const Cells& cells : c.cells) {
-        int at = (cells.row - 1) * 80 + cells.column - 1;
+        int at = (cells.row - 1) * pc::vga::text_columns + cells.column - 1;
         for (std::size_t i = 0; i < cells.text.size(); ++i, ++at) {
-            int column = at % 80 + 1, row = at / 80 + 1;
+            int column = at % pc::vga::text_columns + 1, row = at / pc::vga::text_columns + 1;
             EXPECT_EQ(Char(column, row), std::uint8_t(cells.text[i]))
                 << "char at " << column << "," << row;
             EXPECT_EQ(Attr(column, row), cells.attr) << "attr at " << column << "," << row;
@@ -329,7 +330,7 @@ INSTANTIATE_TEST_SUITE_P(
                  2,
                  24,
                  -1,
-                 {{1, 23, ".", background}, {1, 24, Repeat(' ', 160), 0x1E}}},
+                 {{1, 23, ".", background}, {1, 24, Repeat(' ', 2 * pc::vga::text_columns), 0x1E}}},
         AnsiCase{"delete_lines_below_cursor_row",
                  {"\x1B[2Mx"},
                  1,
@@ -341,7 +342,7 @@ INSTANTIATE_TEST_SUITE_P(
                  {{1, 22, "x", 0x1E},
                   {2, 22, ".", background},
                   {1, 23, ".", background},
-                  {1, 24, Repeat(' ', 160), 0x1E}}},
+                  {1, 24, Repeat(' ', 2 * pc::vga::text_columns), 0x1E}}},
         AnsiCase{"delete_characters",
                  {"ab\x1B[1;1H\x1B[P"},
                  1,
@@ -599,7 +600,7 @@ TEST_F(AnsiTest, RealArtMatchesItsBinCells) {
     std::string art = e2e::ReadAll(dir / "bs-alove.ans");
     art.resize(art.find('\x1A'));  // the SAUCE record follows
     std::string bin = e2e::ReadAll(dir / "bs-alove.bin");
-    ASSERT_EQ(bin.size(), 59u * 160);
+    ASSERT_EQ(bin.size(), 59u * pc::vga::text_row_bytes);
 
     console::GotoXY(1, 1);
     for (std::size_t at = 0; at < art.size(); at += 255) ansi::InterpretAnsi(art.substr(at, 255));
@@ -609,10 +610,11 @@ TEST_F(AnsiTest, RealArtMatchesItsBinCells) {
     for (int row = 1; row <= 24; ++row) {
         // One hidden row of the art carries a ^Y, a glyph to the BIN's maker but an AVATAR
         // repeat here (of a NUL, none times): that row is shorter by two cells.
-        if (bin.substr(std::size_t(row + 34) * 160, 160).find('\x19') != std::string::npos)
+        if (bin.substr(std::size_t(row + 34) * pc::vga::text_row_bytes, pc::vga::text_row_bytes)
+                .find('\x19') != std::string::npos)
             continue;
-        for (int column = 1; column <= 80; ++column) {
-            std::size_t cell = std::size_t((row + 34) * 160 + (column - 1) * 2);
+        for (int column = 1; column <= pc::vga::text_columns; ++column) {
+            std::size_t cell = std::size_t((row + 34) * pc::vga::text_row_bytes + (column - 1) * 2);
             // NUL bytes of the art are stored as blanks in the BIN.
             std::uint8_t ch = Char(column, row) == 0 ? ' ' : Char(column, row);
             // A blank shows only its background: the BIN keeps grey on black where the

@@ -14,6 +14,7 @@
 #include "content/saving.h"
 #include "pc/dos_files.h"
 #include "pc/memory.h"
+#include "pc/vga.h"
 #include "screen/console.h"
 #include "screen/text.h"
 #include "support/e2e.h"
@@ -90,7 +91,7 @@ class StatusLine : public ViewerState, public ::testing::WithParamInterface<Gaug
 std::string Cells(int column, int row, int count) {
     std::string text;
     for (int c = column; c < column + count; ++c)
-        text += char(screen::TextScreen()[(row - 1) * 160 + (c - 1) * 2]);
+        text += char(screen::TextScreen()[(row - 1) * pc::vga::text_row_bytes + (c - 1) * 2]);
     return text;
 }
 
@@ -103,7 +104,7 @@ TEST_P(StatusLine, DrawsTheGaugeAndThePercentageWithHalvesToEven) {
     gauge.resize(50, '\xD8');
     EXPECT_EQ(Cells(3, 24, 50), gauge);
     EXPECT_EQ(Cells(56, 24, 4), c.percent);
-    EXPECT_EQ(screen::TextScreen()[23 * 160 + 55 * 2 + 1] & 0x0F, 15);
+    EXPECT_EQ(screen::TextScreen()[23 * pc::vga::text_row_bytes + 55 * 2 + 1] & 0x0F, 15);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -124,11 +125,11 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(ViewerState, StatusLineLeavesTheGaugeWhenLengthAndParityStay) {
     content::testing::SetView(200, 1);  // 16 x 50 / 200 = 4 cells, 8 %
     content::DrawStatusLine();
-    screen::TextScreen()[23 * 160 + 2 * 2] = 'z';
+    screen::TextScreen()[23 * pc::vga::text_row_bytes + 2 * 2] = 'z';
     content::testing::SetView(200, 1);
     content::DrawStatusLine();
     EXPECT_EQ(Cells(3, 24, 1), "\xDB") << "a fresh opening draws the whole gauge";
-    screen::TextScreen()[23 * 160 + 2 * 2] = 'z';
+    screen::TextScreen()[23 * pc::vga::text_row_bytes + 2 * 2] = 'z';
     content::DrawStatusLine();
     EXPECT_EQ(Cells(3, 24, 1), "z") << "the same length and parity leave the cells";
 }

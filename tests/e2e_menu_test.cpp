@@ -11,6 +11,7 @@
 #include "content/options.h"
 #include "frontend/run.h"
 #include "pc/terminal.h"
+#include "pc/vga.h"
 #include "screen/crunched.h"
 #include "shell/main_menu.h"
 #include "support/e2e.h"
@@ -52,13 +53,13 @@ int HighlightedItem(const Shot& s) {
 
 // The menu screen the reveal should end on, rows 1 to 24: the title art decoded onto a
 // cleared screen, the labels in dark grey and item 1 highlighted.
-std::array<std::uint8_t, 4000> ExpectedMenu() {
-    std::array<std::uint8_t, 4000> cells;
+std::array<std::uint8_t, pc::vga::text_screen_bytes> ExpectedMenu() {
+    std::array<std::uint8_t, pc::vga::text_screen_bytes> cells;
     for (std::size_t i = 0; i < cells.size(); i += 2) cells[i] = ' ', cells[i + 1] = 0x07;
     screen::DecodeCrunched(assets::screen_title, cells.data(), int(assets::screen_title_size));
     for (int item = 1; item <= 8; ++item)
         for (int k = 0; k < 23; ++k) {
-            std::size_t at = ((15 + item - 1) * 80 + 30 + k) * 2;
+            std::size_t at = ((15 + item - 1) * pc::vga::text_columns + 30 + k) * 2;
             cells[at] = std::uint8_t(labels[item - 1][k]);
             cells[at + 1] = item == 1 ? highlight : plain_label;
         }
@@ -79,10 +80,10 @@ TEST(E2eMenu, RevealEndsOnTheMenuWithItemOneHighlighted) {
 
     std::optional<Shot> menu = e2e::ReadShot(run, "menu");
     ASSERT_TRUE(menu);
-    std::array<std::uint8_t, 4000> expected = ExpectedMenu();
+    std::array<std::uint8_t, pc::vga::text_screen_bytes> expected = ExpectedMenu();
     for (int row = 1; row <= 24; ++row)
-        for (int column = 1; column <= 80; ++column) {
-            std::size_t at = ((row - 1) * 80 + column - 1) * 2;
+        for (int column = 1; column <= pc::vga::text_columns; ++column) {
+            std::size_t at = ((row - 1) * pc::vga::text_columns + column - 1) * 2;
             ASSERT_EQ(menu->Char(column, row), expected[at]) << "char at " << column << "," << row;
             ASSERT_EQ(menu->Attr(column, row), expected[at + 1])
                 << "attribute at " << column << "," << row;
@@ -153,8 +154,8 @@ TEST(E2eMenu, UpAtTheFirstItemAndDownAtTheLastChangeNothing) {
     for (int item = 1; item <= 7; ++item)
         EXPECT_EQ(beyond->Attr(31, 15 + item), plain_label) << "item " << item;
     // Nothing else moved: rows 1 to 24 are the same before and after the extra Down.
-    EXPECT_TRUE(
-        std::equal(last->text.begin(), last->text.begin() + 24 * 160, beyond->text.begin()));
+    EXPECT_TRUE(std::equal(last->text.begin(), last->text.begin() + 24 * pc::vga::text_row_bytes,
+                           beyond->text.begin()));
 }
 
 TEST(E2eMenu, KeyReleasedBeforeThePortIsReadDoesNothing) {
@@ -225,7 +226,7 @@ TEST(E2eMenu, FlashingOffKeepsRegisterOneSteadyAndTheSparkleRuns) {
         std::optional<Shot> s = e2e::ReadShot(shots, n);
         ASSERT_TRUE(s) << n;
         ExpectRegister(*s, 1, {63, 63, 11});
-        for (int column = 1; column <= 80; ++column)
+        for (int column = 1; column <= pc::vga::text_columns; ++column)
             if (s->Attr(column, 25) == 0x2F) sparkle_columns.insert(column);
     }
     for (const char* n : {"steady", "later"}) {

@@ -11,6 +11,7 @@
 #include "content/content_directory.h"
 #include "content/datafile_format.h"
 #include "content/saving.h"
+#include "pc/vga.h"
 #include "support/e2e.h"
 
 namespace {
@@ -70,7 +71,7 @@ bool ColoursOnly(const std::string& line) {
 // The text rows 1 to `last_row` of two shots are the same bytes.
 void ExpectSameRows(const Shot& a, const Shot& b, int last_row, std::string_view what) {
     for (int row = 1; row <= last_row; ++row)
-        for (int column = 1; column <= 80; ++column) {
+        for (int column = 1; column <= pc::vga::text_columns; ++column) {
             ASSERT_EQ(a.Char(column, row), b.Char(column, row))
                 << what << ": char at " << column << "," << row;
             ASSERT_EQ(a.Attr(column, row), b.Attr(column, row))

@@ -42,7 +42,8 @@ std::uint32_t Px(const Image& img, int x, int y) {
 }
 
 void PutCell(int column, int row, std::uint8_t ch, std::uint8_t attr) {
-    std::uint8_t* cell = screen::TextScreen() + ((row - 1) * 80 + column - 1) * 2;
+    std::uint8_t* cell =
+        screen::TextScreen() + ((row - 1) * pc::vga::text_columns + column - 1) * 2;
     cell[0] = ch;
     cell[1] = attr;
 }

@@ -17,6 +17,7 @@
 #include "pc/process.h"
 #include "pc/terminal.h"
 #include "pc/timer.h"
+#include "pc/vga.h"
 #include "screen/console.h"
 #include "screen/palette.h"
 #include "screen/text.h"
@@ -127,10 +128,11 @@ TEST_F(RunTest, ScriptedRunWritesShotsOfWhatTheProgramDrew) {
               "e\x1f");
     EXPECT_EQ(std::uint8_t(scr[3999]), 0x4E);
     // 1 s of frames moved the blue of register 1 off its start, within 0..63.
-    int blue = std::uint8_t(scr[4000 + 3 * 1 + 2]);
+    int blue = std::uint8_t(scr[pc::vga::text_screen_bytes + 3 * 1 + 2]);
     EXPECT_GT(blue, 0);
     EXPECT_LE(blue, 63);
-    EXPECT_EQ(std::uint8_t(scr[4000 + 3 * 4]), 42);  // register 4 is still the EGA red
+    // Register 4 is still the EGA red.
+    EXPECT_EQ(std::uint8_t(scr[pc::vga::text_screen_bytes + 3 * 4]), 42);
     EXPECT_EQ(std::uint8_t(png.rgba[2]), (blue << 2) | (blue >> 4));
 }
 

@@ -177,7 +177,7 @@ protected:
         pc::terminal::Flush();
         f.transcript = pc::terminal::Transcript();
         const std::uint8_t* text = pc::vga::TextMemory();
-        for (int c = 0; c < 80; ++c) f.first_row += char(text[c * 2]);
+        for (int c = 0; c < pc::vga::text_columns; ++c) f.first_row += char(text[c * 2]);
         return f;
     }
 

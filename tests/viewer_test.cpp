@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "pc/vga.h"
 #include "support/e2e.h"
 #include "support/machine.h"
 
@@ -110,10 +111,12 @@ TEST_F(ViewerTest, AnsiArtGivesTheCellsOfItsBin) {
     std::string got = e2e::ReadAll("out.bin"), want = e2e::ReadAll(art / "bs-alove.bin");
     ASSERT_EQ(got.size(), want.size());
     int compared = 0;
-    for (std::size_t row = 0; row < want.size() / 160; ++row) {
-        if (want.substr(row * 160, 160).find('\x19') != std::string::npos) continue;
-        for (std::size_t c = 0; c < 80; ++c) {
-            std::size_t i = row * 160 + c * 2;
+    for (std::size_t row = 0; row < want.size() / pc::vga::text_row_bytes; ++row) {
+        if (want.substr(row * pc::vga::text_row_bytes, pc::vga::text_row_bytes).find('\x19') !=
+            std::string::npos)
+            continue;
+        for (std::size_t c = 0; c < pc::vga::text_columns; ++c) {
+            std::size_t i = row * pc::vga::text_row_bytes + c * 2;
             std::uint8_t ch = got[i] == 0 ? ' ' : std::uint8_t(got[i]);
             std::uint8_t mask = ch == ' ' ? 0xF0 : 0xFF;
             ASSERT_EQ(ch, std::uint8_t(want[i])) << "row " << row + 1 << " column " << c + 1;
@@ -122,7 +125,7 @@ TEST_F(ViewerTest, AnsiArtGivesTheCellsOfItsBin) {
             ++compared;
         }
     }
-    EXPECT_EQ(compared, 58 * 80);
+    EXPECT_EQ(compared, 58 * pc::vga::text_columns);
 }
 
 TEST_F(ViewerTest, SauceIsReadNotDrawnAndItsIceFlagBrightensBackgrounds) {
@@ -138,7 +141,8 @@ TEST_F(ViewerTest, SauceIsReadNotDrawnAndItsIceFlagBrightensBackgrounds) {
     EXPECT_NE(info.output.find("iCE colours"), std::string::npos) << info.output;
 
     ASSERT_EQ(View("--bin ice.bin --txt ice.txt --png ice.png ice.ans").code, 0);
-    EXPECT_EQ(e2e::ReadAll("ice.bin").size(), 2u * 160) << "the record adds no rows";
+    EXPECT_EQ(e2e::ReadAll("ice.bin").size(), 2u * pc::vga::text_row_bytes)
+        << "the record adds no rows";
     EXPECT_EQ(e2e::ReadAll("ice.txt"), "\nsecond row\n");
     ASSERT_EQ(View("--png blink.png blink.ans").code, 0);
 
