@@ -10,6 +10,7 @@
 #include "ansi/video_services.h"
 #include "assets/fonts.h"
 #include "frontend/hosts.h"
+#include "frontend/run.h"
 #include "frontend/wav.h"
 #include "pc/bios_video.h"
 #include "pc/host.h"
@@ -46,6 +47,9 @@ std::string BaseName(const std::string& path) {
 
 void PrintInfo(const ArtFile& art) {
     std::printf("%s\n", art.path.c_str());
+    std::printf("  %-8s %s\n", "kind:", std::string(KindName(art.kind)).c_str());
+    if (IsBinaryKind(art.kind))
+        std::printf("  %-8s %d x %d\n", "cells:", art.canvas.width, art.canvas.Rows());
     if (!art.sauce) {
         std::printf("  no SAUCE record\n");
         return;
@@ -233,15 +237,14 @@ std::string Title(const ArtFile& art) {
     return t;
 }
 
-void ShowInWindow(const Options& o, const std::vector<ArtFile>& arts,
-                  frontend::FrontendHost& host) {
+void ShowInWindow(const Options& o, const std::vector<ArtFile>& arts) {
     // A key ends the music that is playing and is then taken as a key.
     ansi::SetMusicStopHook([](bool& stop) { stop = true; });
     StartScreen();
     std::size_t i = 0;
     for (;;) {
         const ArtFile& art = arts[i];
-        host.SetTitle(Title(art));
+        frontend::SetTitle(Title(art));
         SetLook(o, art);
         Step step = Step::stay;
         Picture picture = ShowArt(art, o.baud, Ice(o, art), [&] {
@@ -257,27 +260,12 @@ void ShowInWindow(const Options& o, const std::vector<ArtFile>& arts,
 }
 
 // The window, or the magazine's headless runner with its key script when ORLEK_FRONTEND
-// asks for it (for scripted checks of the keys).
+// asks for it (for scripted checks of the keys), started as the magazine is.
 int RunWindow(const Options& o, const std::vector<ArtFile>& arts) {
-    std::string why;
-    std::optional<frontend::Settings> settings = frontend::ReadSettings(why);
-    if (!settings) {
-        std::fprintf(stderr, "orlek-view: %s\n", why.c_str());
-        return bad_usage_exit_code;
-    }
-    std::unique_ptr<frontend::FrontendHost> host = settings->headless
-                                                       ? frontend::MakeHeadlessHost(*settings)
-                                                       : frontend::MakeWindowHost(*settings);
-    pc::SetHost(host.get());
-    int code = 0;
-    try {
-        ShowInWindow(o, arts, *host);
-    } catch (const pc::process::ExitRequest& e) {
-        code = e.code;
-    }
-    host->Close();
-    pc::SetHost(nullptr);
-    return code;
+    char name[] = "orlek-view";
+    char* argv[] = {name, nullptr};
+    return frontend::Run(1, argv, [&] { ShowInWindow(o, arts); }, frontend::MakeWindowHost,
+                         {"orlek-view", "the art"});
 }
 
 void OnSignal(int sig) {
@@ -292,12 +280,16 @@ int Main(const std::vector<std::string>& args) {
             std::fputs(usage_text, stdout);
             return 0;
         }
+        if (why == "version") {
+            std::printf("orlek-view %s\n", ORLEK_VERSION);
+            return 0;
+        }
         std::fprintf(stderr, "orlek-view: %s (see orlek-view --help)\n", why.c_str());
         return bad_usage_exit_code;
     }
     std::vector<ArtFile> arts;
     for (const std::string& f : o.files) {
-        std::optional<ArtFile> art = LoadArt(f, o.kind, why);
+        std::optional<ArtFile> art = LoadArt(f, o.kind, o.columns, why);
         if (!art) return Fail(f, why);
         arts.push_back(std::move(*art));
     }
