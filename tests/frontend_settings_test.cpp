@@ -100,10 +100,7 @@ TEST_F(SettingsTest, AudioIsRecordedInMachineTime) {
         pc::timer::DelayMs(500);
     });
     EXPECT_EQ(code, 0);
-    std::ifstream in(dir.path() / "out.wav", std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    std::string wav = ss.str();
+    std::string wav = e2e::ReadAll(dir.path() / "out.wav");
     ASSERT_GE(wav.size(), 44u);
     EXPECT_EQ(wav.substr(0, 4), "RIFF");
     EXPECT_EQ(wav.substr(8, 8), "WAVEfmt ");

@@ -15,6 +15,7 @@
 #include "assets/credits.h"
 #include "assets/scroller.h"
 #include "pc/vga.h"
+#include "support/e2e.h"
 
 namespace {
 
@@ -139,9 +140,8 @@ TEST(SavedArt, LogoSourcesAreSavedAsAnEditorSavesThem) {
     for (const char* name : {"logo1_kvazar", "logo2_moonbyte", "logo3_tundra", "logo4_sinewave",
                              "logo5_polaris", "logo6_orlek"}) {
         SCOPED_TRACE(name);
-        std::ifstream in(std::string(ORLEK_SOURCE_DIR) + "/assets/pages/" + name + ".ans",
-                         std::ios::binary);
-        const std::string file((std::istreambuf_iterator<char>(in)), {});
+        const std::string file =
+            e2e::ReadAll(std::string(ORLEK_SOURCE_DIR) + "/assets/pages/" + name + ".ans");
         ASSERT_GT(file.size(), pages::sauce_bytes + 1);
         const std::string_view record = std::string_view(file).substr(file.size() - 128);
         ASSERT_EQ(record.substr(0, 7), "SAUCE00");
