@@ -139,7 +139,7 @@ INSTANTIATE_TEST_SUITE_P(
         // Dots after the fourth add nothing: 5062 / 120 / 4 * 240 = 2531 ms.
         MusicCase{
             "long_run_of_dots_stops_growing", "C" + std::string(40, '.'), {{c4, 2215}, {0, 316}}}),
-    [](const ::testing::TestParamInfo<MusicCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<MusicCase>& test) { return std::string(test.param.name); });
 
 TEST_F(MusicTest, TempoHoldsFromOneSequenceToTheNext) {
     ansi::InterpretAnsi("\x1B[MT60\x0E");
@@ -191,11 +191,11 @@ TEST_F(MusicTest, RecordingHearsTheNote) {
 }
 
 TEST_F(MusicTest, BellBeepsAndLeavesThePortAsItWas) {
-    pc::Out(0x61, 0x30);
+    pc::Out(pc::port::speaker_control, 0x30);
     SpeakerLog log;
     ansi::InterpretAnsi("\a");
     EXPECT_EQ(log.Spans(), (std::vector<Span>{{PitHz(896), 484}}));
-    EXPECT_EQ(pc::In(0x61), 0x30);
+    EXPECT_EQ(pc::In(pc::port::speaker_control), 0x30);
 }
 
 }  // namespace

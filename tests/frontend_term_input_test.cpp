@@ -100,7 +100,7 @@ INSTANTIATE_TEST_SUITE_P(
                   {K("Escape"), K("KeyA")}},
         ParseCase{"UnknownSequenceIsDropped", "\x1b[200~x", {K("KeyX")}},
         ParseCase{"Utf8TypesNothing", "\xc3\xa9z", {K("KeyZ")}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST(KeyParser, LoneEscWaitsUntilFlushed) {
     KeyParser parser;

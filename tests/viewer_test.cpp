@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "pc/vga.h"
+#include "support/e2e.h"
 #include "support/machine.h"
 
 namespace {
@@ -34,11 +36,6 @@ Result View(const std::string& args, const std::string& env = "") {
     for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, p)) > 0;) out.append(buf, n);
     int status = pclose(p);
     return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
-}
-
-std::string Read(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
 }
 
 void Write(const fs::path& path, const std::string& bytes) {
@@ -90,7 +87,7 @@ Png ReadPng(const fs::path& path) {
 
 // 16-bit stereo samples of a WAV file the viewer wrote (44-byte header).
 std::vector<std::int16_t> LeftChannel(const fs::path& path) {
-    std::string wav = Read(path);
+    std::string wav = e2e::ReadAll(path);
     std::vector<std::int16_t> left;
     for (std::size_t i = 44; i + 3 < wav.size(); i += 4)
         left.push_back(std::int16_t(std::uint8_t(wav[i]) | std::uint8_t(wav[i + 1]) << 8));
@@ -111,13 +108,15 @@ TEST_F(ViewerTest, AnsiArtGivesTheCellsOfItsBin) {
     if (!fs::exists(art / "bs-alove.ans")) GTEST_SKIP() << "no " << art;
     Result r = View("--bin out.bin " + (art / "bs-alove.ans").string());
     ASSERT_EQ(r.code, 0) << r.output;
-    std::string got = Read("out.bin"), want = Read(art / "bs-alove.bin");
+    std::string got = e2e::ReadAll("out.bin"), want = e2e::ReadAll(art / "bs-alove.bin");
     ASSERT_EQ(got.size(), want.size());
     int compared = 0;
-    for (std::size_t row = 0; row < want.size() / 160; ++row) {
-        if (want.substr(row * 160, 160).find('\x19') != std::string::npos) continue;
-        for (std::size_t c = 0; c < 80; ++c) {
-            std::size_t i = row * 160 + c * 2;
+    for (std::size_t row = 0; row < want.size() / pc::vga::text_row_bytes; ++row) {
+        if (want.substr(row * pc::vga::text_row_bytes, pc::vga::text_row_bytes).find('\x19') !=
+            std::string::npos)
+            continue;
+        for (std::size_t c = 0; c < pc::vga::text_columns; ++c) {
+            std::size_t i = row * pc::vga::text_row_bytes + c * 2;
             std::uint8_t ch = got[i] == 0 ? ' ' : std::uint8_t(got[i]);
             std::uint8_t mask = ch == ' ' ? 0xF0 : 0xFF;
             ASSERT_EQ(ch, std::uint8_t(want[i])) << "row " << row + 1 << " column " << c + 1;
@@ -126,7 +125,7 @@ TEST_F(ViewerTest, AnsiArtGivesTheCellsOfItsBin) {
             ++compared;
         }
     }
-    EXPECT_EQ(compared, 58 * 80);
+    EXPECT_EQ(compared, 58 * pc::vga::text_columns);
 }
 
 TEST_F(ViewerTest, SauceIsReadNotDrawnAndItsIceFlagBrightensBackgrounds) {
@@ -142,8 +141,9 @@ TEST_F(ViewerTest, SauceIsReadNotDrawnAndItsIceFlagBrightensBackgrounds) {
     EXPECT_NE(info.output.find("iCE colours"), std::string::npos) << info.output;
 
     ASSERT_EQ(View("--bin ice.bin --txt ice.txt --png ice.png ice.ans").code, 0);
-    EXPECT_EQ(Read("ice.bin").size(), 2u * 160) << "the record adds no rows";
-    EXPECT_EQ(Read("ice.txt"), "\nsecond row\n");
+    EXPECT_EQ(e2e::ReadAll("ice.bin").size(), 2u * pc::vga::text_row_bytes)
+        << "the record adds no rows";
+    EXPECT_EQ(e2e::ReadAll("ice.txt"), "\nsecond row\n");
     ASSERT_EQ(View("--png blink.png blink.ans").code, 0);
 
     Png ice = ReadPng("ice.png"), blink = ReadPng("blink.png");
@@ -191,7 +191,7 @@ TEST_F(ViewerTest, WavHoldsTheMusicsPitchesAndLengths) {
           "after\r\n");
     Result r = View("--wav tune.wav --txt tune.txt tune.ans");
     ASSERT_EQ(r.code, 0) << r.output;
-    EXPECT_EQ(Read("tune.txt"), "beforeafter\n") << "the music shows nothing";
+    EXPECT_EQ(e2e::ReadAll("tune.txt"), "beforeafter\n") << "the music shows nothing";
     std::vector<SoundRun> runs = SoundRuns(LeftChannel("tune.wav"));
     ASSERT_EQ(runs.size(), 2u);
     constexpr double rate = 44100;
@@ -263,7 +263,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadInput{"output_is_a_directory", "--bin folder good.ans", "folder: is a directory"},
         BadInput{"second_output_unwritable", "--txt out.txt --wav nowhere/out.wav good.ans",
                  "nowhere/out.wav: No such file or directory"}),
-    [](const ::testing::TestParamInfo<BadInput>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<BadInput>& test) { return std::string(test.param.name); });
 
 }  // namespace
 
@@ -282,7 +282,7 @@ TEST_F(ViewerTest, KeysPageThroughTheWholePictureAndTheFiles) {
     Result r = View("tall.ans next.ans", "ORLEK_FRONTEND=headless ORLEK_SCRIPT=keys.txt");
     EXPECT_EQ(r.code, 0) << r.output;
     auto first_line = [](const char* shot) {
-        std::string text = Read(std::string(shot) + ".txt");
+        std::string text = e2e::ReadAll(std::string(shot) + ".txt");
         std::string line = text.substr(0, text.find('\n'));
         return line.substr(0, line.find_last_not_of(' ') + 1);
     };

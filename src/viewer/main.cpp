@@ -93,15 +93,16 @@ void SetLook(const Options& o, const ArtFile& art) {
     }
     screen::HideCursor();
     int dots = o.dots ? o.dots : art.sauce && art.sauce->LetterDots() ? art.sauce->LetterDots() : 9;
-    pc::Out(0x3C4, pc::vga::seq::clocking_mode);
-    std::uint8_t clocking = pc::In(0x3C5);
-    pc::Out(0x3C5,
-            dots == 8 ? clocking | pc::vga::seq::eight_dots : clocking & ~pc::vga::seq::eight_dots);
+    namespace vga = pc::vga;
+    std::uint8_t clocking = pc::InIndexed(pc::port::seq_index, vga::seq::clocking_mode);
+    pc::OutIndexed(pc::port::seq_index, vga::seq::clocking_mode,
+                   dots == 8 ? clocking | vga::seq::eight_dots : clocking & ~vga::seq::eight_dots);
     bool ice = o.ice || (art.sauce && art.sauce->IceColours());
-    pc::In(0x3DA);
-    pc::Out(0x3C0, 0x20 | pc::vga::attr::mode_control);  // bit 5 keeps the screen on
-    std::uint8_t mode = pc::In(0x3C1);
-    pc::Out(0x3C0, ice ? mode & ~pc::vga::attr::blink_enable : mode | pc::vga::attr::blink_enable);
+    pc::In(pc::port::input_status);  // the attribute controller's next write is an index
+    pc::Out(pc::port::attr_write, vga::attr::palette_address_source | vga::attr::mode_control);
+    std::uint8_t mode = pc::In(pc::port::attr_read);
+    pc::Out(pc::port::attr_write,
+            ice ? mode & ~vga::attr::blink_enable : mode | vga::attr::blink_enable);
 }
 
 bool Ice(const Options& o, const ArtFile& art) {

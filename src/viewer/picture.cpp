@@ -80,7 +80,7 @@ void ShowText(const ArtFile& art, int baud, const KeepGoing& keep_going) {
 
 }  // namespace
 
-std::optional<ArtFile> LoadArt(const std::string& path, std::optional<Kind> kind, int columns,
+std::optional<ArtFile> LoadArt(const std::string& path, std::optional<Kind> kind, int art_columns,
                                std::string& why) {
     struct stat st;
     if (stat(path.c_str(), &st) != 0) {
@@ -110,15 +110,15 @@ std::optional<ArtFile> LoadArt(const std::string& path, std::optional<Kind> kind
         return std::nullopt;
     }
     ArtFile art = ArtFromBytes(path, std::move(bytes), kind);
-    if (!ReadCells(art, columns, why)) return std::nullopt;
+    if (!ReadCells(art, art_columns, why)) return std::nullopt;
     return art;
 }
 
-bool ReadCells(ArtFile& art, int columns, std::string& why) {
+bool ReadCells(ArtFile& art, int art_columns, std::string& why) {
     if (!IsBinaryKind(art.kind)) return true;
     LoadContext context;
     context.sauce = art.sauce ? &*art.sauce : nullptr;
-    context.columns = columns;
+    context.columns = art_columns;
     return LoadBinaryArt(art.kind, art.content, context, art.canvas, why);
 }
 

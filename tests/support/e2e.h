@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "pc/vga.h"
 #include "support/temp_dir.h"
 
 namespace e2e {
@@ -152,15 +153,15 @@ struct Outcome {
 
 // A shot as the frontend writes it: NAME.screen (text memory and DAC) and NAME.txt.
 struct Shot {
-    std::array<std::uint8_t, 4000> text{};
+    std::array<std::uint8_t, pc::vga::text_screen_bytes> text{};
     std::array<std::uint8_t, 768> dac{};
     std::vector<std::string> rows;  // the 25 rows of NAME.txt, UTF-8; none in graphics modes
 
     std::uint8_t Char(int column, int row) const {
-        return text[(row - 1) * 160 + (column - 1) * 2];
+        return text[(row - 1) * pc::vga::text_row_bytes + (column - 1) * 2];
     }
     std::uint8_t Attr(int column, int row) const {
-        return text[(row - 1) * 160 + (column - 1) * 2 + 1];
+        return text[(row - 1) * pc::vga::text_row_bytes + (column - 1) * 2 + 1];
     }
     std::array<int, 3> Register(int index) const {
         return {dac[index * 3], dac[index * 3 + 1], dac[index * 3 + 2]};
@@ -184,8 +185,9 @@ private:
     int runs_ = 0;
 };
 
-// The bytes of a file; empty when it cannot be read.
+// The bytes of a file; empty when it cannot be read. The one file reader of the tests.
 std::string ReadAll(const fs::path& file);
+std::vector<std::uint8_t> ReadBytes(const fs::path& file);
 // Reads NAME.screen and NAME.txt (absent for a graphics screen: no rows) from a run's shots;
 // nothing when the shot was not taken.
 std::optional<Shot> ReadShot(const Outcome& run, std::string_view name);
