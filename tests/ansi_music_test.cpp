@@ -136,9 +136,12 @@ INSTANTIATE_TEST_SUITE_P(
         MusicCase{"written_length_0_takes_default", "L8C0", {{c4, 219}, {0, 31}}},
         MusicCase{"huge_length_sounds_nothing", "C65535", {}},
         MusicCase{"number_wraps_at_16_bits", "T65656A", {{a4, 438}, {0, 62}}},
-        // Dots after the fourth add nothing: 5062 / 120 / 4 * 240 = 2531 ms.
-        MusicCase{
-            "long_run_of_dots_stops_growing", "C" + std::string(40, '.'), {{c4, 2215}, {0, 316}}}),
+        // Every dot adds half again: six give 11389 / 120 / 4 * 240 = 5695 ms.
+        MusicCase{"six_dots_all_count", "C......", {{c4, 4983}, {0, 712}}},
+        // A run that would overflow stops at 2^26 / 1000 whole lengths (about 9 hours).
+        MusicCase{"long_run_of_dots_is_capped",
+                  "C" + std::string(40, '.'),
+                  {{c4, 29360128}, {0, 4194304}}}),
     [](const ::testing::TestParamInfo<MusicCase>& info) { return std::string(info.param.name); });
 
 TEST_F(MusicTest, TempoHoldsFromOneSequenceToTheNext) {

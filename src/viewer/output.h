@@ -25,11 +25,16 @@ private:
     bool reserved_ = false;
 };
 
-bool WriteBytes(const std::string& path, const std::vector<std::uint8_t>& bytes);
-// The text of every row in UTF-8 (the ROM font's code page 866 above 127, or code page 437),
-// trailing blanks dropped, a line feed after each row.
-std::string PictureText(const Picture& picture, bool rom_font);
-// Renders every row as the VGA shows it (blink in its visible phase) into one PNG.
-bool WritePicturePng(const std::string& path, const Picture& picture);
+// Each is false with the reason (the system's own words for a failed write) on failure.
+bool WriteBytes(const std::string& path, const std::vector<std::uint8_t>& bytes, std::string& why);
+// The cells as (character, attribute) pairs, the canvas's width a row.
+std::vector<std::uint8_t> CanvasBin(const Canvas& canvas);
+// The text of every row in UTF-8 (code page 866 above 127 for the magazine's ROM font, else
+// code page 437), trailing blanks dropped, a line feed after each row.
+std::string CanvasText(const Canvas& canvas, bool cp866);
+// Renders the canvas as the VGA shows it (blink in its visible phase) into one PNG.
+bool WriteCanvasPng(const std::string& path, const Canvas& canvas, int scale, std::string& why);
+// A machine time soon after now at which blinking text shows.
+std::int64_t VisibleFrameUs();
 
 }  // namespace viewer
