@@ -6,13 +6,9 @@
 #include <cmath>
 #include <unordered_map>
 
-#include "frontend/render.h"
-#include "viewer/output.h"
-
 namespace viewer {
 namespace {
 
-constexpr int glyph_height = 16;
 constexpr int max_colours = 256;
 
 // GIF delays count hundredths of a second; a frame's delay is the difference of the rounded
@@ -23,11 +19,9 @@ int Hundredths(std::int64_t us) {
 
 }  // namespace
 
-bool GifRecorder::Open(const std::string& path, int rows, int scale) {
+bool GifRecorder::Open(const std::string& path) {
     int error = 0;
     gif_ = EGifOpenFileName(path.c_str(), false, &error);
-    rows_ = std::max(rows, 1);
-    scale_ = scale;
     return gif_ != nullptr;
 }
 
@@ -35,26 +29,20 @@ bool GifRecorder::Due(std::int64_t now_us) const {
     return pending_us_ < 0 || now_us - pending_us_ >= gif_frame_us;
 }
 
-std::vector<std::uint32_t> GifRecorder::Capture() {
-    frontend::Image screen;
-    frontend::RenderFrame(VisibleFrameUs(), screen);
-    const int w = screen.width, h = std::min(screen.height, rows_ * glyph_height);
-    width_ = w * scale_;
-    height_ = h * scale_;
-    std::vector<std::uint32_t> out(std::size_t(width_) * std::size_t(height_));
-    for (int y = 0; y < height_; ++y)
-        for (int x = 0; x < width_; ++x)
-            out[std::size_t(y) * std::size_t(width_) + std::size_t(x)] =
-                screen.pixels[std::size_t(y / scale_) * std::size_t(w) + std::size_t(x / scale_)];
-    return out;
-}
-
-void GifRecorder::Frame(std::int64_t now_us) {
-    std::vector<std::uint32_t> frame = Capture();
+void GifRecorder::Frame(std::int64_t now_us, const Pixels& view) {
+    std::vector<std::uint32_t> frame(std::size_t(view.width) * std::size_t(view.height));
+    const int bpp = view.BytesPerPixel();
+    for (std::size_t i = 0; i < frame.size(); ++i) {
+        const std::uint8_t* p = &view.data[i * std::size_t(bpp)];
+        Rgb c = view.indexed ? view.palette[p[0]] : Rgb{p[0], p[1], p[2]};
+        frame[i] = std::uint32_t(c.r) | std::uint32_t(c.g) << 8 | std::uint32_t(c.b) << 16;
+    }
     if (pending_us_ >= 0) {
-        if (frame == pending_) return;
+        if (frame == pending_ && view.width == width_) return;
         ok_ = Write(now_us) && ok_;
     }
+    width_ = view.width;
+    height_ = view.height;
     pending_ = std::move(frame);
     pending_us_ = now_us;
 }
@@ -109,9 +97,9 @@ bool GifRecorder::Write(std::int64_t until_us) {
     return ok;
 }
 
-bool GifRecorder::Finish(std::int64_t last_change_us, std::int64_t end_us) {
+bool GifRecorder::Finish(std::int64_t last_change_us, std::int64_t end_us, const Pixels& view) {
     // The screen as it ends, a frame of its own where it differs from the last one.
-    Frame(std::max(last_change_us, pending_us_ + gif_frame_us));
+    Frame(std::max(last_change_us, pending_us_ + gif_frame_us), view);
     ok_ = Write(std::max(end_us, pending_us_ + 10000)) && ok_;
     int error = 0;
     bool closed = EGifCloseFile(gif_, &error) != GIF_ERROR;

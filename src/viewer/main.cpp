@@ -28,6 +28,7 @@
 #include "pc/vga.h"
 #include "screen/console.h"
 #include "screen/text.h"
+#include "viewer/draw.h"
 #include "viewer/gif_out.h"
 #include "viewer/options.h"
 #include "viewer/output.h"
@@ -183,6 +184,50 @@ void SetLook(const Options& o, const ArtFile& art) {
     pc::Out(0x3C0, ice ? mode & ~pc::vga::attr::blink_enable : mode | pc::vga::attr::blink_enable);
 }
 
+// The 16-row font of the options, for drawing into files.
+const std::uint8_t* FontBits(const Options& o) {
+    switch (o.font) {
+        case FontName::rom:
+            return assets::font_rom;
+        case FontName::burning:
+            return assets::font_burning;
+        case FontName::medieval:
+            return assets::font_medieval;
+        case FontName::broadway:
+            return assets::font_broadway;
+        case FontName::art:
+            break;
+    }
+    return assets::font_vga;
+}
+
+struct FileLook {
+    ArtFont font;
+    DrawSettings settings;
+};
+
+// How files show this art: the font, letter width, iCE colours and scale.
+void MakeFileLook(const Options& o, const ArtFile& art, FileLook& look) {
+    const std::uint8_t* bits = FontBits(o);
+    look.font.height = 16;
+    look.font.glyphs = 256;
+    look.font.bits.assign(bits, bits + assets::font_bytes);
+    look.settings.font = &look.font;
+    int sauce_dots = art.sauce ? art.sauce->LetterDots() : 0;
+    look.settings.dots = o.dots ? o.dots : sauce_dots ? sauce_dots : 9;
+    look.settings.ice = o.ice || (art.sauce && art.sauce->IceColours());
+    look.settings.scale = o.scale;
+}
+
+// The same drawing in plain RGB, for frames whose colours are not known in advance.
+Look RgbLook(const Canvas& picture, const DrawSettings& settings) {
+    Look look = LookOf(picture, settings);
+    look.indexed = false;
+    look.colours.clear();
+    look.index_of.clear();
+    return look;
+}
+
 void StartScreen() {
     pc::bios::SetVideoMode(3);
     ansi::DetectTextScreen();
@@ -251,27 +296,31 @@ int WriteOutputs(const Options& o, const ArtFile& art) {
     errno = 0;
     if (!o.wav.empty() && !host.Record(pending(o.wav).WorkPath()))
         return Fail(o.wav, Why("cannot be written"));
-    StartScreen();
-    SetLook(o, art);
+    FileLook file_look;
+    MakeFileLook(o, art, file_look);
     if (plays) {
+        StartScreen();
+        SetLook(o, art);
         // Nobody can press a key here: the music plays to its end.
         ansi::SetMusicListensForKeys(false);
         std::optional<GifRecorder> gif;
         const int view_rows = std::min(screen_rows, picture.Rows());
-        if (!o.gif.empty() && !gif.emplace().Open(pending(o.gif).WorkPath(), view_rows, o.scale))
+        const Look gif_look = RgbLook(picture, file_look.settings);
+        errno = 0;
+        if (!o.gif.empty() && !gif.emplace().Open(pending(o.gif).WorkPath()))
             return Fail(o.gif, Why("cannot be written"));
         int top = 0;
         std::int64_t last_change_us = pc::timer::NowUs();
-        if (gif) gif->Frame(last_change_us);
+        if (gif)
+            gif->Frame(last_change_us,
+                       DrawRows(Canvas{picture.width, {}, {}, {}, false}, gif_look, 0, view_rows));
         bool ok = PlayArt(
             art, o.baud,
             [&](const Canvas& canvas, int cursor_row) {
                 top = Follow(top, cursor_row, view_rows);
                 last_change_us = pc::timer::NowUs();
-                if (gif && gif->Due(last_change_us)) {
-                    ShowRows(canvas, top);
-                    gif->Frame(pc::timer::NowUs());
-                }
+                if (gif && gif->Due(last_change_us))
+                    gif->Frame(last_change_us, DrawRows(canvas, gif_look, top, view_rows));
             },
             [] {
                 pc::timer::EndIfStopRequested();
@@ -281,8 +330,10 @@ int WriteOutputs(const Options& o, const ArtFile& art) {
         if (!ok) return Fail(art.path, why);
         if (gif) {
             // The last frame is the picture's last view, and lasts until the music ends.
-            ShowRows(picture, std::max(0, std::min(top, picture.Rows() - view_rows)));
-            if (!gif->Finish(last_change_us, pc::timer::NowUs()))
+            top = std::max(0, std::min(top, picture.Rows() - view_rows));
+            errno = 0;
+            if (!gif->Finish(last_change_us, pc::timer::NowUs(),
+                             DrawRows(picture, gif_look, top, view_rows)))
                 return Fail(o.gif, Why("cannot be written"));
         }
     }
@@ -297,7 +348,8 @@ int WriteOutputs(const Options& o, const ArtFile& art) {
         if (!WriteBytes(pending(o.txt).WorkPath(), {text.begin(), text.end()}, why))
             return Fail(o.txt, why);
     }
-    if (!o.png.empty() && !WriteCanvasPng(pending(o.png).WorkPath(), picture, o.scale, why))
+    if (!o.png.empty() &&
+        !WriteCanvasPng(pending(o.png).WorkPath(), picture, file_look.settings, why))
         return Fail(o.png, why);
     for (auto& out : outs)
         if (!out->pending.Commit(why)) return Fail(out->path, why);

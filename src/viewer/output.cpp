@@ -10,18 +10,12 @@
 #include <vector>
 
 #include "frontend/output_file.h"
-#include "frontend/render.h"
 #include "pc/terminal.h"
-#include "pc/timer.h"
-#include "pc/vga.h"
 
 namespace viewer {
 namespace {
 
 constexpr const char* work_suffix = ".orlek-view-part";
-constexpr int glyph_height = 16;
-// Character blink shows the text in the first 16 frames of every 32.
-constexpr int blink_period_frames = 32;
 
 }  // namespace
 
@@ -106,18 +100,11 @@ std::string CanvasText(const Canvas& canvas, bool cp866) {
 
 // Written a page of 25 rows at a time, so that a tall picture needs no more memory than a
 // screen's worth of pixels.
-std::int64_t VisibleFrameUs() {
-    std::int64_t frame = pc::vga::FrameAt(pc::timer::NowUs());
-    std::int64_t shown = (frame / blink_period_frames + 1) * blink_period_frames + 1;
-    return pc::vga::FrameStartUs(shown) + 100;
-}
-
-bool WriteCanvasPng(const std::string& path, const Canvas& canvas, int scale, std::string& why) {
-    const std::int64_t at = VisibleFrameUs();
-    frontend::Image page;
-    ShowRows(canvas, 0);
-    frontend::RenderFrame(at, page);
-
+bool WriteCanvasPng(const std::string& path, const Canvas& canvas, const DrawSettings& settings,
+                    std::string& why) {
+    const Look look = LookOf(canvas, settings);
+    // Sixteen colours or fewer take four bits a pixel.
+    const bool nibbles = look.indexed && look.colours.size() <= 16;
     errno = 0;
     std::FILE* f = frontend::CreateOutputFile(path);
     if (!f) return Failed(why);
@@ -133,23 +120,20 @@ bool WriteCanvasPng(const std::string& path, const Canvas& canvas, int scale, st
     png_init_io(png, f);
     // libpng refuses more than a million lines unless told otherwise; a long scroll has more.
     png_set_user_limits(png, PNG_UINT_31_MAX, PNG_UINT_31_MAX);
-    png_set_IHDR(png, info, png_uint_32(page.width * scale),
-                 png_uint_32(canvas.Rows() * glyph_height * scale), 8, PNG_COLOR_TYPE_RGBA,
-                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    const int height = canvas.Rows() * LinesPerRow(look);
+    png_set_IHDR(png, info, png_uint_32(look.pixel_width), png_uint_32(height), nibbles ? 4 : 8,
+                 look.indexed ? PNG_COLOR_TYPE_PALETTE : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    std::vector<png_color> palette;
+    for (const Rgb& c : look.colours) palette.push_back({c.r, c.g, c.b});
+    if (look.indexed) png_set_PLTE(png, info, palette.data(), int(palette.size()));
     png_write_info(png, info);
+    if (nibbles) png_set_packing(png);
+    // A band of rows at a time, so that a tall picture needs little memory.
     for (int top = 0; top < canvas.Rows(); top += screen_rows) {
-        if (top > 0) {
-            ShowRows(canvas, top);
-            frontend::RenderFrame(at, page);
-        }
-        int lines = std::min(screen_rows, canvas.Rows() - top) * glyph_height;
-        std::vector<std::uint32_t> line(std::size_t(page.width * scale));
-        for (int y = 0; y < lines; ++y) {
-            const std::uint32_t* from = &page.pixels[std::size_t(y) * std::size_t(page.width)];
-            for (std::size_t x = 0; x < line.size(); ++x) line[x] = from[x / std::size_t(scale)];
-            for (int k = 0; k < scale; ++k)
-                png_write_row(png, reinterpret_cast<png_const_bytep>(line.data()));
-        }
+        Pixels band = DrawRows(canvas, look, top, std::min(screen_rows, canvas.Rows() - top));
+        const std::size_t line = std::size_t(band.width) * std::size_t(band.BytesPerPixel());
+        for (int y = 0; y < band.height; ++y) png_write_row(png, &band.data[std::size_t(y) * line]);
     }
     png_write_end(png, nullptr);
     png_destroy_write_struct(&png, &info);

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "viewer/draw.h"
 #include "viewer/picture.h"
 
 namespace viewer {
@@ -32,9 +33,9 @@ std::vector<std::uint8_t> CanvasBin(const Canvas& canvas);
 // The text of every row in UTF-8 (code page 866 above 127 for the magazine's ROM font, else
 // code page 437), trailing blanks dropped, a line feed after each row.
 std::string CanvasText(const Canvas& canvas, bool cp866);
-// Renders the canvas as the VGA shows it (blink in its visible phase) into one PNG.
-bool WriteCanvasPng(const std::string& path, const Canvas& canvas, int scale, std::string& why);
-// A machine time soon after now at which blinking text shows.
-std::int64_t VisibleFrameUs();
+// Draws the canvas into one PNG: a palette PNG (4 bits a pixel for up to 16 colours) where the
+// picture has at most 256 colours, else RGB.
+bool WriteCanvasPng(const std::string& path, const Canvas& canvas, const DrawSettings& settings,
+                    std::string& why);
 
 }  // namespace viewer
