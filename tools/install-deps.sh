@@ -8,6 +8,7 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     console-setup-linux
     xvfb xdotool tmux
+    ansilove
 )
 # --web: also the browser build and its tests (emscripten, headless Chromium, and what fetches
 # and unpacks libxmp's Debian source). Without root these are optional: their tests skip.
