@@ -82,6 +82,7 @@ void PrintInfo(const ArtFile& art, const Canvas* picture, bool json) {
     auto text = [&](const char* name, const std::string& v) { fields.push_back({name, Json(v)}); };
     auto number = [&](const char* name, long v) { fields.push_back({name, std::to_string(v)}); };
     text("file", Plain(art.path));
+    text("kind", std::string(KindName(art.kind)));
     if (picture) {
         number("columns", picture->width);
         number("rows", picture->Rows());
@@ -116,13 +117,15 @@ void PrintInfo(const ArtFile& art, const Canvas* picture, bool json) {
         return;
     }
     std::printf("%s\n", Plain(art.path).c_str());
+    std::printf("  %-8s %s\n", "kind:", std::string(KindName(art.kind)).c_str());
     if (picture) std::printf("  %-8s %dx%d\n", "picture:", picture->width, picture->Rows());
     if (!sauce) {
         std::printf("  no SAUCE record\n");
         return;
     }
     for (std::size_t i = 1; i < fields.size(); ++i) {
-        if (fields[i].first == "columns" || fields[i].first == "rows") continue;
+        if (fields[i].first == "columns" || fields[i].first == "rows" || fields[i].first == "kind")
+            continue;
         std::string v = fields[i].second;
         if (!v.empty() && v[0] == '"') {
             // Back from JSON: only quotes and backslashes were escaped.
@@ -365,7 +368,7 @@ int WritePngDir(const Options& o, const std::vector<std::string>& files) {
     int code = 0;
     for (const std::string& f : files) {
         std::string why;
-        std::optional<ArtFile> art = LoadArt(f, o.kind, why);
+        std::optional<ArtFile> art = LoadArt(f, o.kind, o.columns, why);
         if (!art) {
             code = Fail(f, why);
             continue;
@@ -549,6 +552,10 @@ int Main(const std::vector<std::string>& args) {
             std::fputs(usage_text, stdout);
             return 0;
         }
+        if (why == "version") {
+            std::printf("orlek-view %s\n", ORLEK_VERSION);
+            return 0;
+        }
         std::fprintf(stderr, "orlek-view: %s (see orlek-view --help)\n", why.c_str());
         return bad_usage_exit_code;
     }
@@ -565,9 +572,8 @@ int Main(const std::vector<std::string>& args) {
     }
     std::vector<ArtFile> arts;
     for (const std::string& f : o.files) {
-        std::optional<ArtFile> art = LoadArt(f, o.kind, why);
+        std::optional<ArtFile> art = LoadArt(f, o.kind, o.columns, why);
         if (!art) return Fail(f, why);
-        if (o.columns && art->kind == Kind::bin) art->bin_columns = o.columns;
         arts.push_back(std::move(*art));
     }
     if (o.info) {

@@ -5,15 +5,18 @@
 #include <charconv>
 #include <iterator>
 
+#include "viewer/binary_art.h"
+
 namespace viewer {
 
 const char* const usage_text =
     "usage: orlek-view [options] FILE...   (- reads standard input)\n"
-    "Shows ANSI, AVATAR, PCBoard and BIN art as the scene's art tools drew it, with its ANSI\n"
-    "music.\n"
-    "  --kind ansi|avatar|pcboard|bin   how to read the files (default: SAUCE, then the\n"
-    "                           extension)\n"
-    "  --columns N              a BIN's width (default: SAUCE, then 160)\n"
+    "Shows ANSI, AVATAR, PCBoard, BIN, XBIN, ArtWorx, iCE Draw and TundraDraw art as the\n"
+    "scene's art tools drew it, with its ANSI music.\n"
+    "  --kind ansi|avatar|pcb|bin|xbin|adf|idf|tnd\n"
+    "                           how to read the files (default: SAUCE, the file's header,\n"
+    "                           then the extension)\n"
+    "  --columns N              the width of a BIN (default: SAUCE, else 160), or of any art\n"
     "  --baud N                 arrive at a modem's speed, N / 10 characters a second\n"
     "  --font vga|rom|burning|medieval|broadway   (default: SAUCE's font, else IBM VGA)\n"
     "  --ice                    bright backgrounds instead of blinking\n"
@@ -21,6 +24,7 @@ const char* const usage_text =
     "  --scale N, --retina      N (2) pixels a dot in PNGs and GIFs\n"
     "  --info [--json]          print the SAUCE record and the picture's size\n"
     "  --terminal               show the art in this terminal even where there is a display\n"
+    "  --version                print the version\n"
     "  --png OUT.png, --bin OUT.bin, --txt OUT.txt, --wav OUT.wav\n"
     "                           write the picture, its cells, its text or its music without\n"
     "                           a window (one FILE)\n"
@@ -71,16 +75,15 @@ bool ParseOptions(const std::vector<std::string>& args, Options& o, std::string&
         std::string v;
         if (a == "--kind") {
             if (!value(v)) return false;
-            if (v == "ansi")
-                o.kind = Kind::ansi;
-            else if (v == "avatar")
-                o.kind = Kind::avatar;
-            else if (v == "pcboard")
-                o.kind = Kind::pcboard;
-            else if (v == "bin")
-                o.kind = Kind::bin;
-            else
-                return why = "--kind must be ansi, avatar, pcboard or bin, not '" + v + "'", false;
+            o.kind = KindNamed(v);
+            if (!o.kind)
+                return why = "--kind must be one of " + KindNames() + ", not '" + v + "'", false;
+        } else if (a == "--columns") {
+            if (!value(v)) return false;
+            if (!ParseInt(v, o.columns) || o.columns < 1 || o.columns > max_canvas_columns)
+                return why = "--columns must be a number from 1 to " +
+                             std::to_string(max_canvas_columns) + ", not '" + v + "'",
+                       false;
         } else if (a == "--baud") {
             if (!value(v)) return false;
             if (!ParseInt(v, o.baud) || o.baud < 10 || o.baud > 10000000)
@@ -121,12 +124,6 @@ bool ParseOptions(const std::vector<std::string>& args, Options& o, std::string&
                 return why = "--scale must be a number from 1 to " + std::to_string(max_scale) +
                              ", not '" + v + "'",
                        false;
-        } else if (a == "--columns") {
-            if (!value(v)) return false;
-            if (!ParseInt(v, o.columns) || o.columns < 1 || o.columns > max_columns)
-                return why = "--columns must be a number from 1 to " + std::to_string(max_columns) +
-                             ", not '" + v + "'",
-                       false;
         } else if (a == "--png" || a == "--bin" || a == "--txt" || a == "--wav" || a == "--gif" ||
                    a == "--png-dir") {
             std::string& out = a == "--png"   ? o.png
@@ -139,6 +136,8 @@ bool ParseOptions(const std::vector<std::string>& args, Options& o, std::string&
             if (out.empty()) return why = a + " needs a file name", false;
         } else if (a == "--help" || a == "-h") {
             return why = "help", false;
+        } else if (a == "--version") {
+            return why = "version", false;
         } else {
             return why = "unknown option " + a, false;
         }

@@ -13,6 +13,7 @@
 #include "ansi/music.h"
 #include "pc/timer.h"
 #include "pc/vga.h"
+#include "viewer/binary_art.h"
 #include "viewer/text_art.h"
 
 namespace viewer {
@@ -20,28 +21,6 @@ namespace {
 
 constexpr std::uint8_t end_of_file = 0x1A;
 constexpr std::uint8_t plain_attribute = 0x07;
-
-std::string Lower(std::string s) {
-    for (char& c : s) c = char(std::tolower(static_cast<unsigned char>(c)));
-    return s;
-}
-
-Kind KindOf(const std::string& path, const std::optional<Sauce>& sauce) {
-    if (sauce && sauce->data_type == Sauce::binary_text) return Kind::bin;
-    if (sauce && sauce->data_type == Sauce::character)
-        return sauce->file_type == 5   ? Kind::avatar
-               : sauce->file_type == 4 ? Kind::pcboard
-                                       : Kind::ansi;
-    std::string name = Lower(path);
-    auto ends = [&](std::string_view ext) {
-        return name.size() >= ext.size() &&
-               name.compare(name.size() - ext.size(), ext.size(), ext) == 0;
-    };
-    if (ends(".bin")) return Kind::bin;
-    if (ends(".avt")) return Kind::avatar;
-    if (ends(".pcb")) return Kind::pcboard;
-    return Kind::ansi;
-}
 
 void BlankScreen() {
     std::uint8_t* text = pc::vga::TextMemory();
@@ -58,22 +37,7 @@ TextRules RulesOf(Kind kind) {
 }
 
 bool IsText(Kind kind) {
-    return kind == Kind::ansi || kind == Kind::avatar || kind == Kind::pcboard;
-}
-
-// A BIN's cells, `bin_columns` a row; a last row cut short is filled with blanks.
-Canvas BinCanvas(const ArtFile& art) {
-    Canvas c;
-    c.width = art.bin_columns;
-    const std::size_t cells = art.content.size() / 2;
-    const std::size_t rows =
-        std::max<std::size_t>((cells + std::size_t(c.width) - 1) / std::size_t(c.width), 1);
-    c.cells.resize(rows * std::size_t(c.width));
-    for (std::size_t i = 0; i < cells; ++i) {
-        c.cells[i].ch = art.content[2 * i];
-        c.cells[i].attr = art.content[2 * i + 1];
-    }
-    return c;
+    return !IsBinaryKind(kind);
 }
 
 // Tells a person at a terminal how far a large file has come.
@@ -106,7 +70,7 @@ bool TooTall(std::string& why) {
 
 }  // namespace
 
-std::optional<ArtFile> LoadArt(const std::string& path, std::optional<Kind> kind,
+std::optional<ArtFile> LoadArt(const std::string& path, std::optional<Kind> kind, int columns,
                                std::string& why) {
     if (path == "-") {
         // Standard input: its kind from SAUCE or --kind, else ANSI.
@@ -123,7 +87,9 @@ std::optional<ArtFile> LoadArt(const std::string& path, std::optional<Kind> kind
             why = std::strerror(errno);
             return std::nullopt;
         }
-        return ArtFromBytes(path, std::move(bytes), kind);
+        ArtFile art = ArtFromBytes(path, std::move(bytes), kind);
+        if (!ReadCells(art, columns, why)) return std::nullopt;
+        return art;
     }
     struct stat st;
     if (stat(path.c_str(), &st) != 0) {
@@ -152,7 +118,18 @@ std::optional<ArtFile> LoadArt(const std::string& path, std::optional<Kind> kind
         why = "cannot be read";
         return std::nullopt;
     }
-    return ArtFromBytes(path, std::move(bytes), kind);
+    ArtFile art = ArtFromBytes(path, std::move(bytes), kind);
+    if (!ReadCells(art, columns, why)) return std::nullopt;
+    return art;
+}
+
+bool ReadCells(ArtFile& art, int columns, std::string& why) {
+    art.columns = columns;
+    if (!IsBinaryKind(art.kind)) return true;
+    LoadContext context;
+    context.sauce = art.sauce ? &*art.sauce : nullptr;
+    context.columns = columns;
+    return LoadBinaryArt(art.kind, art.content, context, art.canvas, why);
 }
 
 ArtFile ArtFromBytes(const std::string& path, std::vector<std::uint8_t> bytes,
@@ -161,15 +138,10 @@ ArtFile ArtFromBytes(const std::string& path, std::vector<std::uint8_t> bytes,
     art.path = path;
     art.bytes = std::move(bytes);
     art.sauce = ReadSauce(art.bytes);
-    art.kind = kind ? *kind : KindOf(path, art.sauce);
+    art.kind = kind ? *kind : DetectKind(path, art.sauce, art.bytes);
     std::size_t end = art.sauce ? art.sauce->content_bytes : art.bytes.size();
     art.content.assign(art.bytes.begin(), art.bytes.begin() + std::ptrdiff_t(end));
-    if (art.kind == Kind::bin) {
-        if (art.sauce && art.sauce->data_type == Sauce::binary_text && art.sauce->file_type > 0)
-            art.bin_columns = art.sauce->file_type * 2;
-        else if (art.sauce && art.sauce->tinfo[0] > 0)
-            art.bin_columns = art.sauce->tinfo[0];
-    } else {
+    if (!IsBinaryKind(art.kind)) {
         auto eof = std::find(art.content.begin(), art.content.end(), end_of_file);
         art.content.erase(eof, art.content.end());
     }
@@ -177,7 +149,8 @@ ArtFile ArtFromBytes(const std::string& path, std::vector<std::uint8_t> bytes,
 }
 
 bool TextWidth(const ArtFile& art, int& width, std::string& why) {
-    width = columns;
+    width = art.columns > 0 ? art.columns : columns;
+    if (art.columns > 0) return true;
     if (!art.sauce || art.sauce->data_type != Sauce::character || art.sauce->tinfo[0] == 0)
         return true;
     if (art.sauce->tinfo[0] > max_art_columns) {
@@ -191,8 +164,7 @@ bool TextWidth(const ArtFile& art, int& width, std::string& why) {
 
 bool ReadArt(const ArtFile& art, Canvas& picture, std::string& why) {
     if (!IsText(art.kind)) {
-        picture = BinCanvas(art);
-        if (picture.Rows() > max_art_rows) return TooTall(why);
+        picture = art.canvas;
         return true;
     }
     int width;
