@@ -29,6 +29,7 @@
 #include "screen/console.h"
 #include "screen/text.h"
 #include "viewer/draw.h"
+#include "viewer/fonts.h"
 #include "viewer/gif_out.h"
 #include "viewer/options.h"
 #include "viewer/output.h"
@@ -142,16 +143,25 @@ void PrintInfo(const ArtFile& art, const Canvas* picture, bool json) {
         std::printf("  %-8s %s\n", "comment:", Field(c).c_str());
 }
 
-// The font SAUCE names, where we have it; else IBM VGA, said once.
-void LoadArtFont(const ArtFile& art) {
+// The font SAUCE names, where we have it; else IBM VGA, said once a run.
+FontChoice ArtFontOf(const ArtFile& art) {
     static bool told = false;
     const std::string name = art.sauce ? art.sauce->font : "";
-    if (!name.empty() && name != "IBM VGA" && !told) {
+    FontChoice choice = FontNamed(name);
+    if (!choice.known && !told) {
         told = true;
         std::fprintf(stderr, "orlek-view: %s: no font '%s' here; drawn with IBM VGA\n",
                      Plain(art.path).c_str(), Field(name).c_str());
     }
-    pc::bios::LoadUserFont(assets::font_vga, 0, 256, pc::vga::glyph_rows);
+    return choice;
+}
+
+// The window's text screen has 16-row letters: the art's code page at that height.
+void LoadArtFont(const ArtFile& art) {
+    FontChoice choice = ArtFontOf(art);
+    if (choice.font.height != pc::vga::glyph_rows)
+        choice = FontNamed("IBM VGA " + std::to_string(choice.code_page));
+    pc::bios::LoadUserFont(choice.font.bits.data(), 0, 256, pc::vga::glyph_rows);
 }
 
 // The text screen as this file wants it: font, letter width and blink or bright backgrounds,
@@ -187,8 +197,8 @@ void SetLook(const Options& o, const ArtFile& art) {
     pc::Out(0x3C0, ice ? mode & ~pc::vga::attr::blink_enable : mode | pc::vga::attr::blink_enable);
 }
 
-// The 16-row font of the options, for drawing into files.
-const std::uint8_t* FontBits(const Options& o) {
+// The magazine's own 16-row font that --font asks for, if any.
+const std::uint8_t* MagazineFont(const Options& o) {
     switch (o.font) {
         case FontName::rom:
             return assets::font_rom;
@@ -201,20 +211,27 @@ const std::uint8_t* FontBits(const Options& o) {
         case FontName::art:
             break;
     }
-    return assets::font_vga;
+    return nullptr;
 }
 
 struct FileLook {
     ArtFont font;
     DrawSettings settings;
+    bool cp866 = false;  // the letters above 127 are code page 866's
 };
 
 // How files show this art: the font, letter width, iCE colours and scale.
 void MakeFileLook(const Options& o, const ArtFile& art, FileLook& look) {
-    const std::uint8_t* bits = FontBits(o);
-    look.font.height = 16;
-    look.font.glyphs = 256;
-    look.font.bits.assign(bits, bits + assets::font_bytes);
+    if (const std::uint8_t* bits = MagazineFont(o)) {
+        look.font.height = pc::vga::glyph_rows;
+        look.font.glyphs = 256;
+        look.font.bits.assign(bits, bits + assets::font_bytes);
+        look.cp866 = o.font == FontName::rom;
+    } else {
+        FontChoice choice = ArtFontOf(art);
+        look.font = std::move(choice.font);
+        look.cp866 = choice.code_page == 866;
+    }
     look.settings.font = &look.font;
     int sauce_dots = art.sauce ? art.sauce->LetterDots() : 0;
     look.settings.dots = o.dots ? o.dots : sauce_dots ? sauce_dots : 9;
@@ -347,7 +364,7 @@ int WriteOutputs(const Options& o, const ArtFile& art) {
     if (!o.bin.empty() && !WriteBytes(pending(o.bin).WorkPath(), CanvasBin(picture), why))
         return Fail(o.bin, why);
     if (!o.txt.empty()) {
-        std::string text = CanvasText(picture, o.font == FontName::rom);
+        std::string text = CanvasText(picture, file_look.cp866);
         if (!WriteBytes(pending(o.txt).WorkPath(), {text.begin(), text.end()}, why))
             return Fail(o.txt, why);
     }
