@@ -19,6 +19,7 @@ struct Settings {
     std::string shots = ".";       // ORLEK_SHOTS
     std::string audio_file;        // ORLEK_AUDIO
     int clock_seconds = -1;        // ORLEK_CLOCK, -1 for the local clock
+    bool wheel_scrolls = false;    // the window's mouse wheel taps the arrow keys (orlek-view)
 };
 
 // Reads the ORLEK_* variables; on a refused value returns nothing with a one-line reason.

@@ -314,7 +314,30 @@ private:
             case SDL_KEYUP:
                 Key(e.key, now_us);
                 break;
+            case SDL_MOUSEWHEEL:
+                if (settings_.wheel_scrolls) Wheel(e.wheel, now_us);
+                break;
         }
+    }
+
+    // A notch of the wheel is a tap of an arrow key: up and down, left and right for a wheel
+    // that tilts. A fast spin counts as a few taps, not as many as it reports.
+    void Wheel(const SDL_MouseWheelEvent& w, std::int64_t now_us) {
+        constexpr int max_taps = 3;
+        int dy = w.direction == SDL_MOUSEWHEEL_FLIPPED ? -w.y : w.y;
+        int dx = w.direction == SDL_MOUSEWHEEL_FLIPPED ? -w.x : w.x;
+        auto tap = [&](SDL_Scancode code, int times) {
+            for (int i = 0; i < std::min(times, max_taps); ++i) {
+                SDL_KeyboardEvent k{};
+                k.keysym.scancode = code;
+                k.type = SDL_KEYDOWN;
+                Key(k, now_us);
+                k.type = SDL_KEYUP;
+                Key(k, now_us);
+            }
+        };
+        tap(dy > 0 ? SDL_SCANCODE_UP : SDL_SCANCODE_DOWN, std::abs(dy));
+        tap(dx > 0 ? SDL_SCANCODE_RIGHT : SDL_SCANCODE_LEFT, std::abs(dx));
     }
 
     void Key(const SDL_KeyboardEvent& k, std::int64_t now_us) {

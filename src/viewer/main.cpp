@@ -539,6 +539,7 @@ int RunWindow(const Options& o, const std::vector<ArtFile>& arts) {
         settings->headless = false;
         settings->terminal = true;
     }
+    settings->wheel_scrolls = true;
     pc::terminal::UseColours(isatty(STDOUT_FILENO));
     std::unique_ptr<frontend::FrontendHost> host =
         settings->headless   ? frontend::MakeHeadlessHost(*settings)
