@@ -17,6 +17,7 @@
 #include "ansi/video_services.h"
 #include "assets/fonts.h"
 #include "frontend/hosts.h"
+#include "frontend/run.h"
 #include "frontend/wav.h"
 #include "pc/bios_video.h"
 #include "pc/host.h"
@@ -470,15 +471,14 @@ std::string Title(const ArtFile& art) {
     return t;
 }
 
-void ShowInWindow(const Options& o, const std::vector<ArtFile>& arts,
-                  frontend::FrontendHost& host) {
+void ShowInWindow(const Options& o, const std::vector<ArtFile>& arts) {
     // A key ends the music that is playing and is then taken as a key.
     ansi::SetMusicStopHook([](bool& stop) { stop = true; });
     StartScreen();
     std::size_t i = 0;
     for (;;) {
         const ArtFile& art = arts[i];
-        host.SetTitle(Title(art));
+        frontend::SetTitle(Title(art));
         SetLook(o, art);
         Step step = Step::stay;
         Canvas picture;
@@ -510,52 +510,17 @@ void ShowInWindow(const Options& o, const std::vector<ArtFile>& arts,
     }
 }
 
-// Without a display to open a window on, a run from a terminal shows the art there.
-bool NoDisplay() {
-    auto set = [](const char* name) {
-        const char* v = std::getenv(name);
-        return v && *v;
-    };
-    return !set("DISPLAY") && !set("WAYLAND_DISPLAY");
-}
-
-// The window, the terminal, or the magazine's headless runner with its key script when
-// ORLEK_FRONTEND asks for it (for scripted checks of the keys).
+// The window, the terminal (with --terminal, or where there is no display), or the magazine's
+// headless runner with its key script when ORLEK_FRONTEND asks for it (for scripted checks of
+// the keys), started as the magazine is.
 int RunWindow(const Options& o, const std::vector<ArtFile>& arts) {
-    std::string why;
-    std::optional<frontend::Settings> settings = frontend::ReadSettings(why);
-    if (!settings) {
-        std::fprintf(stderr, "orlek-view: %s\n", why.c_str());
-        return bad_usage_exit_code;
-    }
-    const bool chosen = std::getenv("ORLEK_FRONTEND") && *std::getenv("ORLEK_FRONTEND");
-    if (o.terminal || (!chosen && NoDisplay())) {
-        if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
-            std::fprintf(stderr, "orlek-view: %s; give --png, --bin or --txt to write files\n",
-                         o.terminal ? "--terminal needs a terminal"
-                                    : "no display to open a window on, and no terminal");
-            return bad_usage_exit_code;
-        }
-        settings->headless = false;
-        settings->terminal = true;
-    }
-    settings->wheel_scrolls = true;
-    pc::terminal::UseColours(isatty(STDOUT_FILENO));
-    std::unique_ptr<frontend::FrontendHost> host =
-        settings->headless   ? frontend::MakeHeadlessHost(*settings)
-        : settings->terminal ? frontend::MakeTerminalHost(*settings)
-                             : frontend::MakeWindowHost(*settings);
-    pc::SetHost(host.get());
-    int code = 0;
-    try {
-        ShowInWindow(o, arts, *host);
-    } catch (const pc::process::ExitRequest& e) {
-        code = e.code;
-    }
-    host->Close();
-    pc::terminal::Flush();
-    pc::SetHost(nullptr);
-    return code;
+    if (o.terminal) setenv("ORLEK_FRONTEND", "terminal", 1);
+    char name[] = "orlek-view";
+    char* argv[] = {name, nullptr};
+    frontend::Identity who{"orlek-view", "the art"};
+    who.wheel_scrolls = true;
+    return frontend::Run(
+        1, argv, [&] { ShowInWindow(o, arts); }, frontend::MakeWindowHost, who);
 }
 
 void OnSignal(int sig) {
