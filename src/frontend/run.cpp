@@ -81,6 +81,7 @@ int Run(int argc, char** argv, const std::function<void()>& program, WindowFacto
         return 2;
     }
     settings->program = name;
+    settings->wheel_scrolls = who.wheel_scrolls;
     pc::ResetMachine();
     pc::terminal::UseColours(ColoursWanted());
     pc::timer::SetStartTimeOfDay(settings->clock_seconds >= 0 ? settings->clock_seconds
