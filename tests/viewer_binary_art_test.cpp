@@ -347,7 +347,9 @@ TEST(ViewerBinaryArt, EveryFileThatIsNotArtOfItsKindSaysWhy) {
     const Case cases[] = {
         {".xb without the XBIN header", Kind::xbin, Str("XBIM\x1A") + Repeat(20, 0), 0,
          "has no XBIN header"},
-        {"XBIN shorter than its header", Kind::xbin, Str("XBIN\x1A\x01"), 0, "has no XBIN header"},
+        {"XBIN shorter than its header", Kind::xbin, Str("XBIN\x1A\x01"), 0,
+         "its XBIN header is cut short"},
+        {"empty .xb", Kind::xbin, {}, 0, "has no XBIN header"},
         {"XBIN of width 0", Kind::xbin, XbinHeader(0, 1, 16, 0), 0,
          "the XBIN header gives a width of 0 columns"},
         {"XBIN over 4096 columns", Kind::xbin, XbinHeader(4097, 1, 16, 0), 0,

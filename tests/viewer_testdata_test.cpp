@@ -271,6 +271,15 @@ TEST_F(ViewerAnsilove, AnXbinWithItsOwnFontGivesTheSamePixels) {
         ASSERT_EQ(theirs.width, ours.width);
         ASSERT_EQ(theirs.height, ours.height);
         EXPECT_EQ(DifferentPixels(ours, theirs), 0);
+        // And orlek-view's own PNG of the file.
+        const fs::path png = dir_ / "orlek-view.png";
+        std::string cmd = std::string(ORLEK_BINARY_DIR) + "/orlek-view --8dot --png '" +
+                          png.string() + "' '" + c.file.string() + "' >/dev/null 2>&1";
+        ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
+        Image viewed = ReadPng(png);
+        ASSERT_EQ(viewed.width, theirs.width);
+        ASSERT_EQ(viewed.height, theirs.height);
+        EXPECT_EQ(DifferentPixels(viewed, theirs), 0);
     }
 }
 

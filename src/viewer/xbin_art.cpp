@@ -63,9 +63,13 @@ bool Unpack(Bytes in, std::size_t cells, Canvas& out) {
 
 bool LoadXbin(Bytes b, const LoadContext&, Canvas& out, std::string& why) {
     using namespace art_bytes;
-    if (b.size() < header_bytes || std::string_view(reinterpret_cast<const char*>(b.data()), 5) !=
-                                       std::string_view("XBIN\x1A", 5)) {
+    if (b.size() < 5 || std::string_view(reinterpret_cast<const char*>(b.data()), 5) !=
+                            std::string_view("XBIN\x1A", 5)) {
         why = "has no XBIN header";
+        return false;
+    }
+    if (b.size() < header_bytes) {
+        why = "its XBIN header is cut short";
         return false;
     }
     // The header's width is the file's layout: no caller's width can change it.
