@@ -43,6 +43,11 @@ void CheckedDelete(std::string_view name);
 void MarkTemporary(std::string_view name);
 void RemoveTemporaryFiles();
 
+// A folder where files the current directory lacks are found for reading (the installed data
+// file), or "" for none. Nothing is ever written there. It outlasts Reset: it is where the
+// drive's files live, not the machine's state.
+void SetReadOnlyFolder(std::string folder);
+
 // Closes every handle (power-on state).
 void Reset();
 

@@ -550,6 +550,10 @@ int Main(const std::vector<std::string>& args) {
             std::fputs(usage_text, stdout);
             return 0;
         }
+        if (why == "version") {
+            std::printf("orlek-view %s\n", ORLEK_VERSION);
+            return 0;
+        }
         std::fprintf(stderr, "orlek-view: %s (see orlek-view --help)\n", why.c_str());
         return bad_usage_exit_code;
     }

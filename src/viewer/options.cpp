@@ -23,6 +23,7 @@ const char* const usage_text =
     "  --scale N, --retina      N (2) pixels a dot in PNGs and GIFs\n"
     "  --info [--json]          print the SAUCE record and the picture's size\n"
     "  --terminal               show the art in this terminal even where there is a display\n"
+    "  --version                print the version\n"
     "  --png OUT.png, --bin OUT.bin, --txt OUT.txt, --wav OUT.wav\n"
     "                           write the picture, its cells, its text or its music without\n"
     "                           a window (one FILE)\n"
@@ -134,6 +135,8 @@ bool ParseOptions(const std::vector<std::string>& args, Options& o, std::string&
             if (out.empty()) return why = a + " needs a file name", false;
         } else if (a == "--help" || a == "-h") {
             return why = "help", false;
+        } else if (a == "--version") {
+            return why = "version", false;
         } else {
             return why = "unknown option " + a, false;
         }
