@@ -3,9 +3,13 @@
 // told; and one line of why for every file that is not art of its kind.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
+#include "support/temp_dir.h"
 #include "viewer/binary_art.h"
 #include "viewer/draw.h"
 #include "viewer/kind.h"
@@ -417,6 +421,44 @@ TEST(ViewerBinaryArt, EveryFileThatIsNotArtOfItsKindSaysWhy) {
         EXPECT_FALSE(l.ok);
         EXPECT_NE(l.why.find(c.why), std::string::npos) << l.why;
         EXPECT_EQ(l.why.find('\n'), std::string::npos);
+    }
+}
+
+// In the window (the headless runner and its key script), an XBIN shows its own palette on the
+// VGA, and the next file, which has none, the BIOS's colours again.
+TEST(ViewerBinaryArtWindow, ShowsTheArtsOwnPaletteAndGivesTheBiosColoursBack) {
+    testing_support::TempDir dir(testing_support::TempDir::stay);
+    Bytes palette = Repeat(48, 0);
+    for (std::size_t i = 0; i < 3; ++i) {
+        palette[3 + i] = Bytes{60, 2, 30}[i];  // colour 1
+        palette[18 + i] = Bytes{1, 2, 3}[i];   // colour 6
+    }
+    auto write = [&](const char* name, const Bytes& bytes) {
+        std::ofstream(dir.path() / name, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    };
+    write("a.xb", XbinHeader(2, 1, 16, 0x01) + palette + Cells("XB", 0x16));
+    write("b.bin", Cells("BN", 0x16) + Sauce(5, 1));
+    write("keys.txt", Str("wait 200\nshot a\nkey Space\nwait 100\nshot b\nkey Esc\n"));
+    const std::string cmd = "cd '" + dir.path().string() +
+                            "' && ORLEK_FRONTEND=headless ORLEK_SCRIPT=keys.txt '" +
+                            ORLEK_BINARY_DIR + "/orlek-view' a.xb b.bin >out.txt 2>&1";
+    ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
+    struct Want {
+        const char* shot;
+        std::uint8_t ch;
+        Bytes colour1, colour6;  // DAC registers 1 and 20
+    };
+    for (const Want& w :
+         {Want{"a", 'X', {60, 2, 30}, {1, 2, 3}}, Want{"b", 'B', {0, 0, 42}, {42, 21, 0}}}) {
+        SCOPED_TRACE(w.shot);
+        std::ifstream in(dir.path() / (std::string(w.shot) + ".screen"), std::ios::binary);
+        const Bytes screen{std::istreambuf_iterator<char>(in), {}};
+        ASSERT_EQ(screen.size(), 4000u + 768u);
+        EXPECT_EQ(screen[0], w.ch);
+        EXPECT_EQ(screen[1], 0x16);
+        EXPECT_EQ(Bytes(screen.begin() + 4000 + 3, screen.begin() + 4000 + 6), w.colour1);
+        EXPECT_EQ(Bytes(screen.begin() + 4000 + 60, screen.begin() + 4000 + 63), w.colour6);
     }
 }
 
