@@ -2,8 +2,10 @@
 // made here: widths, headers, palettes, fonts, compression, colour codes; how a file's kind is
 // told; and one line of why for every file that is not art of its kind.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -459,6 +461,44 @@ TEST(ViewerBinaryArtWindow, ShowsTheArtsOwnPaletteAndGivesTheBiosColoursBack) {
         EXPECT_EQ(screen[1], 0x16);
         EXPECT_EQ(Bytes(screen.begin() + 4000 + 3, screen.begin() + 4000 + 6), w.colour1);
         EXPECT_EQ(Bytes(screen.begin() + 4000 + 60, screen.begin() + 4000 + 63), w.colour6);
+    }
+}
+
+// From the command line: a file of a binary kind that is not art of its kind gets one line
+// naming it and why, exit code 1, and no PNG (nor any part of one).
+TEST(ViewerBinaryArtCommandLine, ABadFileSaysWhyAndLeavesNothing) {
+    struct Case {
+        const char* name;
+        const char* file;
+        Bytes bytes;
+        const char* line;
+    };
+    const Case cases[] = {
+        {"xb without its header", "a.xb", Str("hello"), "orlek-view: a.xb: has no XBIN header\n"},
+        {"adf cut short", "a.adf", Bytes{1, 2, 3},
+         "orlek-view: a.adf: its ArtWorx palette is cut short\n"},
+        {"idf without its header", "a.idf", Str("hello"),
+         "orlek-view: a.idf: has no iCE Draw header\n"},
+        {"tnd without its header", "a.tnd", Str("hello"),
+         "orlek-view: a.tnd: has no TUNDRA24 header\n"},
+        {"bin whose SAUCE gives no width", "a.bin", Cells("ab", 7) + Sauce(5, 0),
+         "orlek-view: a.bin: SAUCE gives a width of 0 columns\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testing_support::TempDir dir(testing_support::TempDir::stay);
+        std::ofstream(dir.path() / c.file, std::ios::binary)
+            .write(reinterpret_cast<const char*>(c.bytes.data()), std::streamsize(c.bytes.size()));
+        const std::string cmd = "cd '" + dir.path().string() + "' && '" + ORLEK_BINARY_DIR +
+                                "/orlek-view' --png out.png " + c.file + " 2>err.txt";
+        const int status = std::system(cmd.c_str());
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << cmd;
+        std::ifstream err(dir.path() / "err.txt");
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(err), {}), c.line);
+        int files = 0;
+        for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(dir.path()))
+            ++files;
+        EXPECT_EQ(files, 2);  // the file and err.txt
     }
 }
 
