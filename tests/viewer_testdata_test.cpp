@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "support/temp_dir.h"
 #include "viewer/binary_art.h"
 #include "viewer/draw.h"
 #include "viewer/kind.h"
@@ -194,12 +195,6 @@ protected:
     void SetUp() override {
         ansilove_ = Ansilove();
         if (ansilove_.empty()) GTEST_SKIP() << "no ansilove";
-        char dir[] = "/tmp/orlek-ansilove-XXXXXX";
-        ASSERT_NE(mkdtemp(dir), nullptr);
-        dir_ = dir;
-    }
-    void TearDown() override {
-        if (!dir_.empty()) fs::remove_all(dir_);
     }
     // ansilove's PNG of `file`.
     Image Theirs(const fs::path& file, const std::string& args = "") {
@@ -217,7 +212,8 @@ protected:
         return p;
     }
     std::string ansilove_;
-    fs::path dir_;
+    testing_support::TempDir temp_{testing_support::TempDir::stay};
+    const fs::path dir_ = temp_.path();
 };
 
 // Pixels that differ, at most a few reported.
