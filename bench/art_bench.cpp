@@ -4,8 +4,11 @@
 // each format (from the shared test data, when present) and large files made here: a BIN and
 // a compressed XBIN of 65,535 rows.
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -201,6 +204,32 @@ void BM_ToPng(benchmark::State& state, const std::string& name) {
     }
 }
 
+// orlek-view itself turning the file into a PNG, as a child process: its time and its peak
+// memory (the goal: a 16 MB file in at most 200 MB).
+void BM_ViewerPeakMemory(benchmark::State& state, const std::string& name) {
+    fs::path file = FileOf(name);
+    if (!fs::exists(file)) return state.SkipWithError("no test data");
+    const std::string viewer = std::string(ORLEK_BINARY_DIR) + "/orlek-view";
+    const std::string out = (WorkDir() / "viewer.png").string();
+    long peak_kb = 0;
+    for (auto _ : state) {
+        pid_t pid = fork();
+        if (pid == 0) {
+            execl(viewer.c_str(), viewer.c_str(), "--png", out.c_str(), file.c_str(),
+                  static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        int status = 0;
+        struct rusage usage {};
+        if (pid < 0 || wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) ||
+            WEXITSTATUS(status) != 0)
+            return state.SkipWithError("orlek-view failed");
+        peak_kb = std::max(peak_kb, usage.ru_maxrss);
+    }
+    state.counters["peak_mb"] = double(peak_kb) / 1024;
+    state.counters["file_mb"] = double(fs::file_size(file)) / (1 << 20);
+}
+
 const char* const files[] = {"bs-alove.bin", "bs-alove.xb", "bs-alove.adf",
                              "bs-alove.tnd", "big.bin",     "big.xb"};
 
@@ -214,6 +243,10 @@ const char* const files[] = {"bs-alove.bin", "bs-alove.xb", "bs-alove.adf",
             ->Unit(benchmark::kMillisecond)
             ->UseRealTime();
     }
+    benchmark::RegisterBenchmark("ViewerPeakMemory/big.bin", BM_ViewerPeakMemory, "big.bin")
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime()
+        ->Iterations(1);
     return 0;
 }();
 
