@@ -18,9 +18,9 @@
 #include <string>
 #include <vector>
 
-#include "assets/fonts.h"
 #include "viewer/binary_art.h"
 #include "viewer/draw.h"
+#include "viewer/fonts.h"
 #include "viewer/kind.h"
 #include "viewer/output.h"
 #include "viewer/sauce.h"
@@ -120,11 +120,7 @@ bool Load(const fs::path& path, viewer::Canvas& canvas) {
 
 // orlek-view's own PNG writer with its default font, at ansilove's 8 dots a letter.
 bool WritePng(const viewer::Canvas& canvas, const fs::path& out) {
-    static const viewer::ArtFont vga = [] {
-        viewer::ArtFont f;
-        f.bits.assign(assets::font_vga, assets::font_vga + 256 * 16);
-        return f;
-    }();
+    static const viewer::ArtFont vga = viewer::FontNamed("IBM VGA").font;
     std::string why;
     return viewer::WriteCanvasPng(out.string(), canvas, viewer::DrawSettings{&vga, 8, 1, false},
                                   why);

@@ -1,5 +1,5 @@
 // libFuzzer harness for orlek-view's reading of a file: any bytes as each kind of text art
-// (ANSI, AVATAR, PCBoard) on a canvas, as BIN, and as the kind their SAUCE record names. The
+// (ANSI, AVATAR, PCBoard) on a canvas, and as the kind their SAUCE record names. The
 // SAUCE reader must stay inside the file, the picture must be whole rows of its width, no
 // taller than the limit, and the cursor must stay on the canvas.
 #include <cstdint>
@@ -15,14 +15,13 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::vector<std::uint8_t> bytes(data, data + size);
     for (std::optional<viewer::Kind> kind :
-         {std::optional<viewer::Kind>(), std::optional(viewer::Kind::bin),
-          std::optional(viewer::Kind::ansi), std::optional(viewer::Kind::avatar),
-          std::optional(viewer::Kind::pcboard)}) {
+         {std::optional<viewer::Kind>(), std::optional(viewer::Kind::ansi),
+          std::optional(viewer::Kind::avatar), std::optional(viewer::Kind::pcboard)}) {
         viewer::ArtFile art = viewer::ArtFromBytes("fuzz.ans", bytes, kind);
         if (art.sauce && art.sauce->content_bytes > size) std::abort();
         viewer::Canvas picture;
         std::string why;
-        if (!viewer::ReadArt(art, picture, why)) {
+        if (!viewer::ReadCells(art, 0, why) || !viewer::ReadArt(art, picture, why)) {
             if (why.empty()) std::abort();
             continue;
         }

@@ -244,6 +244,27 @@ TEST_F(ViewerTest, SauceFieldsShowControlCharactersAsQuestionMarks) {
     EXPECT_NE(json.output.find("\"columns\": 80, \"rows\": 1"), std::string::npos) << json.output;
 }
 
+// SAUCE's font name in its last 22 bytes.
+std::string WithFont(const std::string& art, const std::string& font) {
+    std::string r = art + "\x1A" + Sauce("Font", "Someone", 0, 2);
+    r.replace(r.size() - 22, font.size(), font);
+    return r;
+}
+
+TEST_F(ViewerTest, SaucesFontNamePicksTheLettersHeightOrFallsBackSayingSo) {
+    Write("small.ans", WithFont("a\r\nb", "IBM VGA50"));
+    Write("topaz.ans", WithFont("a\r\nb", "Amiga Topaz 1"));
+    Result r = View("--png small.png small.ans");
+    ASSERT_EQ(r.code, 0) << r.output;
+    EXPECT_EQ(r.output, "");
+    EXPECT_EQ(ReadPng("small.png").height, 2 * 8);
+    r = View("--png topaz.png topaz.ans");
+    ASSERT_EQ(r.code, 0) << r.output;
+    EXPECT_EQ(r.output,
+              "orlek-view: topaz.ans: no font 'Amiga Topaz 1' here; drawn with IBM VGA\n");
+    EXPECT_EQ(ReadPng("topaz.png").height, 2 * 16);
+}
+
 TEST_F(ViewerTest, StandardInputAndAFolderOfPngs) {
     Write("a.ans", "first\r\n");
     Write("b.ans", "second\r\nrow\r\n");

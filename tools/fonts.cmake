@@ -49,9 +49,6 @@ endfunction()
 
 orlek_font(font_rom --rom
     FullCyrSlav-VGA16.psf.gz FullGreek-VGA16.psf.gz Uni2-VGA16.psf.gz)
-# orlek-view's default for art: the VGA's own font of code page 437.
-orlek_font(font_vga
-    Uni2-VGA16.psf.gz FullGreek-VGA16.psf.gz)
 orlek_font(font_burning --style burning --drawn burning.txt
     FullGreek-Terminus16.psf.gz Uni2-Terminus16.psf.gz)
 orlek_font(font_medieval --style medieval --overrides medieval.txt

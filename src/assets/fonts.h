@@ -14,11 +14,9 @@ extern const std::uint8_t font_rom[];       // code page 437, Cyrillic code page
 extern const std::uint8_t font_burning[];   // font choice 1
 extern const std::uint8_t font_medieval[];  // font choice 2
 extern const std::uint8_t font_broadway[];  // font choice 3
-extern const std::uint8_t font_vga[];       // code page 437 throughout, for orlek-view's art
 extern const std::size_t font_rom_size;
 extern const std::size_t font_burning_size;
 extern const std::size_t font_medieval_size;
 extern const std::size_t font_broadway_size;
-extern const std::size_t font_vga_size;
 
 }  // namespace assets

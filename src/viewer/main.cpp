@@ -31,6 +31,7 @@
 #include "screen/console.h"
 #include "screen/text.h"
 #include "viewer/draw.h"
+#include "viewer/fonts.h"
 #include "viewer/gif_out.h"
 #include "viewer/options.h"
 #include "viewer/output.h"
@@ -84,6 +85,7 @@ void PrintInfo(const ArtFile& art, const Canvas* picture, bool json) {
     auto text = [&](const char* name, const std::string& v) { fields.push_back({name, Json(v)}); };
     auto number = [&](const char* name, long v) { fields.push_back({name, std::to_string(v)}); };
     text("file", Plain(art.path));
+    text("kind", std::string(KindName(art.kind)));
     if (picture) {
         number("columns", picture->width);
         number("rows", picture->Rows());
@@ -118,13 +120,15 @@ void PrintInfo(const ArtFile& art, const Canvas* picture, bool json) {
         return;
     }
     std::printf("%s\n", Plain(art.path).c_str());
+    std::printf("  %-8s %s\n", "kind:", std::string(KindName(art.kind)).c_str());
     if (picture) std::printf("  %-8s %dx%d\n", "picture:", picture->width, picture->Rows());
     if (!sauce) {
         std::printf("  no SAUCE record\n");
         return;
     }
     for (std::size_t i = 1; i < fields.size(); ++i) {
-        if (fields[i].first == "columns" || fields[i].first == "rows") continue;
+        if (fields[i].first == "columns" || fields[i].first == "rows" || fields[i].first == "kind")
+            continue;
         std::string v = fields[i].second;
         if (!v.empty() && v[0] == '"') {
             // Back from JSON: only quotes and backslashes were escaped.
@@ -141,16 +145,25 @@ void PrintInfo(const ArtFile& art, const Canvas* picture, bool json) {
         std::printf("  %-8s %s\n", "comment:", Field(c).c_str());
 }
 
-// The font SAUCE names, where we have it; else IBM VGA, said once.
-void LoadArtFont(const ArtFile& art) {
+// The font SAUCE names, where we have it; else IBM VGA, said once a run.
+FontChoice ArtFontOf(const ArtFile& art) {
     static bool told = false;
     const std::string name = art.sauce ? art.sauce->font : "";
-    if (!name.empty() && name != "IBM VGA" && !told) {
+    FontChoice choice = FontNamed(name);
+    if (!choice.known && !told) {
         told = true;
         std::fprintf(stderr, "orlek-view: %s: no font '%s' here; drawn with IBM VGA\n",
                      Plain(art.path).c_str(), Field(name).c_str());
     }
-    pc::bios::LoadUserFont(assets::font_vga, 0, 256, pc::vga::glyph_rows);
+    return choice;
+}
+
+// The window's text screen has 16-row letters: the art's code page at that height.
+void LoadArtFont(const ArtFile& art) {
+    FontChoice choice = ArtFontOf(art);
+    if (choice.font.height != pc::vga::glyph_rows)
+        choice = FontNamed("IBM VGA " + std::to_string(choice.code_page));
+    pc::bios::LoadUserFont(choice.font.bits.data(), 0, 256, pc::vga::glyph_rows);
 }
 
 // The text screen as this file wants it: font, letter width and blink or bright backgrounds,
@@ -209,8 +222,8 @@ void SetCanvasLook(const Options& o, const Canvas& picture) {
     }
 }
 
-// The 16-row font of the options, for drawing into files.
-const std::uint8_t* FontBits(const Options& o) {
+// The magazine's own 16-row font that --font asks for, if any.
+const std::uint8_t* MagazineFont(const Options& o) {
     switch (o.font) {
         case FontName::rom:
             return assets::font_rom;
@@ -223,20 +236,27 @@ const std::uint8_t* FontBits(const Options& o) {
         case FontName::art:
             break;
     }
-    return assets::font_vga;
+    return nullptr;
 }
 
 struct FileLook {
     ArtFont font;
     DrawSettings settings;
+    bool cp866 = false;  // the letters above 127 are code page 866's
 };
 
 // How files show this art: the font, letter width, iCE colours and scale.
 void MakeFileLook(const Options& o, const ArtFile& art, FileLook& look) {
-    const std::uint8_t* bits = FontBits(o);
-    look.font.height = 16;
-    look.font.glyphs = 256;
-    look.font.bits.assign(bits, bits + assets::font_bytes);
+    if (const std::uint8_t* bits = MagazineFont(o)) {
+        look.font.height = pc::vga::glyph_rows;
+        look.font.glyphs = 256;
+        look.font.bits.assign(bits, bits + assets::font_bytes);
+        look.cp866 = o.font == FontName::rom;
+    } else {
+        FontChoice choice = ArtFontOf(art);
+        look.font = std::move(choice.font);
+        look.cp866 = choice.code_page == 866;
+    }
     look.settings.font = &look.font;
     int sauce_dots = art.sauce ? art.sauce->LetterDots() : 0;
     look.settings.dots = o.dots ? o.dots : sauce_dots ? sauce_dots : 9;
@@ -369,7 +389,7 @@ int WriteOutputs(const Options& o, const ArtFile& art) {
     if (!o.bin.empty() && !WriteBytes(pending(o.bin).WorkPath(), CanvasBin(picture), why))
         return Fail(o.bin, why);
     if (!o.txt.empty()) {
-        std::string text = CanvasText(picture, o.font == FontName::rom);
+        std::string text = CanvasText(picture, file_look.cp866);
         if (!WriteBytes(pending(o.txt).WorkPath(), {text.begin(), text.end()}, why))
             return Fail(o.txt, why);
     }
@@ -390,12 +410,11 @@ int WritePngDir(const Options& o, const std::vector<std::string>& files) {
     int code = 0;
     for (const std::string& f : files) {
         std::string why;
-        std::optional<ArtFile> art = LoadArt(f, o.kind, why);
+        std::optional<ArtFile> art = LoadArt(f, o.kind, o.columns, why);
         if (!art) {
             code = Fail(f, why);
             continue;
         }
-        art->columns = o.columns;
         Options one = o;
         one.png_dir.clear();
         one.png = o.png_dir + "/" + (f == "-" ? std::string("stdin") : BaseName(f)) + ".png";
@@ -577,9 +596,8 @@ int Main(const std::vector<std::string>& args) {
     }
     std::vector<ArtFile> arts;
     for (const std::string& f : o.files) {
-        std::optional<ArtFile> art = LoadArt(f, o.kind, why);
+        std::optional<ArtFile> art = LoadArt(f, o.kind, o.columns, why);
         if (!art) return Fail(f, why);
-        art->columns = o.columns;
         arts.push_back(std::move(*art));
     }
     if (o.info) {

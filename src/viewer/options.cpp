@@ -5,17 +5,18 @@
 #include <charconv>
 #include <iterator>
 
+#include "viewer/binary_art.h"
+
 namespace viewer {
 
 const char* const usage_text =
     "usage: orlek-view [options] FILE...   (- reads standard input)\n"
     "Shows ANSI, AVATAR, PCBoard, BIN, XBIN, ArtWorx, iCE Draw and TundraDraw art as the\n"
     "scene's art tools drew it, with its ANSI music.\n"
-    "  --kind ansi|avatar|pcboard|bin|xbin|adf|idf|tnd\n"
+    "  --kind ansi|avatar|pcb|bin|xbin|adf|idf|tnd\n"
     "                           how to read the files (default: SAUCE, the file's header,\n"
     "                           then the extension)\n"
-    "  --columns N              the width of a BIN (default: SAUCE, then 160), ArtWorx or\n"
-    "                           TundraDraw file (default: SAUCE, then 80)\n"
+    "  --columns N              the width of a BIN (default: SAUCE, else 160), or of any art\n"
     "  --baud N                 arrive at a modem's speed, N / 10 characters a second\n"
     "  --font vga|rom|burning|medieval|broadway   (default: SAUCE's font, else IBM VGA)\n"
     "  --ice                    bright backgrounds instead of blinking\n"
@@ -77,6 +78,12 @@ bool ParseOptions(const std::vector<std::string>& args, Options& o, std::string&
             o.kind = KindNamed(v);
             if (!o.kind)
                 return why = "--kind must be one of " + KindNames() + ", not '" + v + "'", false;
+        } else if (a == "--columns") {
+            if (!value(v)) return false;
+            if (!ParseInt(v, o.columns) || o.columns < 1 || o.columns > max_art_columns)
+                return why = "--columns must be a number from 1 to " +
+                             std::to_string(max_art_columns) + ", not '" + v + "'",
+                       false;
         } else if (a == "--baud") {
             if (!value(v)) return false;
             if (!ParseInt(v, o.baud) || o.baud < 10 || o.baud > 10000000)
@@ -115,12 +122,6 @@ bool ParseOptions(const std::vector<std::string>& args, Options& o, std::string&
             if (!value(v)) return false;
             if (!ParseInt(v, o.scale) || o.scale < 1 || o.scale > max_scale)
                 return why = "--scale must be a number from 1 to " + std::to_string(max_scale) +
-                             ", not '" + v + "'",
-                       false;
-        } else if (a == "--columns") {
-            if (!value(v)) return false;
-            if (!ParseInt(v, o.columns) || o.columns < 1 || o.columns > max_columns)
-                return why = "--columns must be a number from 1 to " + std::to_string(max_columns) +
                              ", not '" + v + "'",
                        false;
         } else if (a == "--png" || a == "--bin" || a == "--txt" || a == "--wav" || a == "--gif" ||

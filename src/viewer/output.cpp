@@ -127,6 +127,11 @@ bool WriteCanvasPng(const std::string& path, const Canvas& canvas, const DrawSet
     std::vector<png_color> palette;
     for (const Rgb& c : look.colours) palette.push_back({c.r, c.g, c.b});
     if (look.indexed) png_set_PLTE(png, info, palette.data(), int(palette.size()));
+    // Small pictures are squeezed hard; large ones, where deflating costs more than drawing,
+    // a little less.
+    constexpr std::int64_t large_pixels = std::int64_t(1) << 23;
+    png_set_compression_level(png, std::int64_t(look.pixel_width) * height > large_pixels ? 3 : 8);
+    png_set_compression_mem_level(png, 9);
     png_write_info(png, info);
     if (nibbles) png_set_packing(png);
     // A band of rows at a time, so that a tall picture needs little memory.

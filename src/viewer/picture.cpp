@@ -37,7 +37,7 @@ TextRules RulesOf(Kind kind) {
 }
 
 bool IsText(Kind kind) {
-    return kind == Kind::ansi || kind == Kind::avatar || kind == Kind::pcboard;
+    return !IsBinaryKind(kind);
 }
 
 // Tells a person at a terminal how far a large file has come.
@@ -70,7 +70,7 @@ bool TooTall(std::string& why) {
 
 }  // namespace
 
-std::optional<ArtFile> LoadArt(const std::string& path, std::optional<Kind> kind,
+std::optional<ArtFile> LoadArt(const std::string& path, std::optional<Kind> kind, int columns,
                                std::string& why) {
     if (path == "-") {
         // Standard input: its kind from SAUCE or --kind, else ANSI.
@@ -87,7 +87,9 @@ std::optional<ArtFile> LoadArt(const std::string& path, std::optional<Kind> kind
             why = std::strerror(errno);
             return std::nullopt;
         }
-        return ArtFromBytes(path, std::move(bytes), kind);
+        ArtFile art = ArtFromBytes(path, std::move(bytes), kind);
+        if (!ReadCells(art, columns, why)) return std::nullopt;
+        return art;
     }
     struct stat st;
     if (stat(path.c_str(), &st) != 0) {
@@ -116,7 +118,18 @@ std::optional<ArtFile> LoadArt(const std::string& path, std::optional<Kind> kind
         why = "cannot be read";
         return std::nullopt;
     }
-    return ArtFromBytes(path, std::move(bytes), kind);
+    ArtFile art = ArtFromBytes(path, std::move(bytes), kind);
+    if (!ReadCells(art, columns, why)) return std::nullopt;
+    return art;
+}
+
+bool ReadCells(ArtFile& art, int columns, std::string& why) {
+    art.columns = columns;
+    if (!IsBinaryKind(art.kind)) return true;
+    LoadContext context;
+    context.sauce = art.sauce ? &*art.sauce : nullptr;
+    context.columns = columns;
+    return LoadBinaryArt(art.kind, art.content, context, art.canvas, why);
 }
 
 ArtFile ArtFromBytes(const std::string& path, std::vector<std::uint8_t> bytes,
@@ -128,7 +141,7 @@ ArtFile ArtFromBytes(const std::string& path, std::vector<std::uint8_t> bytes,
     art.kind = kind ? *kind : DetectKind(path, art.sauce, art.bytes);
     std::size_t end = art.sauce ? art.sauce->content_bytes : art.bytes.size();
     art.content.assign(art.bytes.begin(), art.bytes.begin() + std::ptrdiff_t(end));
-    if (IsText(art.kind)) {
+    if (!IsBinaryKind(art.kind)) {
         auto eof = std::find(art.content.begin(), art.content.end(), end_of_file);
         art.content.erase(eof, art.content.end());
     }
@@ -136,7 +149,8 @@ ArtFile ArtFromBytes(const std::string& path, std::vector<std::uint8_t> bytes,
 }
 
 bool TextWidth(const ArtFile& art, int& width, std::string& why) {
-    width = columns;
+    width = art.columns > 0 ? art.columns : columns;
+    if (art.columns > 0) return true;
     if (!art.sauce || art.sauce->data_type != Sauce::character || art.sauce->tinfo[0] == 0)
         return true;
     if (art.sauce->tinfo[0] > max_art_columns) {
@@ -150,10 +164,8 @@ bool TextWidth(const ArtFile& art, int& width, std::string& why) {
 
 bool ReadArt(const ArtFile& art, Canvas& picture, std::string& why) {
     if (!IsText(art.kind)) {
-        LoadContext context;
-        context.sauce = art.sauce ? &*art.sauce : nullptr;
-        context.columns = art.columns;
-        return LoadBinaryArt(art.kind, art.content, context, picture, why);
+        picture = art.canvas;
+        return true;
     }
     int width;
     if (!TextWidth(art, width, why)) return false;

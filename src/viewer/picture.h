@@ -24,18 +24,26 @@ struct ArtFile {
     Kind kind = Kind::ansi;
     // What is drawn: text up to the first ^Z, or the cells of a BIN; never the SAUCE record.
     std::vector<std::uint8_t> content;
-    int columns = 0;  // the width the caller insists on (`--columns`); 0: the file's own
+    Canvas canvas;    // the cells of a binary kind, once read
+    int columns = 0;  // the width asked for; 0: the file's own
 };
 
-// Reads a file and works out its kind (the override, else SAUCE, its header, its name). On
-// failure returns nothing and says why in a few words.
-std::optional<ArtFile> LoadArt(const std::string& path, std::optional<Kind> kind, std::string& why);
+// Reads a file, works out its kind (the override, else SAUCE, the header, the extension) and
+// reads the cells of a binary kind, `columns` wide if not 0. On failure returns nothing and
+// says why in a few words.
+std::optional<ArtFile> LoadArt(const std::string& path, std::optional<Kind> kind, int columns,
+                               std::string& why);
+
+// Reads the cells of an art file of a binary kind; false with the reason when they are not
+// art of that kind.
+bool ReadCells(ArtFile& art, int columns, std::string& why);
 
 // The same from bytes already read; `path` gives the extension.
 ArtFile ArtFromBytes(const std::string& path, std::vector<std::uint8_t> bytes,
                      std::optional<Kind> kind);
 
-// The width text art is drawn at: SAUCE's TInfo1 where it gives one, else 80. False with the
+// The width text art is drawn at: the one asked for, else SAUCE's TInfo1 where it gives one,
+// else 80. False with the
 // reason for a width no art has.
 bool TextWidth(const ArtFile& art, int& width, std::string& why);
 
