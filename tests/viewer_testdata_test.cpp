@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "support/e2e.h"
+#include "support/temp_dir.h"
 #include "viewer/binary_art.h"
 #include "viewer/draw.h"
 #include "viewer/kind.h"
@@ -200,12 +201,6 @@ protected:
     void SetUp() override {
         ansilove_ = Ansilove();
         if (ansilove_.empty()) GTEST_SKIP() << "no ansilove";
-        char dir[] = "/tmp/orlek-ansilove-XXXXXX";
-        ASSERT_NE(mkdtemp(dir), nullptr);
-        dir_ = dir;
-    }
-    void TearDown() override {
-        if (!dir_.empty()) fs::remove_all(dir_);
     }
     // ansilove's PNG of `file`.
     Image Theirs(const fs::path& file, const std::string& args = "") {
@@ -223,7 +218,8 @@ protected:
         return p;
     }
     std::string ansilove_;
-    fs::path dir_;
+    testing_support::TempDir temp_{testing_support::TempDir::stay};
+    const fs::path dir_ = temp_.path();
 };
 
 // Pixels that differ, at most a few reported.
@@ -277,6 +273,15 @@ TEST_F(ViewerAnsilove, AnXbinWithItsOwnFontGivesTheSamePixels) {
         ASSERT_EQ(theirs.width, ours.width);
         ASSERT_EQ(theirs.height, ours.height);
         EXPECT_EQ(DifferentPixels(ours, theirs), 0);
+        // And orlek-view's own PNG of the file.
+        const fs::path png = dir_ / "orlek-view.png";
+        std::string cmd = std::string(ORLEK_BINARY_DIR) + "/orlek-view --8dot --png '" +
+                          png.string() + "' '" + c.file.string() + "' >/dev/null 2>&1";
+        ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
+        Image viewed = ReadPng(png);
+        ASSERT_EQ(viewed.width, theirs.width);
+        ASSERT_EQ(viewed.height, theirs.height);
+        EXPECT_EQ(DifferentPixels(viewed, theirs), 0);
     }
 }
 

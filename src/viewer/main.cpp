@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -198,6 +199,29 @@ void SetLook(const Options& o, const ArtFile& art) {
     std::uint8_t mode = pc::In(pc::port::attr_read);
     pc::Out(pc::port::attr_write,
             ice ? mode & ~vga::attr::blink_enable : mode | vga::attr::blink_enable);
+}
+
+// A binary kind's own palette and font (its first 256 letters, where they are as high as the
+// text screen's) on the VGA, and its bright backgrounds, so that the window shows what its PNG
+// shows; art without them gets the BIOS's colours back.
+void SetCanvasLook(const Options& o, const Canvas& picture) {
+    // The DAC registers the attribute controller gives the 16 text colours in mode 3.
+    static constexpr std::uint8_t dac_of_colour[16] = {0,  1,  2,  3,  4,  5,  20, 7,
+                                                       56, 57, 58, 59, 60, 61, 62, 63};
+    const std::array<Rgb, 16>& palette = picture.palette ? *picture.palette : VgaPalette();
+    for (std::size_t i = 0; i < palette.size(); ++i) {
+        pc::Out(0x3C8, dac_of_colour[i]);
+        for (std::uint8_t part : {palette[i].r, palette[i].g, palette[i].b})
+            pc::Out(0x3C9, std::uint8_t(part >> 2));
+    }
+    if (o.font == FontName::art && picture.font && picture.font->height == pc::vga::glyph_rows)
+        pc::bios::LoadUserFont(picture.font->bits.data(), 0, 256, pc::vga::glyph_rows);
+    if (picture.ice) {
+        pc::In(0x3DA);
+        pc::Out(0x3C0, 0x20 | pc::vga::attr::mode_control);  // bit 5 keeps the screen on
+        std::uint8_t mode = pc::In(0x3C1);
+        pc::Out(0x3C0, mode & ~pc::vga::attr::blink_enable);
+    }
 }
 
 // The magazine's own 16-row font that --font asks for, if any.
@@ -504,6 +528,7 @@ void ShowInWindow(const Options& o, const std::vector<ArtFile>& arts) {
             picture = Canvas{};
             picture.cells.resize(std::size_t(picture.width));
         }
+        SetCanvasLook(o, picture);
         // Without a modem's speed the picture opens at its top.
         if (step == Step::stay) step = Browse(picture, o.baud ? top : 0);
         if (step == Step::quit) return;
