@@ -17,6 +17,7 @@
 
 #include "frontend/hosts.h"
 #include "frontend/keys.h"
+#include "frontend/quiet_stderr.h"
 #include "frontend/render.h"
 #include "frontend/shot.h"
 #include "pc/audio.h"
@@ -150,7 +151,8 @@ private:
             if (SDL_Init(0) != 0) return false;
             sdl_started_ = true;
         }
-        return SDL_WasInit(subsystem) || SDL_InitSubSystem(subsystem) == 0;
+        return SDL_WasInit(subsystem) ||
+               WithoutStrayStderr([&] { return SDL_InitSubSystem(subsystem); }) == 0;
     }
 
     bool OpenAudio() {
@@ -164,7 +166,8 @@ private:
         // About 93 ms a buffer: the audio thread wakes 11 times a second, and menu music
         // does not mind the latency.
         want.samples = 4096;
-        audio_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+        audio_ =
+            WithoutStrayStderr([&] { return SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0); });
         // SDL's dummy and disk drivers play to nobody.
         const char* driver = SDL_GetCurrentAudioDriver();
         if (audio_ && driver &&
