@@ -1,6 +1,6 @@
 // The window frontend: SDL2 video and audio. Machine time follows the wall clock; the display
 // keeps 4:3 whatever the mode, scaled with nearest pixels; Alt+Enter toggles full screen and F12
-// writes a PNG screen shot into the current directory.
+// writes a PNG screen shot into the current directory, native and as the window shows it.
 #include <SDL.h>
 #include <dlfcn.h>
 
@@ -290,13 +290,9 @@ private:
     void Screenshot(std::int64_t now_us) {
         Image image;
         RenderFrame(now_us, image);
-        char name[32];
-        for (int i = 1; i < 10000; ++i) {
-            std::snprintf(name, sizeof name, "orlek2-%04d.png", i);
-            if (WritePng(name, image, Existing::keep)) return;
-            if (errno != EEXIST) break;
-        }
-        std::fprintf(stderr, "orlek2: cannot write %s\n", name);
+        std::string failed;
+        if (!WriteNumberedShot(".", "orlek2", image, failed))
+            std::fprintf(stderr, "orlek2: cannot write %s\n", failed.c_str());
     }
 
     void PollInput(std::int64_t now_us) {
