@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "assets/fonts.h"
+#include "frontend/audio_device.h"
 #include "frontend/hosts.h"
 #include "frontend/key_release.h"
 #include "frontend/keys.h"
@@ -242,6 +243,10 @@ public:
           origin_(Clock::now()) {
         if (!settings_.audio_file.empty() && !wav_.Open(settings_.audio_file))
             std::fprintf(stderr, "orlek2: cannot write %s\n", settings_.audio_file.c_str());
+        // Opened before the screen is taken over, so that the one line goes to the terminal.
+        device_ = OpenAudioDevice();
+        if (!device_ && settings_.audio_file.empty())
+            std::fprintf(stderr, "orlek2: no sound device opens, so the magazine is silent\n");
     }
     ~TerminalHost() override { Close(); }
 
@@ -279,9 +284,10 @@ public:
 
     void AudioOut(const std::int16_t* stereo, std::size_t frames) override {
         wav_.Append(stereo, frames);
+        if (device_) device_->Play(stereo, frames);
     }
 
-    bool AudioOutputAvailable() override { return !settings_.audio_file.empty(); }
+    bool AudioOutputAvailable() override { return device_ || !settings_.audio_file.empty(); }
 
     // Console text waits until the terminal is back: it would land inside the screen.
     void ConsoleText(std::string_view utf8, bool flush) override {
@@ -294,6 +300,7 @@ public:
 
     void Close() override {
         wav_.Close();
+        device_.reset();
         if (open_) {
             open_ = false;
             LeaveTerminal();
@@ -571,6 +578,7 @@ private:
     ScriptPlayer player_;
     Clock::time_point origin_;
     WavRecorder wav_;
+    std::unique_ptr<AudioDevice> device_;
     bool open_ = false, dirty_ = false, notice_shown_ = false;
     int columns_ = 80, rows_ = 25;
     term::KeyParser parser_;
