@@ -1,5 +1,6 @@
-// SDL audio without video, for the terminal frontend.
+// SDL's default sound device, for the window and the terminal frontends.
 #include <SDL.h>
+#include <dlfcn.h>
 
 #include <cstring>
 #include <vector>
@@ -32,6 +33,20 @@ private:
     SDL_AudioDeviceID device_;
 };
 
+void IgnoreAlsaMessage(const char*, int, const char*, int, const char*, ...) {}
+
+// On a machine without a sound card ALSA prints its own complaints on stderr whenever SDL
+// looks for a device; the magazine then simply plays nothing, so they only confuse. SDL has
+// loaded the library by now, if it uses it.
+void QuietAlsa() {
+    using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+    void* alsa = dlopen("libasound.so.2", RTLD_LAZY | RTLD_NOLOAD);
+    if (!alsa) return;
+    if (auto set = reinterpret_cast<int (*)(Handler)>(dlsym(alsa, "snd_lib_error_set_handler")))
+        set(IgnoreAlsaMessage);
+    dlclose(alsa);
+}
+
 bool NobodyHears(const char* driver) {
     return !driver || std::strcmp(driver, "dummy") == 0 || std::strcmp(driver, "disk") == 0;
 }
@@ -42,10 +57,13 @@ std::unique_ptr<AudioDevice> OpenSdlAudio() {
     // The program's own SIGINT and SIGTERM handlers end the run cleanly.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (WithoutStrayStderr([] { return SDL_InitSubSystem(SDL_INIT_AUDIO); }) != 0) return nullptr;
+    QuietAlsa();
     SDL_AudioSpec want{}, have{};
     want.freq = pc::audio::output_rate_hz;
     want.format = AUDIO_S16SYS;
     want.channels = 2;
+    // About 93 ms a buffer: the audio thread wakes 11 times a second, and menu music does not
+    // mind the latency.
     want.samples = 4096;
     SDL_AudioDeviceID device =
         WithoutStrayStderr([&] { return SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0); });
@@ -54,6 +72,7 @@ std::unique_ptr<AudioDevice> OpenSdlAudio() {
         device = 0;
     }
     if (!device) {
+        // Without a device the sound libraries and their threads would only sit there.
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return nullptr;
     }

@@ -10,6 +10,7 @@
 #include "ansi/video_services.h"
 #include "assets/fonts.h"
 #include "frontend/hosts.h"
+#include "frontend/run.h"
 #include "frontend/wav.h"
 #include "pc/bios_video.h"
 #include "pc/host.h"
@@ -235,15 +236,14 @@ std::string Title(const ArtFile& art) {
     return t;
 }
 
-void ShowInWindow(const Options& o, const std::vector<ArtFile>& arts,
-                  frontend::FrontendHost& host) {
+void ShowInWindow(const Options& o, const std::vector<ArtFile>& arts) {
     // A key ends the music that is playing and is then taken as a key.
     ansi::SetMusicStopHook([](bool& stop) { stop = true; });
     StartScreen();
     std::size_t i = 0;
     for (;;) {
         const ArtFile& art = arts[i];
-        host.SetTitle(Title(art));
+        frontend::SetTitle(Title(art));
         SetLook(o, art);
         Step step = Step::stay;
         Picture picture = ShowArt(art, o.baud, Ice(o, art), [&] {
@@ -259,27 +259,12 @@ void ShowInWindow(const Options& o, const std::vector<ArtFile>& arts,
 }
 
 // The window, or the magazine's headless runner with its key script when ORLEK_FRONTEND
-// asks for it (for scripted checks of the keys).
+// asks for it (for scripted checks of the keys), started as the magazine is.
 int RunWindow(const Options& o, const std::vector<ArtFile>& arts) {
-    std::string why;
-    std::optional<frontend::Settings> settings = frontend::ReadSettings(why);
-    if (!settings) {
-        std::fprintf(stderr, "orlek-view: %s\n", why.c_str());
-        return bad_usage_exit_code;
-    }
-    std::unique_ptr<frontend::FrontendHost> host = settings->headless
-                                                       ? frontend::MakeHeadlessHost(*settings)
-                                                       : frontend::MakeWindowHost(*settings);
-    pc::SetHost(host.get());
-    int code = 0;
-    try {
-        ShowInWindow(o, arts, *host);
-    } catch (const pc::process::ExitRequest& e) {
-        code = e.code;
-    }
-    host->Close();
-    pc::SetHost(nullptr);
-    return code;
+    char name[] = "orlek-view";
+    char* argv[] = {name, nullptr};
+    return frontend::Run(1, argv, [&] { ShowInWindow(o, arts); }, frontend::MakeWindowHost,
+                         {"orlek-view", "the art"});
 }
 
 void OnSignal(int sig) {
