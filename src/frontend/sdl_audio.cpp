@@ -23,6 +23,8 @@ public:
     ~SdlAudio() override {
         SDL_CloseAudioDevice(device_);
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        // The terminal's device is all of SDL there is: then SDL lets go of everything.
+        if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();
     }
     void Play(const std::int16_t* stereo, std::size_t frames) override {
         if (SDL_GetQueuedAudioSize(device_) < max_queued_bytes)
