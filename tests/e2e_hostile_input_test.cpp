@@ -60,17 +60,18 @@ std::vector<HostileCase> Cases() {
     const std::string menu_and_quit = e2e::ToMenu() + std::string(e2e::quit_script);
     std::string damaged_own_name = DataFileWithFirstEntryNamed("ORLEK#2.DAT");
     return {
-        // The title tune is extracted when there is an audio output (a recording).
-        {"LinkPlantedAsTheTemporaryModuleIsNotFollowed",
-         {.script = "", .audio = true, .links = {{"FUCKD.S3M", std::string(victim)}}},
-         5,
+        // The title tune is extracted when there is an audio output (a recording), into the
+        // run's own folder: a link under its name in the reader's folder is never looked at.
+        {"LinkPlantedAsTheTemporaryModuleIsNeverTouched",
+         {.script = menu_and_quit, .audio = true, .links = {{"FUCKD.S3M", std::string(victim)}}},
+         0,
          "",
-         "Runtime error 5 at create fuckd.s3m."},
-        {"DanglingLinkAsTheTemporaryModuleIsNotFollowed",
-         {.script = "", .audio = true, .links = {{"fuckd.s3m", "nowhere/new-file"}}},
-         5,
+         ""},
+        {"DanglingLinkAsTheTemporaryModuleIsNeverTouched",
+         {.script = menu_and_quit, .audio = true, .links = {{"fuckd.s3m", "nowhere/new-file"}}},
+         0,
          "",
-         "Runtime error 5"},
+         ""},
         // The editorial opens from the menu's first entry; S saves it as editor.txt.
         {"LinkPlantedAsTheSavedArticleIsNotFollowed",
          {.script = e2e::ToMenu() + "key Enter\nwait 1500\nkey s\nwait 3000\n",

@@ -2,13 +2,17 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <limits.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cctype>
 #include <cerrno>
+#include <cstdlib>
+#include <cstring>
 #include <set>
 
 #include "pc/process.h"
@@ -19,12 +23,20 @@ namespace {
 struct Handle {
     int fd = -1;
     std::string name;
+    std::string partial;  // a replacement's temporary name, until Close puts it in place
 };
 
 struct State {
     std::array<Handle, max_open_files> handles;
-    std::set<std::string> temporary;
+    std::set<std::string> temporary;  // names in the temporary folder, as created
 } state;
+
+// The temporary folder's path, and the replacement being written, as plain bytes, so that a
+// crash handler can remove them. One replacement at a time is written.
+char folder_path[PATH_MAX];
+std::atomic<bool> folder_made{false};
+char partial_path[PATH_MAX];
+std::atomic<bool> partial_open{false};
 
 // Only plain names in the current directory: anything with a path in it is not a file here.
 bool PlainName(std::string_view name) {
@@ -74,6 +86,32 @@ int FromErrno() {
     }
 }
 
+// Where the run's temporary folder is made: the one place that decides it.
+std::string TemporaryBase() {
+    const char* base = std::getenv("TMPDIR");
+    return base && *base ? base : "/tmp";
+}
+
+int MakeFolder() {
+    if (folder_made) return error::none;
+    std::string pattern = TemporaryBase() + "/orlek2-XXXXXX";
+    if (pattern.size() >= sizeof folder_path || !mkdtemp(pattern.data())) return FromErrno();
+    std::memcpy(folder_path, pattern.c_str(), pattern.size() + 1);
+    folder_made = true;
+    return error::none;
+}
+
+// The temporary file that `name` names, or nullptr.
+const std::string* TemporaryEntry(std::string_view name) {
+    for (const std::string& t : state.temporary)
+        if (SameName(t, name)) return &t;
+    return nullptr;
+}
+
+std::string TemporaryPath(const std::string& entry) {
+    return std::string(folder_path) + "/" + entry;
+}
+
 Handle* Lookup(int handle) {
     if (handle < 0 || handle >= max_open_files || state.handles[handle].fd < 0) return nullptr;
     return &state.handles[handle];
@@ -82,7 +120,7 @@ Handle* Lookup(int handle) {
 int Allocate(int fd, const std::string& name, int& handle) {
     for (int i = 0; i < max_open_files; ++i) {
         if (state.handles[i].fd < 0) {
-            state.handles[i] = {fd, name};
+            state.handles[i] = {fd, name, {}};
             handle = i;
             return error::none;
         }
@@ -111,12 +149,18 @@ bool SameName(std::string_view a, std::string_view b) {
 
 bool Exists(std::string_view name) {
     if (!PlainName(name)) return false;
+    if (const std::string* t = TemporaryEntry(name)) return IsRegularFile(TemporaryPath(*t));
     std::string entry = FindEntry(name);
     return !entry.empty() && IsRegularFile(entry);
 }
 
 int Open(std::string_view name, int& handle) {
     if (!PlainName(name)) return error::path_not_found;
+    if (const std::string* t = TemporaryEntry(name)) {
+        int fd = ::open(TemporaryPath(*t).c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+        if (fd < 0) return FromErrno();
+        return Allocate(fd, *t, handle);
+    }
     std::string entry = FindEntry(name);
     if (entry.empty()) return error::file_not_found;
     if (!IsRegularFile(entry)) return error::access_denied;
@@ -137,6 +181,60 @@ int Create(std::string_view name, int& handle) {
     int fd = ::open(entry.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0644);
     if (fd < 0) return FromErrno();
     return Allocate(fd, entry, handle);
+}
+
+int CreateTemporary(std::string_view name, int& handle) {
+    if (!PlainName(name)) return error::path_not_found;
+    if (int e = MakeFolder()) return e;
+    const std::string* t = TemporaryEntry(name);
+    std::string entry = t ? *t : std::string(name);
+    int fd = ::open(TemporaryPath(entry).c_str(),
+                    O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd < 0) return FromErrno();
+    state.temporary.insert(entry);
+    return Allocate(fd, entry, handle);
+}
+
+int CreateReplacement(std::string_view name, int& handle) {
+    if (!PlainName(name)) return error::path_not_found;
+    std::string entry = FindEntry(name);
+    struct stat old {};
+    bool exists = !entry.empty();
+    if (!exists)
+        entry = std::string(name);
+    else if (IsSymbolicLink(entry) || !IsRegularFile(entry) || stat(entry.c_str(), &old) != 0)
+        return error::access_denied;
+    // A name no reader picks, beside the file it replaces, so that the rename stays on its disk.
+    static unsigned serial = 0;
+    std::string partial;
+    int fd = -1;
+    for (int attempt = 0; fd < 0 && attempt < 100; ++attempt) {
+        partial = "." + entry + "." + std::to_string(getpid()) + "-" + std::to_string(++serial);
+        if (partial.size() >= sizeof partial_path) return error::path_not_found;
+        fd = ::open(partial.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0644);
+        if (fd < 0 && errno != EEXIST) return FromErrno();
+    }
+    if (fd < 0) return error::access_denied;
+    if (exists) fchmod(fd, old.st_mode & 07777);
+    if (int e = Allocate(fd, entry, handle)) {
+        ::unlink(partial.c_str());
+        return e;
+    }
+    state.handles[handle].partial = partial;
+    std::memcpy(partial_path, partial.c_str(), partial.size() + 1);
+    partial_open = true;
+    return error::none;
+}
+
+void Abandon(int handle) {
+    Handle* h = Lookup(handle);
+    if (!h) return;
+    ::close(h->fd);
+    if (!h->partial.empty()) {
+        ::unlink(h->partial.c_str());
+        partial_open = false;
+    }
+    *h = Handle{};
 }
 
 int Read(int handle, void* buffer, std::uint32_t count, std::uint32_t& done) {
@@ -177,18 +275,34 @@ int Seek(int handle, std::uint32_t position) {
 int Close(int handle) {
     Handle* h = Lookup(handle);
     if (!h) return error::file_not_open;
-    int rc = ::close(h->fd);
+    if (h->partial.empty()) {
+        int rc = ::close(h->fd);
+        *h = Handle{};
+        return rc == 0 ? error::none : error::disk_write;
+    }
+    // On the disk before it takes the old file's place, so that no crash leaves an empty one.
+    int e = fsync(h->fd) == 0 && ::close(h->fd) == 0 ? error::none : error::disk_write;
+    if (e != error::none || ::rename(h->partial.c_str(), h->name.c_str()) != 0) {
+        if (e == error::none) e = FromErrno();
+        ::unlink(h->partial.c_str());
+    }
+    partial_open = false;
     *h = Handle{};
-    return rc == 0 ? error::none : error::disk_write;
+    return e;
 }
 
 int Delete(std::string_view name) {
     if (!PlainName(name)) return error::path_not_found;
+    if (const std::string* t = TemporaryEntry(name)) {
+        std::string entry = *t;
+        if (::unlink(TemporaryPath(entry).c_str()) != 0) return FromErrno();
+        state.temporary.erase(entry);
+        return error::none;
+    }
     std::string entry = FindEntry(name);
     if (entry.empty()) return error::file_not_found;
     if (!IsRegularFile(entry)) return error::access_denied;
     if (::unlink(entry.c_str()) != 0) return FromErrno();
-    state.temporary.erase(entry);
     return error::none;
 }
 
@@ -201,6 +315,18 @@ int CheckedOpen(std::string_view name) {
 int CheckedCreate(std::string_view name) {
     int handle = -1;
     if (int e = Create(name, handle)) process::RuntimeError(e, Place("create", name));
+    return handle;
+}
+
+int CheckedCreateReplacement(std::string_view name) {
+    int handle = -1;
+    if (int e = CreateReplacement(name, handle)) process::RuntimeError(e, Place("create", name));
+    return handle;
+}
+
+int CheckedCreateTemporary(std::string_view name) {
+    int handle = -1;
+    if (int e = CreateTemporary(name, handle)) process::RuntimeError(e, Place("create", name));
     return handle;
 }
 
@@ -231,19 +357,40 @@ void CheckedDelete(std::string_view name) {
     if (int e = Delete(name)) process::RuntimeError(e, Place("erase", name));
 }
 
-void MarkTemporary(std::string_view name) {
-    std::string entry = FindEntry(name);
-    state.temporary.insert(entry.empty() ? std::string(name) : entry);
+std::string TemporaryFolder() {
+    return folder_made ? folder_path : "";
 }
 
 void RemoveTemporaryFiles() {
-    for (const auto& name : state.temporary) ::unlink(name.c_str());
+    RemoveTemporaryFilesNow();
     state.temporary.clear();
 }
 
+void RemoveTemporaryFilesNow() {
+    if (partial_open.exchange(false)) ::unlink(partial_path);
+    if (!folder_made.exchange(false)) return;
+    // Whatever is in the folder is the run's own; a pass that removes nothing ends it.
+    int dir = ::open(folder_path, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    for (bool removed = dir >= 0; removed;) {
+        removed = false;
+        alignas(dirent64) char buffer[4096];
+        ::lseek(dir, 0, SEEK_SET);
+        for (ssize_t n; (n = getdents64(dir, buffer, sizeof buffer)) > 0;) {
+            for (ssize_t at = 0; at < n;) {
+                auto* e = reinterpret_cast<dirent64*>(buffer + at);
+                at += e->d_reclen;
+                if (std::strcmp(e->d_name, ".") == 0 || std::strcmp(e->d_name, "..") == 0) continue;
+                if (::unlinkat(dir, e->d_name, 0) == 0) removed = true;
+            }
+        }
+    }
+    if (dir >= 0) ::close(dir);
+    ::rmdir(folder_path);
+}
+
 void Reset() {
-    for (auto& h : state.handles)
-        if (h.fd >= 0) ::close(h.fd);
+    for (int i = 0; i < max_open_files; ++i) Abandon(i);  // a replacement never completed
+    RemoveTemporaryFiles();
     state = State{};
 }
 
