@@ -79,18 +79,19 @@ std::vector<HostileCase> Cases() {
          5,
          "",
          "Runtime error 5 at create editor.txt."},
+        // A refused shot or recording fails the run once it is over.
         {"LinkPlantedAsAShotIsNotFollowed",
          {.script = e2e::ToMenu() + "shot menu\n" + std::string(e2e::quit_script),
           .links = {{"../shots/menu.png", std::string(victim)}}},
-         0,
-         "cannot write shot menu",
+         74,
+         "menu.png: Too many levels of symbolic links",
          ""},
         {"LinkPlantedAsTheRecordingIsNotFollowed",
          {.script = menu_and_quit,
           .links = {{"take.wav", std::string(victim)}},
           .env = {{"ORLEK_AUDIO", "take.wav"}}},
-         -1,
-         "cannot write take.wav",
+         74,
+         "cannot write take.wav: Too many levels of symbolic links",
          ""},
         // Extracting it would truncate the data file and the clean-up would delete it.
         {"DirectoryEntryNamingTheDataFileIsAReadError",
@@ -177,6 +178,8 @@ TEST_P(E2eHostileInput, CostsAClearRefusalAndNothingElse) {
     for (const auto& [name, bytes] : given)
         EXPECT_EQ(ReadAll(run.dir / name), bytes) << name << " was changed or deleted";
     EXPECT_TRUE(run.leftovers.empty()) << "left behind: " << run.leftovers.front();
+    EXPECT_TRUE(run.temporary_leftovers.empty())
+        << "left in TMPDIR: " << run.temporary_leftovers.front();
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, E2eHostileInput, testing::ValuesIn(Cases()),

@@ -16,8 +16,7 @@ class HeadlessHost : public FrontendHost {
 public:
     explicit HeadlessHost(Settings s)
         : player_(s.script ? std::move(*s.script) : Script{}, s.shots), audio_file_(s.audio_file) {
-        if (!audio_file_.empty() && !wav_.Open(audio_file_))
-            std::fprintf(stderr, "orlek2: cannot write %s\n", audio_file_.c_str());
+        if (!audio_file_.empty()) wav_.Open(audio_file_);  // reports a failure
     }
 
     void Sync(std::int64_t now_us) override {

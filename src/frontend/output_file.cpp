@@ -3,7 +3,14 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cstring>
+
 namespace frontend {
+namespace {
+
+bool output_failed = false;
+
+}  // namespace
 
 std::FILE* CreateOutputFile(const std::string& path, Existing existing) {
     int flags = O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW;
@@ -13,6 +20,19 @@ std::FILE* CreateOutputFile(const std::string& path, Existing existing) {
     std::FILE* f = ::fdopen(fd, "wb");
     if (!f) ::close(fd);
     return f;
+}
+
+void ReportOutputFailure(const std::string& what, int error) {
+    std::fprintf(stderr, "orlek2: cannot write %s: %s\n", what.c_str(), std::strerror(error));
+    output_failed = true;
+}
+
+bool AnOutputFailed() {
+    return output_failed;
+}
+
+void ForgetOutputFailures() {
+    output_failed = false;
 }
 
 }  // namespace frontend

@@ -6,11 +6,20 @@
 #include "frontend/shot.h"
 
 namespace frontend {
+namespace {
+
+// A failed write is reported by the caller, with the reason, in one line: libpng says nothing.
+[[noreturn]] void Fail(png_structp png, png_const_charp) {
+    png_longjmp(png, 1);
+}
+void Ignore(png_structp, png_const_charp) {}
+
+}  // namespace
 
 bool WritePng(const std::string& path, const Image& image, Existing existing) {
     std::FILE* f = CreateOutputFile(path, existing);
     if (!f) return false;
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, Fail, Ignore);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
     if (!png || !info || setjmp(png_jmpbuf(png))) {
         png_destroy_write_struct(&png, &info);

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "frontend/hosts.h"
+#include "frontend/output_file.h"
 #include "pc/dos_files.h"
 #include "pc/dos_program.h"
 #include "pc/host.h"
@@ -89,6 +90,7 @@ int Run(int argc, char** argv, const std::function<void()>& program, WindowFacto
         return 2;
     }
     pc::ResetMachine();
+    ForgetOutputFailures();
     pc::terminal::UseColours(ColoursWanted());
     pc::timer::SetStartTimeOfDay(settings->clock_seconds >= 0 ? settings->clock_seconds
                                                               : LocalSecondsAfterMidnight());
@@ -120,6 +122,8 @@ int Run(int argc, char** argv, const std::function<void()>& program, WindowFacto
     pc::dos::RemoveTemporaryFiles();
     pc::dos::Reset();
     host->Close();
+    // A shot or a recording that was asked for and not written fails the run.
+    if (code == 0 && AnOutputFailed()) code = output_failed_exit_code;
     pc::terminal::Flush();
     pc::SetHost(nullptr);
     std::signal(SIGINT, SIG_DFL);

@@ -183,9 +183,7 @@ void ScriptPlayer::RunDue(std::int64_t now_us) {
                 pc::keyboard::Release(e.scan_code);
                 break;
             case ScriptEvent::shot:
-                if (!WriteShot(shots_, e.shot_name, now_us))
-                    std::fprintf(stderr, "orlek2: cannot write shot %s in %s\n",
-                                 e.shot_name.c_str(), shots_.c_str());
+                WriteShot(shots_, e.shot_name, now_us);  // a failure is reported there
                 break;
         }
     }

@@ -12,7 +12,8 @@ namespace frontend {
 
 // False when the file could not be written (with Existing::keep, errno EEXIST when it exists).
 bool WritePng(const std::string& path, const Image& image, Existing existing = Existing::replace);
-// Writes the three files of a shot into `folder`; returns false if one could not be written.
+// Writes the files of a shot into `folder`, all or none; a failure is reported (see
+// ReportOutputFailure) and leaves none of them.
 bool WriteShot(const std::string& folder, const std::string& name, std::int64_t now_us);
 // The 25 text rows as UTF-8, one line each, blanks kept.
 std::string TextRows();

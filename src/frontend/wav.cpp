@@ -41,10 +41,14 @@ void Header(std::uint8_t* h, std::uint32_t data_bytes) {
 bool WavRecorder::Open(const std::string& path) {
     path_ = path;
     file_ = CreateOutputFile(path);
-    if (!file_) return false;
+    if (!file_) {
+        ReportOutputFailure(path, errno);
+        return false;
+    }
     std::uint8_t h[44];
     Header(h, 0);
     if (std::fwrite(h, 1, 44, file_) == 44) return true;
+    ReportOutputFailure(path, errno);
     std::fclose(file_);
     file_ = nullptr;
     return false;
@@ -59,7 +63,8 @@ void WavRecorder::Stop(const std::string& why) {
 void WavRecorder::Fail() {
     int e = errno;
     failed_ = true;
-    Stop(std::string("cannot write: ") + std::strerror(e));
+    if (!stopped_) ReportOutputFailure(path_, e);
+    stopped_ = true;
 }
 
 void WavRecorder::Append(const std::int16_t* stereo, std::size_t frames) {

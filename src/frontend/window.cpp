@@ -72,8 +72,7 @@ public:
         : settings_(std::move(s)),
           player_(settings_.script ? std::move(*settings_.script) : Script{}, settings_.shots),
           origin_(Clock::now()) {
-        if (!settings_.audio_file.empty() && !wav_.Open(settings_.audio_file))
-            std::fprintf(stderr, "orlek2: cannot write %s\n", settings_.audio_file.c_str());
+        if (!settings_.audio_file.empty()) wav_.Open(settings_.audio_file);  // reports a failure
     }
     ~WindowHost() override { Close(); }
 

@@ -13,7 +13,6 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <set>
 
 #include "pc/process.h"
 
@@ -28,13 +27,16 @@ struct Handle {
 
 struct State {
     std::array<Handle, max_open_files> handles;
-    std::set<std::string> temporary;  // names in the temporary folder, as created
 } state;
 
-// The temporary folder's path, and the replacement being written, as plain bytes, so that a
-// crash handler can remove them. One replacement at a time is written.
+// The temporary folder with the names in it, and the replacement being written, as plain
+// bytes, so that a crash handler can remove them. One replacement at a time is written.
+// Temporary names are a data file's 8.3 names: a few, and short.
+constexpr int max_temporary_files = 16;
+constexpr std::size_t max_temporary_name = 32;
 char folder_path[PATH_MAX];
 std::atomic<bool> folder_made{false};
+char temporary_names[max_temporary_files][max_temporary_name];  // "" for a free slot
 char partial_path[PATH_MAX];
 std::atomic<bool> partial_open{false};
 
@@ -101,15 +103,25 @@ int MakeFolder() {
     return error::none;
 }
 
-// The temporary file that `name` names, or nullptr.
-const std::string* TemporaryEntry(std::string_view name) {
-    for (const std::string& t : state.temporary)
-        if (SameName(t, name)) return &t;
+// The slot of the temporary file that `name` names, or nullptr.
+char* TemporaryEntry(std::string_view name) {
+    for (char* t : temporary_names)
+        if (*t && SameName(t, name)) return t;
     return nullptr;
 }
 
-std::string TemporaryPath(const std::string& entry) {
-    return std::string(folder_path) + "/" + entry;
+std::string TemporaryPath(std::string_view entry) {
+    return std::string(folder_path) + "/" + std::string(entry);
+}
+
+// Safe in a signal handler.
+void RemoveFromFolder(const char* entry) {
+    char path[PATH_MAX + max_temporary_name];
+    std::size_t at = std::strlen(folder_path);
+    std::memcpy(path, folder_path, at);
+    path[at++] = '/';
+    std::memcpy(path + at, entry, std::strlen(entry) + 1);
+    ::unlink(path);
 }
 
 Handle* Lookup(int handle) {
@@ -149,17 +161,17 @@ bool SameName(std::string_view a, std::string_view b) {
 
 bool Exists(std::string_view name) {
     if (!PlainName(name)) return false;
-    if (const std::string* t = TemporaryEntry(name)) return IsRegularFile(TemporaryPath(*t));
+    if (const char* t = TemporaryEntry(name)) return IsRegularFile(TemporaryPath(t));
     std::string entry = FindEntry(name);
     return !entry.empty() && IsRegularFile(entry);
 }
 
 int Open(std::string_view name, int& handle) {
     if (!PlainName(name)) return error::path_not_found;
-    if (const std::string* t = TemporaryEntry(name)) {
-        int fd = ::open(TemporaryPath(*t).c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (const char* t = TemporaryEntry(name)) {
+        int fd = ::open(TemporaryPath(t).c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
         if (fd < 0) return FromErrno();
-        return Allocate(fd, *t, handle);
+        return Allocate(fd, t, handle);
     }
     std::string entry = FindEntry(name);
     if (entry.empty()) return error::file_not_found;
@@ -185,13 +197,17 @@ int Create(std::string_view name, int& handle) {
 
 int CreateTemporary(std::string_view name, int& handle) {
     if (!PlainName(name)) return error::path_not_found;
+    if (name.size() >= max_temporary_name) return error::path_not_found;
+    char* slot = TemporaryEntry(name);
+    for (char* t : temporary_names)
+        if (!slot && !*t) slot = t;
+    if (!slot) return error::too_many_open_files;
     if (int e = MakeFolder()) return e;
-    const std::string* t = TemporaryEntry(name);
-    std::string entry = t ? *t : std::string(name);
+    std::string entry = *slot ? std::string(slot) : std::string(name);
     int fd = ::open(TemporaryPath(entry).c_str(),
                     O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (fd < 0) return FromErrno();
-    state.temporary.insert(entry);
+    std::memcpy(slot, entry.c_str(), entry.size() + 1);
     return Allocate(fd, entry, handle);
 }
 
@@ -293,10 +309,9 @@ int Close(int handle) {
 
 int Delete(std::string_view name) {
     if (!PlainName(name)) return error::path_not_found;
-    if (const std::string* t = TemporaryEntry(name)) {
-        std::string entry = *t;
-        if (::unlink(TemporaryPath(entry).c_str()) != 0) return FromErrno();
-        state.temporary.erase(entry);
+    if (char* t = TemporaryEntry(name)) {
+        if (::unlink(TemporaryPath(t).c_str()) != 0) return FromErrno();
+        *t = '\0';
         return error::none;
     }
     std::string entry = FindEntry(name);
@@ -363,29 +378,15 @@ std::string TemporaryFolder() {
 
 void RemoveTemporaryFiles() {
     RemoveTemporaryFilesNow();
-    state.temporary.clear();
 }
 
 void RemoveTemporaryFilesNow() {
     if (partial_open.exchange(false)) ::unlink(partial_path);
-    if (!folder_made.exchange(false)) return;
-    // Whatever is in the folder is the run's own; a pass that removes nothing ends it.
-    int dir = ::open(folder_path, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    for (bool removed = dir >= 0; removed;) {
-        removed = false;
-        alignas(dirent64) char buffer[4096];
-        ::lseek(dir, 0, SEEK_SET);
-        for (ssize_t n; (n = getdents64(dir, buffer, sizeof buffer)) > 0;) {
-            for (ssize_t at = 0; at < n;) {
-                auto* e = reinterpret_cast<dirent64*>(buffer + at);
-                at += e->d_reclen;
-                if (std::strcmp(e->d_name, ".") == 0 || std::strcmp(e->d_name, "..") == 0) continue;
-                if (::unlinkat(dir, e->d_name, 0) == 0) removed = true;
-            }
-        }
+    for (char* t : temporary_names) {
+        if (*t && folder_made) RemoveFromFolder(t);
+        *t = '\0';
     }
-    if (dir >= 0) ::close(dir);
-    ::rmdir(folder_path);
+    if (folder_made.exchange(false)) ::rmdir(folder_path);
 }
 
 void Reset() {
