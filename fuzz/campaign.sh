@@ -1,24 +1,27 @@
 #!/bin/bash
 # A fuzzing campaign over the libFuzzer harnesses of a fuzz build:
 #   CC=clang CXX=clang++ cmake -S . -B build-fuzz -DORLEK_FUZZ=ON && cmake --build build-fuzz
-#   fuzz/campaign.sh [-r RUNS] [-j JOBS] [-o OUT] [HARNESS...]
-# Each harness runs RUNS inputs (default 10 million) at the lowest priority, JOBS at a time
-# (default 3, as the machine is shared), from its seeds in fuzz/corpus/NAME plus a working corpus
-# in OUT/NAME (default /tmp/orlek-fuzz), and the files a normal build (SEED_BUILD, default
-# build/) makes that fuzz/CMakeLists.txt names as seeds. Undefined behaviour counts as a finding, like a crash.
-# Findings land in OUT/NAME/findings/; the last lines give runs, speed and findings per harness.
+#   fuzz/campaign.sh [-r RUNS] [-t SECONDS] [-j JOBS] [-o OUT] [HARNESS...]
+# Each harness runs RUNS inputs (default 10 million), or for at most SECONDS when given (for
+# the slow harnesses, which play music or decode whole pictures), at the lowest priority, JOBS
+# at a time (default 3, as the machine is shared), from its seeds in fuzz/corpus/NAME, a working
+# corpus in OUT/NAME (default /tmp/orlek-fuzz), and the files a normal build (SEED_BUILD,
+# default build/) makes that fuzz/CMakeLists.txt names as seeds. Undefined behaviour counts as
+# a finding, like a crash. Findings land in OUT/NAME/findings/; the last lines give runs, speed
+# and findings per harness.
 set -u
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(dirname "$here")
-runs=10000000 jobs=3 out=/tmp/orlek-fuzz build=$root/build-fuzz seeds=$root/build
-while getopts "r:j:o:b:s:" opt; do
+runs=10000000 seconds=0 jobs=3 out=/tmp/orlek-fuzz build=$root/build-fuzz seeds=$root/build
+while getopts "r:t:j:o:b:s:" opt; do
     case $opt in
         r) runs=$OPTARG ;;
+        t) seconds=$OPTARG ;;
         j) jobs=$OPTARG ;;
         o) out=$OPTARG ;;
         b) build=$OPTARG ;;
         s) seeds=$OPTARG ;;
-        *) echo "usage: $0 [-r RUNS] [-j JOBS] [-o OUT] [-b BUILD] [-s SEED_BUILD] [HARNESS...]" >&2
+        *) echo "usage: $0 [-r RUNS] [-t SECONDS] [-j JOBS] [-o OUT] [-b BUILD] [-s SEED_BUILD] [HARNESS...]" >&2
            exit 2 ;;
     esac
 done
@@ -55,7 +58,7 @@ one() {
         return
     fi
     # The harnesses that write files do so in their own folder.
-    (cd "$dir/cwd" && TMPDIR=$dir/cwd nice -n 19 "$exe" -runs="$runs" -print_final_stats=1 \
+    (cd "$dir/cwd" && TMPDIR=$dir/cwd nice -n 19 "$exe" -runs="$runs" -max_total_time="$seconds" -print_final_stats=1 \
         -artifact_prefix="$dir/findings/" "$dir/corpus" "$here/corpus/$name" >"$dir/log" 2>&1)
     local rc=$?
     local done speed
