@@ -2,7 +2,6 @@
 
 #include <unistd.h>
 
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -11,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "frontend/exit_signals.h"
 #include "frontend/hosts.h"
 #include "frontend/output_file.h"
 #include "pc/dos_files.h"
@@ -26,10 +26,6 @@ namespace frontend {
 namespace {
 
 constexpr int internal_error_exit_code = 70;
-
-void OnSignal(int sig) {
-    pc::timer::RequestStop(sig);
-}
 
 // Colour sequences only for a terminal, and not when the user asked for none (NO_COLOR).
 bool ColoursWanted() {
@@ -99,8 +95,10 @@ int Run(int argc, char** argv, const std::function<void()>& program, WindowFacto
                                              ? MakeTerminalHost(std::move(*settings))
                                              : make_window(std::move(*settings));
     pc::SetHost(host.get());
-    std::signal(SIGINT, OnSignal);
-    std::signal(SIGTERM, OnSignal);
+    // A signal ends the run as any other way out does; a crash at least takes the temporary
+    // items with it.
+    exit_signals::Install(pc::timer::RequestStop);
+    exit_signals::AddCrashCleanup(pc::dos::RemoveTemporaryFilesNow);
 
     std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
     pc::dos::StartProgram("orlek2", args);
@@ -126,8 +124,7 @@ int Run(int argc, char** argv, const std::function<void()>& program, WindowFacto
     if (code == 0 && AnOutputFailed()) code = output_failed_exit_code;
     pc::terminal::Flush();
     pc::SetHost(nullptr);
-    std::signal(SIGINT, SIG_DFL);
-    std::signal(SIGTERM, SIG_DFL);
+    exit_signals::Uninstall();
     return code;
 }
 

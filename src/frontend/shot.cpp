@@ -1,12 +1,15 @@
 #include "frontend/shot.h"
 
+#include <limits.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
+#include "frontend/exit_signals.h"
 #include "pc/terminal.h"
 #include "pc/vga.h"
 #include "pc/vga_dac.h"
@@ -32,6 +35,28 @@ int Obstacle(const std::string& path) {
     if (S_ISDIR(st.st_mode)) return EISDIR;
     if (S_ISLNK(st.st_mode)) return ELOOP;
     return 0;
+}
+
+// The parts of the shot being written, as plain bytes, for a crash to remove.
+constexpr int max_parts = 3;
+char parts_in_progress[max_parts][PATH_MAX];
+
+void RemovePartsNow() {
+    for (char* part : parts_in_progress) {
+        if (*part) ::unlink(part);
+        *part = '\0';
+    }
+}
+
+void NotePart(int i, const std::string& part) {
+    if (part.size() >= PATH_MAX) return;
+    std::memcpy(parts_in_progress[i], part.c_str(), part.size() + 1);
+    exit_signals::AddCrashCleanup(RemovePartsNow);
+}
+
+void ForgetParts() {
+    exit_signals::RemoveCrashCleanup(RemovePartsNow);
+    for (char* part : parts_in_progress) *part = '\0';
 }
 
 std::string PartName(const std::string& path) {
@@ -69,6 +94,7 @@ bool WriteShot(const std::string& folder, const std::string& name, std::int64_t 
     std::vector<std::string> parts;
     auto fail = [&](const std::string& path, int error) {
         for (const std::string& part : parts) ::unlink(part.c_str());
+        ForgetParts();
         ReportOutputFailure("shot " + path, error);
         return false;
     };
@@ -76,6 +102,7 @@ bool WriteShot(const std::string& folder, const std::string& name, std::int64_t 
         if (int e = Obstacle(path)) return fail(path, e);
     for (const std::string& path : paths) {
         std::string part = PartName(path);
+        NotePart(int(parts.size()), part);
         errno = 0;
         bool ok = path.ends_with(".png")      ? WritePng(part, image)
                   : path.ends_with(".screen") ? WriteFile(part, screen.data(), screen.size())
@@ -87,6 +114,7 @@ bool WriteShot(const std::string& folder, const std::string& name, std::int64_t 
     }
     for (std::size_t i = 0; i < paths.size(); ++i)
         if (::rename(parts[i].c_str(), paths[i].c_str()) != 0) return fail(paths[i], errno);
+    ForgetParts();
     return true;
 }
 

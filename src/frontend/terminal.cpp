@@ -398,6 +398,9 @@ private:
             case Type::interrupt:
                 pc::timer::RequestStop(SIGINT);
                 return;
+            case Type::quit:
+                pc::timer::RequestStop(SIGQUIT);
+                return;
             case Type::suspend:
                 raise(SIGTSTP);
                 return;
