@@ -3,8 +3,8 @@
 # test through CTest there. Arguments go to ctest (-R PATTERN, ...).
 set -euo pipefail
 cd "$(dirname "$0")"
-tools/install-deps.sh
-cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORLEK_SANITIZE=ON >/dev/null
+tools/install-deps.sh --test
+cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORLEK_SANITIZE=ON -DORLEK_TESTS=ON >/dev/null
 cmake --build build-sanitize -j"$(nproc)"
 # SDL's D-Bus and X11 start-up keeps allocations until the process ends; they are not ours.
 export LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0"

@@ -6,3 +6,5 @@ add_test(NAME check.sources_match_clang_format
 set_tests_properties(check.sources_match_clang_format PROPERTIES SKIP_RETURN_CODE 77)
 add_test(NAME check.run_sh_keeps_the_callers_relative_paths
     COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/run_sh_paths.sh ${CMAKE_SOURCE_DIR})
+add_test(NAME check.run_sh_announces_the_first_build_and_shows_its_progress
+    COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/run_sh_first_build.sh ${CMAKE_SOURCE_DIR})

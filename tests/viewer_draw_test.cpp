@@ -126,7 +126,7 @@ TEST(ViewerDraw, TheArtsOwnFontOfAnyHeightAndItsSecondHalfOf512Letters) {
     const Case cases[] = {
         {"256 letters: bit 3 is brightness", 256, 0x0B, 0x0B, "xx......"},
         {"512 letters, bit 3 clear: first half", 512, 0x03, 0x03, "xx......"},
-        {"512 letters, bit 3 set: second half, 8 colours", 512, 0x0B, 0x03, "......xx"},
+        {"512 letters, bit 3 set: second half, still bright", 512, 0x0B, 0x0B, "......xx"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

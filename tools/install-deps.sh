@@ -1,23 +1,37 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that building, running and testing the magazine need.
-# As root it runs apt-get itself; otherwise it prints the one line to run.
+# Installs the Debian packages the magazine needs: without options what building and running
+# it takes; --test adds what the tests and benchmarks use (GoogleTest, Google Benchmark,
+# clang-format, Xvfb, tmux, the packaging checkers); --web adds the browser build and its
+# tests. As root it runs apt-get itself; otherwise it prints the one line to run.
+#   tools/install-deps.sh [--test] [--web]
 set -euo pipefail
 packages=(
-    build-essential cmake pkg-config clang-format
+    build-essential cmake pkg-config
     libsdl2-dev libxmp-dev libpng-dev libgif-dev zlib1g-dev
-    libgtest-dev libgmock-dev libbenchmark-dev
     console-setup-linux
-    xvfb xdotool tmux
 )
-# --web: also the browser build and its tests (emscripten, headless Chromium, and what fetches
-# and unpacks libxmp's Debian source). Without root these are optional: their tests skip.
-web_packages=()
-[ "${1:-}" = --web ] && web_packages=(emscripten chromium curl dpkg-dev)
+test_packages=(
+    clang-format libgtest-dev libgmock-dev libbenchmark-dev
+    xvfb xdotool tmux
+    dpkg-dev man-db appstream desktop-file-utils libxml2-utils lintian
+)
+# The browser build (emscripten, headless Chromium, and what fetches and unpacks libxmp's
+# Debian source). Without root these are optional: their tests skip.
+web_packages=(emscripten chromium curl dpkg-dev)
+wanted=("${packages[@]}")
+web_wanted=()
+for option in "$@"; do
+    case $option in
+        --test) wanted+=("${test_packages[@]}") ;;
+        --web) web_wanted=("${web_packages[@]}") ;;
+        *) echo "install-deps.sh: unknown option $option (--test, --web)" >&2; exit 2 ;;
+    esac
+done
 installed() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q "install ok installed"; }
 missing=()
-for p in "${packages[@]}"; do installed "$p" || missing+=("$p"); done
+for p in "${wanted[@]}"; do installed "$p" || missing+=("$p"); done
 web_missing=()
-for p in "${web_packages[@]}"; do installed "$p" || web_missing+=("$p"); done
+for p in "${web_wanted[@]}"; do installed "$p" || web_missing+=("$p"); done
 all=("${missing[@]}" "${web_missing[@]}")
 [ ${#all[@]} -eq 0 ] && exit 0
 if [ "$(id -u)" -ne 0 ]; then

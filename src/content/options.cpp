@@ -13,8 +13,8 @@
 #include "screen/console.h"
 #include "screen/palette.h"
 #include "screen/text.h"
-#include "shell/startup.h"
 #include "sound/library.h"
+#include "sound/title_module.h"
 
 namespace content {
 namespace {
@@ -103,11 +103,11 @@ void DrawValues() {
 // temporary module file only once the new module is playing from it.
 void SwitchTune(int choice, Entry entry) {
     options.music = choice;
-    sound::StopModule(shell::TitleModule());
-    sound::FreeModule(shell::TitleModule());
+    sound::StopModule(sound::TitleModule());
+    sound::FreeModule(sound::TitleModule());
     ExtractItem(data_file_name, entry);
     sound::ModuleHandle module = sound::LoadModule(entry_names[entry]);
-    shell::SetTitleModule(module);
+    sound::SetTitleModule(module);
     sound::PlayModule(module, 0);
     DeleteFile(entry_names[entry]);
 }

@@ -1,4 +1,4 @@
-// The section menus (Articles, Coders corner, Interviews, Group Info) and "Other stuff".
+// The section menus: Articles, Coders corner, Interviews and Group Info.
 #pragma once
 
 namespace content {
@@ -6,6 +6,5 @@ namespace content {
 enum SectionKind { articles = 1, coders_corner = 2, interviews = 3, group_info = 4 };
 
 void SectionMenu(int kind);
-void OtherStuff();
 
 }  // namespace content

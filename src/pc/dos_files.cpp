@@ -39,6 +39,7 @@ std::atomic<bool> folder_made{false};
 char temporary_names[max_temporary_files][max_temporary_name];  // "" for a free slot
 char partial_path[PATH_MAX];
 std::atomic<bool> partial_open{false};
+std::string read_only_folder;
 
 // Only plain names in the current directory: anything with a path in it is not a file here.
 bool PlainName(std::string_view name) {
@@ -47,10 +48,10 @@ bool PlainName(std::string_view name) {
            name.find('\0') == std::string_view::npos;
 }
 
-// The name of the directory entry that matches `name`, or "" when none does.
-std::string FindEntry(std::string_view name) {
+// The name of the entry of `folder` that matches `name`, or "" when none does.
+std::string FindEntry(std::string_view name, const std::string& folder = ".") {
     std::string found;
-    if (DIR* dir = opendir(".")) {
+    if (DIR* dir = opendir(folder.c_str())) {
         while (dirent* e = readdir(dir)) {
             if (SameName(e->d_name, name)) {
                 found = e->d_name;
@@ -150,6 +151,17 @@ std::string HandleName(int handle) {
     return h ? h->name : "file";
 }
 
+// The path of the file `name` reads from: the current directory's entry, else the read-only
+// folder's; "" when neither holds one.
+std::string ReadPath(std::string_view name) {
+    std::string entry = FindEntry(name);
+    if (entry.empty() && !read_only_folder.empty()) {
+        entry = FindEntry(name, read_only_folder);
+        if (!entry.empty()) entry = read_only_folder + "/" + entry;
+    }
+    return entry;
+}
+
 }  // namespace
 
 bool SameName(std::string_view a, std::string_view b) {
@@ -159,10 +171,14 @@ bool SameName(std::string_view a, std::string_view b) {
            });
 }
 
+void SetReadOnlyFolder(std::string folder) {
+    read_only_folder = std::move(folder);
+}
+
 bool Exists(std::string_view name) {
     if (!PlainName(name)) return false;
     if (const char* t = TemporaryEntry(name)) return IsRegularFile(TemporaryPath(t));
-    std::string entry = FindEntry(name);
+    std::string entry = ReadPath(name);
     return !entry.empty() && IsRegularFile(entry);
 }
 
@@ -173,7 +189,7 @@ int Open(std::string_view name, int& handle) {
         if (fd < 0) return FromErrno();
         return Allocate(fd, t, handle);
     }
-    std::string entry = FindEntry(name);
+    std::string entry = ReadPath(name);
     if (entry.empty()) return error::file_not_found;
     if (!IsRegularFile(entry)) return error::access_denied;
     int fd = ::open(entry.c_str(), O_RDONLY | O_CLOEXEC);

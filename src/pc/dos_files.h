@@ -62,6 +62,11 @@ void RemoveTemporaryFiles();
 // The same, safe in a signal handler (a crash): no allocation, no lock.
 void RemoveTemporaryFilesNow();
 
+// A folder where files the current directory lacks are found for reading (the installed data
+// file), or "" for none. Nothing is ever written there. It outlasts Reset: it is where the
+// drive's files live, not the machine's state.
+void SetReadOnlyFolder(std::string folder);
+
 // Closes every handle (power-on state).
 void Reset();
 

@@ -18,6 +18,7 @@
 #include "screen/crunched.h"
 #include "screen/palette.h"
 #include "screen/text.h"
+#include "shell/other_stuff.h"
 #include "shell/quit_dialog.h"
 
 namespace shell {
@@ -187,7 +188,7 @@ bool RunEntry() {
             content::SectionMenu(content::coders_corner);
             break;
         case 7:
-            content::OtherStuff();
+            OtherStuff();
             break;
         case 8:
             return QuitPath();

@@ -19,6 +19,7 @@
 #include "shell/main_menu.h"
 #include "sound/library.h"
 #include "sound/setup.h"
+#include "sound/title_module.h"
 
 namespace shell {
 namespace {
@@ -30,7 +31,6 @@ constexpr int missing_data_exit_code = 1;
 
 struct State {
     pc::memory::Block dos_screen;
-    int module = -1;
 } state;
 
 }  // namespace
@@ -69,9 +69,9 @@ void RunMagazine() {
     } else {
         sound::Init();
         content::ExtractItem(content::data_file_name, content::title_tune);
-        state.module = sound::LoadModule(content::entry_names[content::title_tune]);
+        sound::SetTitleModule(sound::LoadModule(content::entry_names[content::title_tune]));
         content::DeleteFile(content::entry_names[content::title_tune]);
-        sound::PlayModule(state.module, 0);
+        sound::PlayModule(sound::TitleModule(), 0);
     }
 
     effects::RunIntro();
@@ -86,8 +86,8 @@ void RunMagazine() {
     screen::FadeOut();
     effects::RunEndScroller(true);
     if (sound::Device() != sound::device::silent) {
-        sound::StopModule(TitleModule());
-        sound::FreeModule(TitleModule());
+        sound::StopModule(sound::TitleModule());
+        sound::FreeModule(sound::TitleModule());
     }
     sound::Close();
     screen::SetVideoMode(3);
@@ -100,13 +100,6 @@ void RunMagazine() {
     content::CloseRunHandle();
     ShowClosingMessage();
     pc::process::Exit(0);
-}
-
-int TitleModule() {
-    return state.module;
-}
-void SetTitleModule(int handle) {
-    state.module = handle;
 }
 
 void ResetStartup() {

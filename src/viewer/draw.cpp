@@ -46,8 +46,9 @@ bool Wide(const Look& look) {
 
 CellLook CellLookOf(const Look& look, const Cell& cell) {
     CellLook c{};
-    // With 512 letters the foreground's bit 3 picks the half, leaving 8 text colours.
-    int fg = Wide(look) ? cell.attr & 7 : cell.attr & 15;
+    // With 512 letters the foreground's bit 3 picks the half, and (the colour plane enable
+    // register left as the BIOS sets it) still brightens the text as well.
+    int fg = cell.attr & 15;
     int bg = Background(look, cell.attr);
     c.glyph = look.font ? cell.ch + (Wide(look) && (cell.attr & 8) ? 256 : 0) : -1;
     c.fg = cell.has_fg_rgb ? cell.fg_rgb : look.palette[std::size_t(fg)];

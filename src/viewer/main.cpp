@@ -46,6 +46,9 @@ std::string BaseName(const std::string& path) {
 
 void PrintInfo(const ArtFile& art) {
     std::printf("%s\n", art.path.c_str());
+    std::printf("  %-8s %s\n", "kind:", std::string(KindName(art.kind)).c_str());
+    if (IsBinaryKind(art.kind))
+        std::printf("  %-8s %d x %d\n", "cells:", art.canvas.width, art.canvas.Rows());
     if (!art.sauce) {
         std::printf("  no SAUCE record\n");
         return;
@@ -291,12 +294,16 @@ int Main(const std::vector<std::string>& args) {
             std::fputs(usage_text, stdout);
             return 0;
         }
+        if (why == "version") {
+            std::printf("orlek-view %s\n", ORLEK_VERSION);
+            return 0;
+        }
         std::fprintf(stderr, "orlek-view: %s (see orlek-view --help)\n", why.c_str());
         return bad_usage_exit_code;
     }
     std::vector<ArtFile> arts;
     for (const std::string& f : o.files) {
-        std::optional<ArtFile> art = LoadArt(f, o.kind, why);
+        std::optional<ArtFile> art = LoadArt(f, o.kind, o.columns, why);
         if (!art) return Fail(f, why);
         arts.push_back(std::move(*art));
     }

@@ -2,17 +2,24 @@
 
 #include <charconv>
 
+#include "viewer/binary_art.h"
+
 namespace viewer {
 
 const char* const usage_text =
     "usage: orlek-view [options] FILE...\n"
-    "Shows ANSI, AVATAR and BIN art on the magazine's text screen, with its ANSI music.\n"
-    "  --kind ansi|avatar|bin   how to read the files (default: SAUCE, then the extension)\n"
+    "Shows ANSI, AVATAR, BIN, XBIN, ArtWorx, iCE Draw and TundraDraw art on the magazine's\n"
+    "text screen, with its ANSI music.\n"
+    "  --kind ansi|avatar|pcb|bin|xbin|adf|idf|tnd\n"
+    "                           how to read the files (default: SAUCE, the file's header,\n"
+    "                           then the extension)\n"
+    "  --columns N              the width of a BIN (default: SAUCE, else 160), or of any art\n"
     "  --baud N                 arrive at a modem's speed, N / 10 characters a second\n"
     "  --font rom|burning|medieval|broadway\n"
     "  --ice                    bright backgrounds instead of blinking\n"
     "  --8dot, --9dot           letter width (default: SAUCE, then 9)\n"
     "  --info                   print the SAUCE record\n"
+    "  --version                print the version\n"
     "  --png OUT.png, --bin OUT.bin, --txt OUT.txt, --wav OUT.wav\n"
     "                           write the whole picture, its cells, its text or its music\n"
     "                           without a window (one FILE)\n"
@@ -51,14 +58,15 @@ bool ParseOptions(const std::vector<std::string>& args, Options& o, std::string&
         std::string v;
         if (a == "--kind") {
             if (!value(v)) return false;
-            if (v == "ansi")
-                o.kind = Kind::ansi;
-            else if (v == "avatar")
-                o.kind = Kind::avatar;
-            else if (v == "bin")
-                o.kind = Kind::bin;
-            else
-                return why = "--kind must be ansi, avatar or bin, not '" + v + "'", false;
+            o.kind = KindNamed(v);
+            if (!o.kind)
+                return why = "--kind must be one of " + KindNames() + ", not '" + v + "'", false;
+        } else if (a == "--columns") {
+            if (!value(v)) return false;
+            if (!ParseInt(v, o.columns) || o.columns < 1 || o.columns > max_canvas_columns)
+                return why = "--columns must be a number from 1 to " +
+                             std::to_string(max_canvas_columns) + ", not '" + v + "'",
+                       false;
         } else if (a == "--baud") {
             if (!value(v)) return false;
             if (!ParseInt(v, o.baud) || o.baud < 10 || o.baud > 10000000)
@@ -93,6 +101,8 @@ bool ParseOptions(const std::vector<std::string>& args, Options& o, std::string&
             if (out.empty()) return why = a + " needs a file name", false;
         } else if (a == "--help" || a == "-h") {
             return why = "help", false;
+        } else if (a == "--version") {
+            return why = "version", false;
         } else {
             return why = "unknown option " + a, false;
         }

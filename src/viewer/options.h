@@ -14,7 +14,8 @@ enum class FontName { rom, burning, medieval, broadway };
 struct Options {
     std::vector<std::string> files;
     std::optional<Kind> kind;
-    int baud = 0;  // 0: at once
+    int columns = 0;  // the art's width when given; 0: the file's own
+    int baud = 0;     // 0: at once
     FontName font = FontName::rom;
     bool ice = false;
     int dots = 0;  // 8 or 9; 0: as SAUCE says, else 9

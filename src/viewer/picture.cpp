@@ -13,6 +13,7 @@
 #include "pc/timer.h"
 #include "pc/vga.h"
 #include "screen/console.h"
+#include "viewer/binary_art.h"
 
 namespace viewer {
 namespace {
@@ -21,25 +22,6 @@ constexpr std::uint8_t end_of_file = 0x1A;
 constexpr std::uint8_t plain_attribute = 0x07;
 // The interpreter takes counted strings.
 constexpr std::size_t chunk_bytes = 255;
-
-std::string Lower(std::string s) {
-    for (char& c : s) c = char(std::tolower(static_cast<unsigned char>(c)));
-    return s;
-}
-
-Kind KindOf(const std::string& path, const std::optional<Sauce>& sauce) {
-    if (sauce && sauce->data_type == Sauce::binary_text) return Kind::bin;
-    if (sauce && sauce->data_type == Sauce::character)
-        return sauce->file_type == 5 ? Kind::avatar : Kind::ansi;
-    std::string name = Lower(path);
-    auto ends = [&](std::string_view ext) {
-        return name.size() >= ext.size() &&
-               name.compare(name.size() - ext.size(), ext.size(), ext) == 0;
-    };
-    if (ends(".bin")) return Kind::bin;
-    if (ends(".avt")) return Kind::avatar;
-    return Kind::ansi;
-}
 
 void BlankScreen() {
     std::uint8_t* text = pc::vga::TextMemory();
@@ -98,7 +80,7 @@ void ShowText(const ArtFile& art, int baud, const KeepGoing& keep_going) {
 
 }  // namespace
 
-std::optional<ArtFile> LoadArt(const std::string& path, std::optional<Kind> kind,
+std::optional<ArtFile> LoadArt(const std::string& path, std::optional<Kind> kind, int columns,
                                std::string& why) {
     struct stat st;
     if (stat(path.c_str(), &st) != 0) {
@@ -127,7 +109,17 @@ std::optional<ArtFile> LoadArt(const std::string& path, std::optional<Kind> kind
         why = "cannot be read";
         return std::nullopt;
     }
-    return ArtFromBytes(path, std::move(bytes), kind);
+    ArtFile art = ArtFromBytes(path, std::move(bytes), kind);
+    if (!ReadCells(art, columns, why)) return std::nullopt;
+    return art;
+}
+
+bool ReadCells(ArtFile& art, int columns, std::string& why) {
+    if (!IsBinaryKind(art.kind)) return true;
+    LoadContext context;
+    context.sauce = art.sauce ? &*art.sauce : nullptr;
+    context.columns = columns;
+    return LoadBinaryArt(art.kind, art.content, context, art.canvas, why);
 }
 
 ArtFile ArtFromBytes(const std::string& path, std::vector<std::uint8_t> bytes,
@@ -136,15 +128,10 @@ ArtFile ArtFromBytes(const std::string& path, std::vector<std::uint8_t> bytes,
     art.path = path;
     art.bytes = std::move(bytes);
     art.sauce = ReadSauce(art.bytes);
-    art.kind = kind ? *kind : KindOf(path, art.sauce);
+    art.kind = kind ? *kind : DetectKind(path, art.sauce, art.bytes);
     std::size_t end = art.sauce ? art.sauce->content_bytes : art.bytes.size();
     art.content.assign(art.bytes.begin(), art.bytes.begin() + std::ptrdiff_t(end));
-    if (art.kind == Kind::bin) {
-        if (art.sauce && art.sauce->data_type == Sauce::binary_text && art.sauce->file_type > 0)
-            art.bin_columns = art.sauce->file_type * 2;
-        else if (art.sauce && art.sauce->tinfo[0] > 0)
-            art.bin_columns = art.sauce->tinfo[0];
-    } else {
+    if (!IsBinaryKind(art.kind)) {
         auto eof = std::find(art.content.begin(), art.content.end(), end_of_file);
         art.content.erase(eof, art.content.end());
     }
@@ -155,19 +142,21 @@ Picture ShowArt(const ArtFile& art, int baud, bool ice, const KeepGoing& keep_go
     Picture picture;
     BlankScreen();
     int keep_rows = 0;
-    if (art.kind == Kind::bin) {
-        // Cells beyond the screen's 80 columns are left out; a narrower BIN is padded.
-        const std::size_t in_row = std::size_t(art.bin_columns) * 2;
-        // An empty BIN is one blank row, as an empty text is.
-        const std::size_t rows = std::clamp<std::size_t>((art.content.size() + in_row - 1) / in_row,
-                                                         1, max_picture_rows);
-        for (std::size_t r = 0; r < rows; ++r) {
+    if (IsBinaryKind(art.kind)) {
+        // Cells beyond the screen's 80 columns are left out; a narrower canvas is padded.
+        const Canvas& canvas = art.canvas;
+        const int rows = std::clamp(canvas.Rows(), 1, max_picture_rows);
+        for (int r = 0; r < rows; ++r) {
             std::uint8_t row[row_bytes];
             for (int c = 0; c < columns; ++c) {
-                std::size_t at = r * in_row + std::size_t(c) * 2;
-                bool inside = c < art.bin_columns && at + 1 < art.content.size();
-                row[2 * c] = inside ? art.content[at] : ' ';
-                row[2 * c + 1] = inside ? art.content[at + 1] : plain_attribute;
+                bool inside = c < canvas.width && r < canvas.Rows();
+                const Cell blank;
+                const Cell& cell =
+                    inside
+                        ? canvas.cells[std::size_t(r) * std::size_t(canvas.width) + std::size_t(c)]
+                        : blank;
+                row[2 * c] = cell.ch;
+                row[2 * c + 1] = cell.attr;
             }
             picture.cells.insert(picture.cells.end(), row, row + row_bytes);
         }

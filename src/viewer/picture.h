@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "viewer/canvas.h"
+#include "viewer/kind.h"
 #include "viewer/sauce.h"
 
 namespace viewer {
@@ -18,8 +20,6 @@ inline constexpr std::size_t max_file_bytes = 16u << 20;
 // last screen.
 inline constexpr int max_picture_rows = 100000;
 
-enum class Kind { ansi, avatar, bin };
-
 struct ArtFile {
     std::string path;
     std::vector<std::uint8_t> bytes;
@@ -27,12 +27,18 @@ struct ArtFile {
     Kind kind = Kind::ansi;
     // What is drawn: text up to the first ^Z, or the cells of a BIN; never the SAUCE record.
     std::vector<std::uint8_t> content;
-    int bin_columns = columns;  // cells a BIN row holds
+    Canvas canvas;  // the cells of a binary kind, once read
 };
 
-// Reads a file and works out its kind (the override, else SAUCE, else the extension). On
-// failure returns nothing and says why in a few words.
-std::optional<ArtFile> LoadArt(const std::string& path, std::optional<Kind> kind, std::string& why);
+// Reads a file, works out its kind (the override, else SAUCE, the header, the extension) and
+// reads the cells of a binary kind, `columns` wide if not 0. On failure returns nothing and
+// says why in a few words.
+std::optional<ArtFile> LoadArt(const std::string& path, std::optional<Kind> kind, int columns,
+                               std::string& why);
+
+// Reads the cells of an art file of a binary kind; false with the reason when they are not
+// art of that kind.
+bool ReadCells(ArtFile& art, int columns, std::string& why);
 
 // The same from bytes already read; `path` gives the extension.
 ArtFile ArtFromBytes(const std::string& path, std::vector<std::uint8_t> bytes,

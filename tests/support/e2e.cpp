@@ -237,7 +237,16 @@ Outcome Sandbox::Run(const RunSpec& spec) {
     std::vector<std::string> given = Furnish(o.dir, spec);
 
     std::vector<std::string> argv = spec.program;
-    if (argv.empty()) argv.push_back(binary.string());
+    if (argv.empty()) {
+        // The program also looks beside its executable: a run without the data file runs a
+        // copy of the binary that stands alone.
+        fs::path program = binary;
+        if (!spec.data_file) {
+            program = base / binary.filename();
+            fs::copy_file(binary, program);
+        }
+        argv.push_back(program.string());
+    }
     argv.insert(argv.end(), spec.args.begin(), spec.args.end());
     Child child = Start(o.dir, argv, Environment(spec, script, o.shots, o.audio, tmpdir),
                         base / "out", base / "err", spec.terminal);

@@ -1,5 +1,7 @@
 // "Other stuff": group information, the letters, the advertisements, the credits and the
 // e-mail list, in a menu of five that takes the main menu's place below the title art.
+#include "shell/other_stuff.h"
+
 #include <array>
 #include <cstring>
 #include <string_view>
@@ -22,7 +24,7 @@
 #include "screen/text.h"
 #include "shell/main_menu.h"
 
-namespace content {
+namespace shell {
 namespace {
 
 namespace con = screen::console;
@@ -44,10 +46,10 @@ static_assert(advert_status.size() == 72);
 
 // The two texts of this menu, rows of the content directory.
 constexpr int letters_row = 17, email_row = 18;
-static_assert(content_directory[letters_row].offset == 72130 &&
-              content_directory[letters_row].length == 10770);
-static_assert(content_directory[email_row].offset == 82900 &&
-              content_directory[email_row].length == 3980);
+static_assert(content::content_directory[letters_row].offset == 72130 &&
+              content::content_directory[letters_row].length == 10770);
+static_assert(content::content_directory[email_row].offset == 82900 &&
+              content::content_directory[email_row].length == 3980);
 
 void DrawLabel(int item, int fg, int bg) {
     con::TextBackground(bg);
@@ -65,10 +67,10 @@ void ClearEntryRows() {
 }
 
 void OpenText(int row) {
-    const ContentItem& item = content_directory[row];
-    ReadBlock(RunHandle(), ArticleBuffer(), item.offset, item.length);
-    ShowArticle(ArticleBuffer(), item.lineCount, item.title, item.heading, item.saveName,
-                item.length);
+    const content::ContentItem& item = content::content_directory[row];
+    content::ReadBlock(content::RunHandle(), content::ArticleBuffer(), item.offset, item.length);
+    content::ShowArticle(content::ArticleBuffer(), item.lineCount, item.title, item.heading,
+                         item.saveName, item.length);
 }
 
 // The credits run to their end; afterwards the menu comes back as it was, with three dark
@@ -81,7 +83,7 @@ void Credits(const std::uint8_t* menu_screen) {
     std::memcpy(screen::TextScreen(), menu_screen, screen::screen_bytes - 6);
     screen::HideCursor();
     screen::WriteDirect(77, 25, 8, "\xDB\xDB\xDB");
-    screen::LoadFont(screen::FontOfChoice(CurrentOptions().font));
+    screen::LoadFont(screen::FontOfChoice(content::CurrentOptions().font));
     screen::FadeIn();
 }
 
@@ -104,7 +106,7 @@ void OtherStuff() {
     do {
         came_back = false;
         DrawLabel(item, 6, 1);
-        if (CurrentOptions().flashing == 1) {
+        if (content::CurrentOptions().flashing == 1) {
             do pulse.Step();
             while (!con::KeyPressed());
         } else {
@@ -122,13 +124,13 @@ void OtherStuff() {
             --item;
         }
         if (port() == key_tilde) {
-            ShowOptionsDialog();
+            content::ShowOptionsDialog();
             came_back = true;
         }
         if (port() == key_enter) {
             switch (item) {
                 case 1:
-                    SectionMenu(group_info);
+                    content::SectionMenu(content::group_info);
                     came_back = true;
                     break;
                 case 2:
@@ -155,8 +157,7 @@ void OtherStuff() {
     menu_screen.reset();
     ClearEntryRows();
     for (int i = 1; i <= menu_entries; ++i)
-        pictures::MarqueeEntry(first_row + i - 1, shell::MenuLabel(i), marquee_frames,
-                               marquee_limit);
+        pictures::MarqueeEntry(first_row + i - 1, MenuLabel(i), marquee_frames, marquee_limit);
 }
 
-}  // namespace content
+}  // namespace shell
