@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "assets/fonts.h"
+#include "frontend/exit_signals.h"
 #include "frontend/hosts.h"
 #include "frontend/key_release.h"
 #include "frontend/keys.h"
@@ -150,11 +151,6 @@ void OnContinue(int) {
     Wake();
 }
 
-void OnHangUp(int sig) {
-    pc::timer::RequestStop(sig);
-    Wake();
-}
-
 void OnSuspend(int sig) {
     int saved_errno = errno;
     bool was_active = saved.active;
@@ -171,14 +167,6 @@ void OnSuspend(int sig) {
     Wake();
     errno = saved_errno;
 }
-
-void OnCrash(int sig) {
-    LeaveTerminal();
-    std::signal(sig, SIG_DFL);
-    raise(sig);
-}
-
-constexpr int crash_signals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
 
 // What the font draws for each character: nothing, a full block, or a glyph; and whether the
 // glyph is the ROM font's (code page 866) or the magazine's (437).
@@ -296,8 +284,9 @@ public:
         if (open_) {
             open_ = false;
             LeaveTerminal();
-            for (int sig : {SIGWINCH, SIGCONT, SIGTSTP, SIGHUP}) std::signal(sig, SIG_DFL);
-            for (int sig : crash_signals) std::signal(sig, SIG_DFL);
+            for (int sig : {SIGWINCH, SIGCONT, SIGTSTP}) std::signal(sig, SIG_DFL);
+            exit_signals::SetWake(nullptr);
+            exit_signals::RemoveCrashCleanup(LeaveTerminal);
             for (int& fd : saved.wake) {
                 if (fd >= 0) ::close(fd);
                 fd = -1;
@@ -326,8 +315,9 @@ private:
         std::signal(SIGWINCH, OnResize);
         std::signal(SIGCONT, OnContinue);
         std::signal(SIGTSTP, OnSuspend);
-        std::signal(SIGHUP, OnHangUp);
-        for (int sig : crash_signals) std::signal(sig, OnCrash);
+        // A signal that ends the run wakes it from poll; a crash puts the terminal back.
+        exit_signals::SetWake(Wake);
+        exit_signals::AddCrashCleanup(LeaveTerminal);
         if (!EnterTerminal()) {
             std::fprintf(stderr, "orlek2: cannot set up the terminal (%s)\n", std::strerror(errno));
             pc::process::Exit(1);
