@@ -100,6 +100,47 @@ suspend_and_resume() {
     echo "tstp: suspended and resumed, terminal restored"
 }
 
+# A pane whose terminal takes no output (its tmux server stopped) and a SIGTERM: the run ends at
+# once all the same, and the screen mode, cursor and settings come back once the terminal takes
+# output again.
+frozen_then_terminated() {
+    local dir="$work/frozen"
+    mkdir -p "$dir/tmp"
+    cat > "$dir/run" <<RUN
+cd "$work"
+stty -g > "$dir/before"
+sh -c 'echo \$\$ > "$dir/pid"; exec env ORLEK_FRONTEND=terminal TMPDIR="$dir/tmp" "$build/orlek2" 2>"$dir/stderr"'
+echo \$? > "$dir/code"
+stty -g > "$dir/after"
+RUN
+    T new-session -d -s frozen -x 100 -y 30 "sh '$dir/run'; sleep 60"
+    poll T_shows frozen
+    local server
+    server=$(T display-message -p '#{pid}')
+    kill -STOP "$server"
+    # The intro's frames fill what the terminal can hold in well under a second.
+    sleep 1
+    local magazine
+    magazine=$(cat "$dir/pid")
+    kill -TERM "$magazine"
+    local end=$((SECONDS + 20))
+    while kill -0 "$magazine" 2>/dev/null; do
+        [ $SECONDS -lt $end ] || { kill -CONT "$server"; echo "frozen: the run did not end"; exit 1; }
+        sleep 0.05
+    done
+    kill -CONT "$server"
+    poll test -s "$dir/after"
+    poll mode_of frozen alternate_on 0
+    [ "$(cat "$dir/code")" = 143 ] || { echo "frozen: exit code $(cat "$dir/code"), not 143"; exit 1; }
+    [ "$(mode_of frozen cursor_flag 1 && echo 1)" = 1 ] || { echo "frozen: the cursor stays hidden"; exit 1; }
+    cmp -s "$dir/before" "$dir/after" || { echo "frozen: the terminal's settings were not restored"; exit 1; }
+    [ -z "$(ls -A "$dir/tmp")" ] || { echo "frozen: left in TMPDIR: $(ls -A "$dir/tmp")"; exit 1; }
+    T kill-session -t frozen
+    echo "frozen: ended at once on SIGTERM, terminal restored once it took output again"
+}
+T_shows() { T capture-pane -p -t "$1" | grep -q '▀'; }
+mode_of() { [ "$(T display-message -p -t "$1" "#{$2}")" = "$3" ]; }
+
 check ctrl-c 130
 check ctrl-backslash 131
 check paste-with-ctrl-backslash 131
@@ -107,3 +148,4 @@ for sig in hup:129 int:130 quit:131 usr1:138 usr2:140 pipe:141 alrm:142 term:143
     check "${sig%:*}" "${sig#*:}"
 done
 suspend_and_resume
+frozen_then_terminated

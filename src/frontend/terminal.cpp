@@ -63,6 +63,8 @@ struct Saved {
     int tty = -1;
     int real_stderr = -1, held_stderr = -1;  // stderr is held in a file while the screen shows
     int wake[2] = {-1, -1};
+    // How much of the leave sequence a stalled terminal did not take.
+    std::atomic<std::size_t> unsent{0};
 };
 Saved saved;
 std::atomic<bool> resized{false}, resumed{false};
@@ -71,7 +73,8 @@ std::atomic<bool> resized{false}, resumed{false};
 // after each `patience_ms` without room, keep_waiting() decides whether to wait on (it may also
 // end the run). False when the write was given up or the terminal went away.
 template <typename F>
-bool WriteAll(int fd, const char* data, std::size_t size, int patience_ms, F keep_waiting) {
+bool WriteAll(int fd, const char* data, std::size_t size, int patience_ms, F keep_waiting,
+              std::size_t* taken = nullptr) {
     constexpr std::size_t piece = 4096;
     while (size > 0) {
         pollfd out{fd, POLLOUT, 0};
@@ -86,13 +89,28 @@ bool WriteAll(int fd, const char* data, std::size_t size, int patience_ms, F kee
         if (n <= 0) return false;
         data += n;
         size -= std::size_t(n);
+        if (taken) *taken += std::size_t(n);
     }
     return true;
 }
 
-// Safe in a signal handler: a terminal that takes nothing for a second is given up.
-void WriteOrGiveUp(int fd, const char* data, std::size_t size) {
-    WriteAll(fd, data, size, 1000, [] { return false; });
+// Safe in a signal handler: a terminal that takes nothing for a second is given up. The bytes
+// it took.
+std::size_t WriteOrGiveUp(int fd, const char* data, std::size_t size) {
+    std::size_t taken = 0;
+    WriteAll(
+        fd, data, size, 1000, [] { return false; }, &taken);
+    return taken;
+}
+
+// Waits as long as it takes.
+void WriteBlocking(int fd, std::string_view text) {
+    while (!text.empty()) {
+        ssize_t n = ::write(fd, text.data(), text.size());
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return;
+        text.remove_prefix(std::size_t(n));
+    }
 }
 
 void Wake() {
@@ -102,12 +120,16 @@ void Wake() {
     }
 }
 
-// Puts the terminal back and gives stderr its text; safe in a signal handler.
+// Puts the terminal back and gives stderr its text; safe in a signal handler. A terminal that
+// takes nothing (a stopped tmux pane, a stalled connection) gets its modes back at once and the
+// rest later (FinishLeavingLater); stderr stays held for it meanwhile.
 void LeaveTerminal() {
     if (!saved.active.exchange(false)) return;
-    WriteOrGiveUp(saved.tty, leave_sequence, sizeof leave_sequence - 1);
-    tcsetattr(saved.tty, TCSAFLUSH, &saved.original);
-    if (saved.held_stderr >= 0) {
+    constexpr std::size_t length = sizeof leave_sequence - 1;
+    saved.unsent = length - WriteOrGiveUp(saved.tty, leave_sequence, length);
+    // A flushing tcsetattr would wait on a stalled terminal for good.
+    tcsetattr(saved.tty, saved.unsent ? TCSANOW : TCSAFLUSH, &saved.original);
+    if (saved.held_stderr >= 0 && !saved.unsent) {
         dup2(saved.real_stderr, STDERR_FILENO);
         char buf[4096];
         lseek(saved.held_stderr, 0, SEEK_SET);
@@ -119,7 +141,41 @@ void LeaveTerminal() {
     }
 }
 
+// The run ends now, but the terminal took nothing for a second: a child of its own gives the
+// terminal the rest of the leave sequence, the held notices and the closing text whenever it
+// takes output again, and nothing the run still writes waits on it.
+void FinishLeavingLater(const std::string& closing_text) {
+    std::string rest(leave_sequence + sizeof leave_sequence - 1 - saved.unsent, saved.unsent);
+    std::string notices;
+    if (saved.held_stderr >= 0) {
+        char buf[4096];
+        lseek(saved.held_stderr, 0, SEEK_SET);
+        for (ssize_t n; (n = ::read(saved.held_stderr, buf, sizeof buf)) > 0;)
+            notices.append(buf, std::size_t(n));
+    }
+    int real_stderr = saved.real_stderr >= 0 ? saved.real_stderr : STDERR_FILENO;
+    if (fork() == 0) {
+        exit_signals::Uninstall();  // a hang-up or a kill simply ends it
+        WriteBlocking(saved.tty, rest);
+        WriteBlocking(real_stderr, notices);
+        WriteBlocking(STDOUT_FILENO, closing_text);
+        _exit(0);
+    }
+    int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (null >= 0) {
+        dup2(null, STDOUT_FILENO);
+        dup2(null, STDERR_FILENO);
+        ::close(null);
+    }
+    for (int* fd : {&saved.held_stderr, &saved.real_stderr}) {
+        if (*fd >= 0) ::close(*fd);
+        *fd = -1;
+    }
+    saved.unsent = 0;
+}
+
 bool EnterTerminal() {
+    saved.unsent = 0;
     termios raw = saved.original;
     cfmakeraw(&raw);
     raw.c_lflag |= ISIG;  // Ctrl+C and Ctrl+Z stay signals
@@ -127,9 +183,10 @@ bool EnterTerminal() {
     raw.c_cc[VMIN] = 1;
     raw.c_cc[VTIME] = 0;
     if (tcsetattr(saved.tty, TCSAFLUSH, &raw) != 0) return false;
-    // Notices written to stderr while the screen shows would land in the middle of it.
+    // Notices written to stderr while the screen shows would land in the middle of it. (After a
+    // terminal that stalled, stderr is still held.)
     char path[] = "/tmp/orlek2-stderr-XXXXXX";
-    int held = mkstemp(path);
+    int held = saved.held_stderr < 0 ? mkstemp(path) : -1;
     if (held >= 0) {
         unlink(path);
         saved.real_stderr = dup(STDERR_FILENO);
@@ -290,6 +347,10 @@ public:
             for (int& fd : saved.wake) {
                 if (fd >= 0) ::close(fd);
                 fd = -1;
+            }
+            if (saved.unsent) {
+                FinishLeavingLater(console_);
+                console_.clear();
             }
         }
         if (!console_.empty()) {
