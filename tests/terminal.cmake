@@ -13,3 +13,8 @@ add_test(NAME e2e.terminal_restored_after_signals
     COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/terminal_signals.sh ${CMAKE_BINARY_DIR})
 set_tests_properties(e2e.terminal_restored_after_signals PROPERTIES
     TIMEOUT 120 SKIP_RETURN_CODE 77)
+# A terminal below 80x25 shows the whole notice in as many words as fit, down to one cell.
+add_test(NAME e2e.terminal_too_small_shows_a_notice_that_fits
+    COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/terminal_small.sh ${CMAKE_BINARY_DIR})
+set_tests_properties(e2e.terminal_too_small_shows_a_notice_that_fits PROPERTIES
+    TIMEOUT 120 SKIP_RETURN_CODE 77)

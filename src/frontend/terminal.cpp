@@ -24,6 +24,7 @@
 #include "frontend/key_release.h"
 #include "frontend/keys.h"
 #include "frontend/render.h"
+#include "frontend/size_notice.h"
 #include "frontend/term_cells.h"
 #include "frontend/term_input.h"
 #include "pc/code_pages.h"
@@ -558,15 +559,14 @@ private:
         shown_.clear();
         shown_at_ = {};
         pen_ = {};
-        std::string lines[2] = {
-            "The terminal is " + std::to_string(columns_) + "x" + std::to_string(rows_) + ".",
-            "Please enlarge it to at least 80x25."};
+        std::vector<std::string> lines = term::SizeNotice(columns_, rows_);
         out_ += "\x1b[0m\x1b[2J";
-        int top = std::max(0, rows_ / 2 - 1);
-        for (int i = 0; i < 2; ++i) {
+        int top = std::max(0, (rows_ - int(lines.size())) / 2);
+        for (std::size_t i = 0; i < lines.size(); ++i) {
             int left = std::max(0, (columns_ - int(lines[i].size())) / 2);
-            out_ += "\x1b[" + std::to_string(top + i + 1) + ";" + std::to_string(left + 1) + "H";
-            out_ += lines[i].substr(0, std::size_t(columns_));
+            out_ +=
+                "\x1b[" + std::to_string(top + int(i) + 1) + ";" + std::to_string(left + 1) + "H";
+            out_ += lines[i];
         }
     }
 
