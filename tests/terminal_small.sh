@@ -11,6 +11,8 @@ sock="$work/tmux.sock"
 T() { tmux -S "$sock" -f /dev/null "$@"; }
 trap 'T kill-server 2>/dev/null || true; rm -rf "$work"' EXIT
 ln -s "$build/orlek#2.dat" "$work/"
+# A session that outlives the others, so that the server never exits between two of them.
+T new-session -d -s keep "sleep 600"
 
 # SIZE and a line the pane must show, exactly (blanks around it aside).
 cases=("79x25|Please enlarge it to at least 80x25."
