@@ -1,6 +1,8 @@
 // PNG files through libpng; the web build, which has no libpng, brings its own writer.
 #include <png.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 
 #include "frontend/shot.h"
@@ -22,8 +24,11 @@ bool WritePng(const std::string& path, const Image& image, Existing existing) {
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, Fail, Ignore);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
     if (!png || !info || setjmp(png_jmpbuf(png))) {
+        int e = errno;
         png_destroy_write_struct(&png, &info);
         std::fclose(f);
+        ::unlink(path.c_str());  // half a picture is none
+        errno = e;
         return false;
     }
     png_init_io(png, f);
@@ -34,7 +39,11 @@ bool WritePng(const std::string& path, const Image& image, Existing existing) {
         png_write_row(png, reinterpret_cast<png_const_bytep>(&image.pixels[y * image.width]));
     png_write_end(png, nullptr);
     png_destroy_write_struct(&png, &info);
-    return std::fclose(f) == 0;
+    if (std::fclose(f) == 0) return true;
+    int e = errno;
+    ::unlink(path.c_str());
+    errno = e;
+    return false;
 }
 
 }  // namespace frontend

@@ -10,7 +10,8 @@
 
 namespace frontend {
 
-// False when the file could not be written (with Existing::keep, errno EEXIST when it exists).
+// False when the file could not be written, with errno saying why (with Existing::keep, EEXIST
+// when it exists); what was begun is removed.
 bool WritePng(const std::string& path, const Image& image, Existing existing = Existing::replace);
 // Writes the files of a shot into `folder`, all or none; a failure is reported (see
 // ReportOutputFailure) and leaves none of them.
