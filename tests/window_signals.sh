@@ -31,7 +31,7 @@ SCRIPT
 # The little-endian 32-bit word at OFFSET of FILE.
 word() { od -An -tu4 -j "$2" -N4 "$1" | tr -d ' '; }
 
-cases=(hup:129 int:130 quit:131 usr1:138 usr2:140 pipe:141 alrm:142 term:143 segv:139)
+cases=(hup:129 int:130 quit:131 usr1:138 usr2:140 pipe:141 alrm:142 term:143 segv:139 windowclose:0)
 declare -A pid
 for c in "${cases[@]}"; do
     name=${c%:*}

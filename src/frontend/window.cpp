@@ -2,6 +2,8 @@
 // keeps 4:3 whatever the mode, scaled with nearest pixels; Alt+Enter toggles full screen and F12
 // writes a PNG screen shot into the current directory.
 #include <SDL.h>
+#include <SDL_syswm.h>
+#include <X11/Xlib.h>  // the types only: the functions are those of the libX11 SDL loaded
 #include <dlfcn.h>
 
 #include <algorithm>
@@ -60,6 +62,40 @@ void QuietAlsa() {
     if (auto set = reinterpret_cast<int (*)(Handler)>(dlsym(alsa, "snd_lib_error_set_handler")))
         set(IgnoreAlsaMessage);
     dlclose(alsa);
+}
+
+// A window destroyed from outside (xdotool windowclose) turns SDL's next request on it into an
+// X error, which Xlib's default handler answers by ending the program with 1. Errors about our
+// own window are taken for its end instead, and the run ends as after a close.
+struct {
+    XErrorHandler previous = nullptr;
+    unsigned long window = 0;
+    bool lost = false;
+} x11;
+
+int OnXError(Display* display, XErrorEvent* e) {
+    if (x11.window && e->resourceid == x11.window &&
+        (e->error_code == BadWindow || e->error_code == BadDrawable)) {
+        x11.lost = true;
+        return 0;
+    }
+    return x11.previous ? x11.previous(display, e) : 0;
+}
+
+void WatchForWindowLoss(SDL_Window* window) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return;
+    void* xlib = dlopen("libX11.so.6", RTLD_LAZY | RTLD_NOLOAD);
+    if (!xlib) return;
+    using Set = XErrorHandler (*)(XErrorHandler);
+    if (auto set = reinterpret_cast<Set>(dlsym(xlib, "XSetErrorHandler"))) {
+        x11.window = info.info.x11.window;
+        x11.lost = false;
+        XErrorHandler before = set(OnXError);
+        if (before != OnXError) x11.previous = before;
+    }
+    dlclose(xlib);
 }
 
 // The key table is indexed by USB HID usage, which SDL's scancodes are by definition.
@@ -135,9 +171,16 @@ public:
         wav_.Close();
         if (audio_) SDL_CloseAudioDevice(audio_);
         audio_ = 0;
-        if (window_) SDL_DestroyWindow(window_);
+        // A window destroyed from outside is gone: destroying it again, or closing the display
+        // with such requests pending, is an X error that ends the program (SDL has put Xlib's
+        // own handler back by then). The run is ending: the connection goes with the process.
+        if (x11.lost) {
+            SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        } else {
+            if (window_) SDL_DestroyWindow(window_);
+            if (sdl_started_) SDL_Quit();
+        }
         window_ = nullptr;
-        if (sdl_started_) SDL_Quit();
         sdl_started_ = false;
     }
 
@@ -218,6 +261,7 @@ private:
         }
         Clear(nullptr);
         SDL_UpdateWindowSurface(window_);
+        WatchForWindowLoss(window_);
     }
 
     // The window's surface; a new one after the window changed size.
@@ -298,6 +342,7 @@ private:
     void PollInput(std::int64_t now_us) {
         SDL_Event e;
         while (SDL_PollEvent(&e)) Handle(e, now_us);
+        if (x11.lost) pc::process::Exit(0);  // as a close
     }
 
     void Handle(const SDL_Event& e, std::int64_t now_us) {
