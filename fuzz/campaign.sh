@@ -57,10 +57,14 @@ one() {
         echo "$name: no $exe" >"$dir/summary"
         return
     fi
-    # The harnesses that write files do so in their own folder.
-    (cd "$dir/cwd" && TMPDIR=$dir/cwd nice -n 19 "$exe" -runs="$runs" -max_total_time="$seconds" -print_final_stats=1 \
+    # The harnesses that write files do so in a folder of their own, in memory where there is
+    # room: a disk's journal makes them thirty times slower.
+    local scratch
+    scratch=$(mktemp -d "$( [ -w /dev/shm ] && echo /dev/shm || echo "$dir/cwd")/orlek-fuzz-XXXXXX")
+    (cd "$scratch" && TMPDIR=$scratch nice -n 19 "$exe" -runs="$runs" -max_total_time="$seconds" -print_final_stats=1 \
         -artifact_prefix="$dir/findings/" "$dir/corpus" "$here/corpus/$name" >"$dir/log" 2>&1)
     local rc=$?
+    rm -rf "$scratch"
     local done speed
     done=$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$dir/log" | grep -o '[0-9]*$')
     speed=$(grep -o 'stat::average_exec_per_sec: *[0-9]*' "$dir/log" | grep -o '[0-9]*$')
