@@ -71,7 +71,9 @@ void ExpectRegister(const Shot& s, int index, std::array<int, 3> rgb) {
 
 TEST(E2eMenu, RevealEndsOnTheMenuWithItemOneHighlighted) {
     e2e::Sandbox box;
-    std::string script = e2e::ToMenu() + TakeShot("menu");
+    // The menu waits for a key at the start of an animation step, whose sparkle shows until the
+    // next retrace: the shot comes after it.
+    std::string script = e2e::ToMenu() + Wait(100) + TakeShot("menu");
     // Later shots, while the pulse swings.
     for (int i = 0; i < 6; ++i) script += Wait(700) + TakeShot("pulse" + std::to_string(i));
     e2e::Outcome run = box.Run({.script = script + std::string(e2e::quit_script)});
@@ -111,6 +113,50 @@ TEST(E2eMenu, RevealEndsOnTheMenuWithItemOneHighlighted) {
         ExpectRegister(*s, 4, {42, 0, 0});
     }
     EXPECT_GE(levels.size(), 3u) << "register 1 does not pulse";
+}
+
+struct ReadyCase {
+    const char* name;
+    std::vector<std::string> args;
+    int tolerance_ms;  // with the set-up first, the intro key falls elsewhere in its frame
+};
+
+class E2eMenuReady : public testing::TestWithParam<ReadyCase> {};
+
+// `wait keys` after the intro's key ends at the menu's first look for the next key: the machine
+// time e2e::MenuReadyMs gives, the look at which a key pressed at the old fixed landmarks
+// (6180 ms + intro_ms) was taken. A script that ends there runs on 60 s, so the recording's
+// length tells when.
+TEST_P(E2eMenuReady, ScriptWaitForKeysEndsWhereTheMenuFirstLooksForAKey) {
+    const ReadyCase& c = GetParam();
+    e2e::Sandbox box;
+    e2e::Outcome run = box.Run({.args = c.args, .script = e2e::ToMenu(c.args), .audio = true});
+    ASSERT_EQ(run.exit_code, 124) << run.err;
+    EXPECT_EQ(run.err, "script ended\n");
+    std::optional<std::vector<std::int16_t>> samples = e2e::WavSamples(run.audio);
+    ASSERT_TRUE(samples);
+    const double answered_ms = double(samples->size()) / 2 / 44.1 - 60'000;
+    EXPECT_NEAR(answered_ms, e2e::MenuReadyMs(c.args), c.tolerance_ms);
+    const double old_landmark_ms = e2e::IntroKeyMs(c.args) + 6180 + e2e::intro_ms - 2500;
+    EXPECT_GT(answered_ms, old_landmark_ms);
+    EXPECT_LT(answered_ms, old_landmark_ms + e2e::menu_step_ms);
+}
+
+INSTANTIATE_TEST_SUITE_P(Runs, E2eMenuReady,
+                         testing::Values(ReadyCase{"straight", {}, 1},
+                                         ReadyCase{"after_the_sound_setup", {"-S"}, 10}),
+                         [](const testing::TestParamInfo<ReadyCase>& c) {
+                             return std::string(c.param.name);
+                         });
+
+TEST(E2eMenu, ScriptWaitForKeysFailsWithOneLineWhenTheProgramTakesNone) {
+    // The intro's fade and the reveal take 6 s without a look at the keyboard.
+    e2e::Sandbox box;
+    e2e::Outcome run = box.Run(
+        {.script = e2e::ThroughIntro() + "wait keys 1000\n" + std::string(e2e::quit_script)});
+    EXPECT_EQ(run.exit_code, 124);
+    EXPECT_EQ(run.err, "orlek2: script line 3: the program did not ask for a key within 1000 ms\n");
+    EXPECT_TRUE(run.leftovers.empty()) << "left behind: " << run.leftovers.front();
 }
 
 TEST(E2eMenu, ShotTextShowsTheLabelsAsUtf8AndThePictureIsFullSize) {

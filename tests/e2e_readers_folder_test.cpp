@@ -162,7 +162,7 @@ TEST_P(E2eReadersFolder, EndsAsExpectedWithNothingLostOrLeft) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, E2eReadersFolder, testing::ValuesIn(Cases()),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 // Three runs at once in one folder, each through the title tune and a gallery picture: none
 // sees another's temporary items, each ends as if alone.

@@ -53,7 +53,7 @@ INSTANTIATE_TEST_SUITE_P(Signals, EndingSignal,
                                          SignalCase{"QUIT", SIGQUIT}, SignalCase{"TERM", SIGTERM},
                                          SignalCase{"USR1", SIGUSR1}, SignalCase{"USR2", SIGUSR2},
                                          SignalCase{"ALRM", SIGALRM}, SignalCase{"PIPE", SIGPIPE}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 // Where the crash's clean-ups leave their marks, as plain bytes for the handler.
 char first_mark[4096], second_mark[4096];
@@ -90,6 +90,6 @@ INSTANTIATE_TEST_SUITE_P(Signals, CrashSignal,
                          testing::Values(SignalCase{"SEGV", SIGSEGV}, SignalCase{"BUS", SIGBUS},
                                          SignalCase{"FPE", SIGFPE}, SignalCase{"ILL", SIGILL},
                                          SignalCase{"ABRT", SIGABRT}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 }  // namespace

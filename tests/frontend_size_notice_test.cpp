@@ -51,6 +51,6 @@ INSTANTIATE_TEST_SUITE_P(
         NoticeCase{"OneRow", 60, 1, {"The terminal is 60x1. Please enlarge it to at least 80x25."}},
         NoticeCase{"SixByOne", 6, 1, {"80x25"}}, NoticeCase{"TwoByThree", 2, 3, {"80", "x2", "5"}},
         NoticeCase{"OneCell", 1, 1, {"!"}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 }  // namespace

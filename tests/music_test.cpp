@@ -61,6 +61,20 @@ int Clipped(const std::vector<std::int16_t>& pcm) {
     return n;
 }
 
+// The last order played and the order its jump (effect B) goes to, -1 without one.
+std::pair<int, int> LoopJump(const xmp_module& m) {
+    int jump_to = -1;
+    int last = m.len - 1;
+    while (last > 0 && m.xxo[last] >= m.pat) --last;
+    const xmp_pattern& pattern = *m.xxp[m.xxo[last]];
+    for (int ch = 0; ch < m.chn; ++ch) {
+        const xmp_track& track = *m.xxt[pattern.index[ch]];
+        for (int row = 0; row < track.rows; ++row)
+            if (track.event[row].fxt == 0x0b) jump_to = track.event[row].fxp;
+    }
+    return {last, jump_to};
+}
+
 // --- the generated tunes ---
 
 struct Tune {
@@ -91,15 +105,7 @@ TEST_P(GeneratedTune, LoadsAsALoopingSongOfTheRightLength) {
     EXPECT_LE(std::filesystem::file_size(path), 72u * 1024);
 
     // The last pattern played jumps back into the song, past the intro.
-    int jump_to = -1;
-    int last = m.len - 1;
-    while (last > 0 && m.xxo[last] >= m.pat) --last;
-    const xmp_pattern& pattern = *m.xxp[m.xxo[last]];
-    for (int ch = 0; ch < m.chn; ++ch) {
-        const xmp_track& track = *m.xxt[pattern.index[ch]];
-        for (int row = 0; row < track.rows; ++row)
-            if (track.event[row].fxt == 0x0b) jump_to = track.event[row].fxp;
-    }
+    const auto [last, jump_to] = LoopJump(m);
     EXPECT_GT(jump_to, 0);
     EXPECT_LT(jump_to, last);
 }
@@ -144,17 +150,132 @@ TEST_P(GeneratedTune, OnePassHasAMixThatBreathes) {
     EXPECT_GT(level(GetParam().hats), -38);
 }
 
+// A song and not a loop: an intro, then at least three sections of their own (verse, chorus,
+// a bridge or break, more before the loop), each on its own chords, and a mix bright enough
+// that its hats and leads carry (at least 15% of the energy above 2 kHz).
+TEST_P(GeneratedTune, HasTheFormAndBrightnessOfASong) {
+    namespace tf = tune_figures;
+    Player p;
+    ASSERT_TRUE(p.Load(std::string(ORLEK_GEN "/items/") + GetParam().item));
+    const auto chords = tf::OrderChords(p.ctx);
+    const std::string sections = tf::Sections(chords);
+    EXPECT_GE(tf::SectionsBeyondIntro(sections), 3) << sections;
+    EXPECT_GE(tf::DistinctProgressions(chords).size(), 3u) << sections;
+    const tf::Pass pass = tf::Render(p.ctx);
+    EXPECT_GE(1 - tf::EnergyBelow(pass.pcm, 2000), 0.15);
+    int windows = 0;
+    EXPECT_LT(tf::RepeatedWindows(pass.pcm, windows) * 10, windows);
+}
+
+// The loop goes back to the chord the song started on, from its dominant, so the return
+// sounds like coming home and not like a jump into another key.
+TEST_P(GeneratedTune, LoopsBackHomeFromTheDominant) {
+    namespace tf = tune_figures;
+    Player p;
+    ASSERT_TRUE(p.Load(std::string(ORLEK_GEN "/items/") + GetParam().item));
+    const auto chords = tf::OrderChords(p.ctx);
+    const auto [last, jump_to] = LoopJump(p.Mod());
+    ASSERT_GT(jump_to, 0);
+    ASSERT_LT(std::size_t(last), chords.size());
+    const tf::Chord home = chords.front().front(), target = chords[std::size_t(jump_to)].front();
+    const tf::Chord before = chords[std::size_t(last)].back();
+    EXPECT_EQ(tf::ChordName(target), tf::ChordName(home));
+    ASSERT_GE(before.root, 0);
+    EXPECT_EQ((before.root - home.root + 12) % 12, 7) << tf::ChordName(before);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Music, GeneratedTune,
-    testing::Values(Tune{"fuckd.s3m", assets::tune1_label, 7, 8, {4, 5}, {3}, {1}},
-                    Tune{"galaxy.s3m", assets::tune2_label, 7, 8, {0, 1}, {4}, {6}}),
-    [](const auto& info) {
-        std::string name = info.param.item;
+    testing::Values(Tune{"fuckd.s3m", assets::tune1_label, 10, 11, {4, 5}, {3}, {1}},
+                    Tune{"galaxy.s3m", assets::tune2_label, 8, 9, {0, 1}, {4}, {6}}),
+    [](const auto& test) {
+        std::string name = test.param.item;
         std::replace(name.begin(), name.end(), '.', '_');
         return name;
     });
 
+// Between them the two tunes have at least six progressions, counting a variant of one, in
+// either tune, as the same.
+TEST(GeneratedTunes, HaveSixProgressionsBetweenThem) {
+    std::vector<std::vector<tune_figures::Chord>> both;
+    for (const char* item : {"fuckd.s3m", "galaxy.s3m"}) {
+        Player p;
+        ASSERT_TRUE(p.Load(std::string(ORLEK_GEN "/items/") + item));
+        const auto chords = tune_figures::OrderChords(p.ctx);
+        both.insert(both.end(), chords.begin(), chords.end());
+    }
+    EXPECT_GE(tune_figures::DistinctProgressions(both).size(), 6u);
+}
+
 // --- the figures themselves ---
+
+// A two-pattern song whose chords are known: a pad holding roots, a bass, a melody with a
+// passing note, an arpeggio (J) that spells a chord on its own, and a kick on C that must
+// not turn every bar into C.
+const char* const chord_song = R"(title chords
+channels 4
+sample pad wave vol=40
+sample pluck pluck vol=40
+sample kick kick
+phrase beat
+    (C-4@kick:4)*16
+phrase roots pad
+    E-3:16 C-3:16 A-2:16 B-2:16
+phrase tune pluck
+    G-4:4 F#4:4 E-4:8 E-4:4 G-4:8 C-5:4 C-5:8 A-4:8 D#5:8 F#5:8
+phrase arps pad
+    (A-4J37 J37 J37 J37)*4 (F-4J47 J47 J47 J47)*4 (C-5J47 J47 J47 J47)*4 ^^:16
+phrase stop
+    ^^
+pattern one
+    1 beat
+    2 roots
+    3 tune
+pattern two
+    1 beat
+    2 stop
+    4 arps
+order one two
+)";
+
+TEST(TuneFigures, ReadsTheChordsOfEveryBarAndTheSectionsTheyMake) {
+    namespace tf = tune_figures;
+    Player p;
+    ASSERT_TRUE(p.Load(s3m::Write(tune::ParseSong(chord_song))));
+    const auto chords = tf::OrderChords(p.ctx);
+    ASSERT_EQ(chords.size(), 2u);
+    auto names = [](const std::vector<tf::Chord>& bars) {
+        std::string out;
+        for (const auto& c : bars) out.append(out.empty() ? "" : " ").append(tf::ChordName(c));
+        return out;
+    };
+    EXPECT_EQ(names(chords[0]), "Em C Am B");
+    EXPECT_EQ(names(chords[1]), "Am F C -");
+    EXPECT_EQ(tf::ProgressionKey(chords[0]), "0m 8 5m 7");
+    // Transposed, a progression is the same one.
+    EXPECT_EQ(tf::ProgressionKey({{2, tf::Chord::minor}, {10}, {7, tf::Chord::minor}, {9}}),
+              "0m 8 5m 7");
+
+    const struct {
+        const char* sections;
+        int beyond_intro;
+    } cases[] = {{"", 0}, {"A", 0}, {"AB", 1}, {"ABCBD", 3}, {"ABACAB", 2}};
+    for (const auto& c : cases)
+        EXPECT_EQ(tf::SectionsBeyondIntro(c.sections), c.beyond_intro) << c.sections;
+    const std::vector<tf::Chord> verse = chords[0],
+                                 lifted = {{6, tf::Chord::minor}, {2}, {11, tf::Chord::minor}, {1}};
+    const std::vector<tf::Chord> silent(4);
+    EXPECT_EQ(tf::Sections({silent, verse, lifted, chords[1], verse}), "ABCB");
+    // One chord changed is a variant of the same section; two make another one.
+    std::vector<tf::Chord> one = verse, two = verse;
+    one[3] = {0};
+    two[2] = two[3] = {0};
+    EXPECT_EQ(tf::ProgressionDistance(verse, lifted), 0);
+    EXPECT_EQ(tf::ProgressionDistance(verse, two), 2);
+    EXPECT_EQ(tf::Sections({verse, one, verse, two}), "AB");
+    EXPECT_EQ(tf::DistinctProgressions({verse, one, two, silent}).size(), 2u);
+    EXPECT_EQ(tf::DistinctProgressions({silent, verse, lifted, chords[1]}).size(), 2u);
+}
 
 TEST(TuneFigures, FindsRepeatsAtAnyOffsetAndOnlyThere) {
     const int second = 2 * tune_figures::rate;

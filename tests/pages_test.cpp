@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
+#include <fstream>
+#include <iterator>
 #include <set>
 #include <sstream>
 #include <string>
@@ -11,6 +14,8 @@
 #include "../tools/pages/scroller_source.h"
 #include "assets/credits.h"
 #include "assets/scroller.h"
+#include "pc/vga.h"
+#include "support/e2e.h"
 
 namespace {
 
@@ -48,23 +53,120 @@ TEST(AnsiToScreen, DrawsWhatTheArtSays) {
         {"LF alone keeps the column", "ab\ncd", {{3, 2, 'c', 7}}},
         {"positioning is row then column", "\x1b[3;10HX\x1b[fY", {{10, 3, 'X', 7}, {1, 1, 'Y', 7}}},
         {"text wraps after column 80",
-         std::string(80, '-') + "W",
+         std::string(pc::vga::text_columns, '-') + "W",
          {{80, 1, '-', 7}, {1, 2, 'W', 7}}},
         {"a full row followed by CR LF leaves a blank row",
-         std::string(80, '-') + "\r\nX",
+         std::string(pc::vga::text_columns, '-') + "\r\nX",
          {{1, 2, ' ', 7}, {1, 3, 'X', 7}}},
         {"the art ends at the SAUCE marker",
          "A\x1a"
          "B",
          {{1, 1, 'A', 7}, {2, 1, ' ', 7}}},
         {"text below row 25 is dropped", "\x1b[25;1HL\r\nM", {{1, 25, 'L', 7}}},
+        {"relative moves up, down and back",
+         "\x1b[3BA\x1b[2AB\x1b[3DC\x1b[9DD",
+         {{1, 4, 'A', 7}, {2, 2, 'B', 7}, {1, 2, 'D', 7}}},
+        {"moves stop at the screen's edges",
+         "\x1b[99AU\x1b[99BV",
+         {{1, 1, 'U', 7}, {2, 25, 'V', 7}}},
     };
     for (const auto& c : cases) {
         const auto screen = pages::AnsiToScreen(c.src);
         for (const auto& e : c.expect) {
-            const int at = ((e.row - 1) * 80 + e.col - 1) * 2;
+            const int at = ((e.row - 1) * pc::vga::text_columns + e.col - 1) * 2;
             EXPECT_EQ(screen[at], static_cast<std::uint8_t>(e.ch)) << c.name << " at " << e.col;
             EXPECT_EQ(screen[at + 1], e.attr) << c.name << " at " << e.col;
+        }
+    }
+}
+
+// An ANSI editor's save: the art, ^Z, then a comment block and the record, or the record
+// straight after the art when the editor left the end-of-file byte out.
+std::string SauceRecord(int comments, int width) {
+    std::string r = "SAUCE00";
+    r += std::string("Kvazar") + std::string(29, ' ');
+    r += std::string("Vedma") + std::string(15, ' ');
+    r += std::string("Orlek of the VyrN") + std::string(3, ' ');
+    r += "19960412";
+    r += std::string("\x10\x00\x00\x00", 4);
+    r += "\x01\x01";  // character art, ANSI
+    r += char(width & 255);
+    r += char(width >> 8);
+    r += std::string("\x18\x00\x00\x00\x00\x00", 6);
+    r += char(comments);
+    r += '\0';
+    r += std::string(22, '\0');
+    return r;
+}
+
+TEST(SavedArt, TheArtEndsWhereTheEditorsRecordsBegin) {
+    const std::string comment = "COMNT" + std::string("drawn in the dark") + std::string(47, ' ');
+    struct Case {
+        const char* name;
+        std::string file;
+        std::string_view art;
+    } cases[] = {
+        {"end-of-file byte and record", "AB\r\n\x1a" + SauceRecord(0, 80), "AB\r\n"},
+        {"comment block too", "AB\x1a" + comment + SauceRecord(1, 80), "AB"},
+        {"no end-of-file byte", "AB" + SauceRecord(0, 80), "AB"},
+        {"no end-of-file byte, a comment block", "AB" + comment + SauceRecord(1, 80), "AB"},
+        {"no record",
+         "AB\x1a"
+         "junk",
+         "AB"},
+        {"neither", "AB", "AB"},
+    };
+    for (const auto& c : cases) {
+        pages::Sauce sauce;
+        EXPECT_EQ(pages::ArtOf(c.file, &sauce), c.art) << c.name;
+        // Nothing of the record is drawn: the cells after the art stay blank.
+        const auto screen = pages::AnsiToScreen(c.file);
+        for (int cell = 2; cell < 80 * 25; ++cell)
+            ASSERT_EQ(screen[cell * 2], ' ') << c.name << " cell " << cell;
+    }
+    pages::Sauce sauce;
+    pages::ArtOf("x\x1a" + SauceRecord(0, 132), &sauce);
+    EXPECT_EQ(sauce.title, "Kvazar");
+    EXPECT_EQ(sauce.author, "Vedma");
+    EXPECT_EQ(sauce.group, "Orlek of the VyrN");
+    EXPECT_EQ(sauce.date, "19960412");
+    EXPECT_EQ(sauce.width, 132);
+}
+
+// The logo pages are kept as an ANSI editor saves them, so that one opens them as they are: the
+// cursor moved only relative to where it stands, CR LF line ends, ^Z, and a SAUCE record that
+// names the piece and gives the size of the art before it.
+TEST(SavedArt, LogoSourcesAreSavedAsAnEditorSavesThem) {
+    for (const char* name : {"logo1_kvazar", "logo2_moonbyte", "logo3_tundra", "logo4_sinewave",
+                             "logo5_polaris", "logo6_orlek"}) {
+        SCOPED_TRACE(name);
+        const std::string file =
+            e2e::ReadAll(std::string(ORLEK_SOURCE_DIR) + "/assets/pages/" + name + ".ans");
+        ASSERT_GT(file.size(), pages::sauce_bytes + 1);
+        const std::string_view record = std::string_view(file).substr(file.size() - 128);
+        ASSERT_EQ(record.substr(0, 7), "SAUCE00");
+        pages::Sauce sauce;
+        const std::string_view art = pages::ArtOf(file, &sauce);
+        EXPECT_EQ(file[art.size()], pages::end_of_file);
+        EXPECT_FALSE(sauce.title.empty());
+        EXPECT_FALSE(sauce.author.empty());
+        EXPECT_FALSE(sauce.group.empty());
+        ASSERT_EQ(sauce.date.size(), 8u);
+        EXPECT_EQ(sauce.date.substr(0, 4), "1996");
+        EXPECT_EQ(sauce.width, 80);
+        const auto byte = [&](std::size_t at) { return std::uint8_t(record[at]); };
+        const std::size_t size = byte(90) | byte(91) << 8 | byte(92) << 16 | byte(93) << 24;
+        EXPECT_EQ(size, art.size());
+        for (std::size_t i = 0; i < art.size(); ++i) {
+            if (art[i] == '\n') {
+                ASSERT_TRUE(i > 0 && art[i - 1] == '\r') << "bare LF at " << i;
+            }
+            if (art[i] != 27) continue;
+            std::size_t end = i + 2;
+            while (end < art.size() && (std::isdigit(art[end]) || art[end] == ';')) ++end;
+            ASSERT_LT(end, art.size());
+            EXPECT_EQ(std::string("HfJ").find(art[end]), std::string::npos)
+                << "absolute placing or clearing at " << i;
         }
     }
 }
@@ -75,11 +177,12 @@ void ExpectPages(const std::uint8_t* pages, std::size_t size, std::size_t count)
     for (std::size_t p = 0; p < count; ++p) {
         const std::uint8_t* page = pages + p * assets::page_bytes;
         int drawn = 0;
-        for (int cell = 0; cell < 24 * 80; ++cell)
+        for (int cell = 0; cell < 24 * pc::vga::text_columns; ++cell)
             drawn += page[cell * 2] != ' ' || (page[cell * 2 + 1] & 0x70);
         EXPECT_GT(drawn, 400) << "page " << p + 1 << " is nearly empty";
-        for (int col = 0; col < 80; ++col)
-            EXPECT_EQ(page[(24 * 80 + col) * 2], ' ') << "page " << p + 1 << " column " << col + 1;
+        for (int col = 0; col < pc::vga::text_columns; ++col)
+            EXPECT_EQ(page[(24 * pc::vga::text_columns + col) * 2], ' ')
+                << "page " << p + 1 << " column " << col + 1;
     }
 }
 
@@ -94,7 +197,7 @@ TEST(Pages, AdvertsAndLogosAreWholeScreensWithRow25Free) {
 TEST(Pages, LogosLeaveColour5ToTheViewer) {
     for (std::size_t p = 0; p < assets::logo_page_count; ++p) {
         const std::uint8_t* page = assets::pages_logos + p * assets::page_bytes;
-        for (int cell = 0; cell < 24 * 80; ++cell) {
+        for (int cell = 0; cell < 24 * pc::vga::text_columns; ++cell) {
             const std::uint8_t ch = page[cell * 2], attr = page[cell * 2 + 1];
             if (ch != ' ' && ch != 0) {
                 EXPECT_NE(attr & 0x0F, 5) << "page " << p + 1 << " cell " << cell;

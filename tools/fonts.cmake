@@ -23,7 +23,7 @@ function(orlek_font name)
         if(a MATCHES "^--")
             list(APPEND args ${a})
             set(next_is_file FALSE)
-            if(a STREQUAL "--overrides")
+            if(a STREQUAL "--overrides" OR a STREQUAL "--drawn")
                 set(next_is_file TRUE)
             endif()
         elseif(next_is_file)
@@ -49,7 +49,7 @@ endfunction()
 
 orlek_font(font_rom --rom
     FullCyrSlav-VGA16.psf.gz FullGreek-VGA16.psf.gz Uni2-VGA16.psf.gz)
-orlek_font(font_burning --style burning
+orlek_font(font_burning --style burning --drawn burning.txt
     FullGreek-Terminus16.psf.gz Uni2-Terminus16.psf.gz)
 orlek_font(font_medieval --style medieval --overrides medieval.txt
     FullGreek-Fixed16.psf.gz Uni2-Fixed16.psf.gz)

@@ -37,9 +37,9 @@ target_link_libraries(orlek_tune_figures PUBLIC PkgConfig::XMP)
 add_executable(measure_tune ${CMAKE_CURRENT_SOURCE_DIR}/music/measure_tune.cpp)
 target_link_libraries(measure_tune PRIVATE orlek_tune_figures)
 add_custom_target(music_figures
-    COMMAND measure_tune ${ORLEK_GEN}/items/fuckd.s3m --break 7-8 --lead 5,6 --bass 4
+    COMMAND measure_tune ${ORLEK_GEN}/items/fuckd.s3m --break 10-11 --lead 5,6 --bass 4
             --hats 2 --wav ${ORLEK_GEN}/fuckd.wav
-    COMMAND measure_tune ${ORLEK_GEN}/items/galaxy.s3m --break 7-8 --lead 1,2 --bass 5
+    COMMAND measure_tune ${ORLEK_GEN}/items/galaxy.s3m --break 8-9 --lead 1,2 --bass 5
             --hats 7 --wav ${ORLEK_GEN}/galaxy.wav
     DEPENDS measure_tune music_items
     VERBATIM)

@@ -1,18 +1,22 @@
 # The magazine's pictures: three gallery GIFs for the data file and the intro PCX, which the
-# program carries inside itself. All are rendered by our own generator at build time.
+# program carries inside itself. Two are rendered by our own generator at build time, two are
+# drawn by hand as pixel maps in assets/pictures/.
 find_package(Threads REQUIRED)
 
+# The pixel-map reader, also for the tests.
+add_library(orlek_pixmap STATIC pictures/pixmap.cpp)
+target_include_directories(orlek_pixmap PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
+
+set(pictures_drawn ${CMAKE_SOURCE_DIR}/assets/pictures)
 add_executable(pictures
     pictures/main.cpp
     pictures/render.cpp
     pictures/quantize.cpp
     pictures/writers.cpp
     pictures/chamber.cpp
-    pictures/scehne.cpp
-    pictures/pixelart.cpp
-    pictures/spirit.cpp
-    pictures/title.cpp)
-target_link_libraries(pictures PRIVATE orlek_tools_common GIF::GIF Threads::Threads)
+    pictures/spirit.cpp)
+target_link_libraries(pictures PRIVATE orlek_pixmap orlek_tools_common GIF::GIF Threads::Threads)
+target_compile_definitions(pictures PRIVATE PICTURES_SOURCE_DIR="${pictures_drawn}")
 # The renders take seconds with optimisation and minutes without; build the tool optimised
 # whatever the build type.
 target_compile_options(pictures PRIVATE -O2)
@@ -23,7 +27,7 @@ foreach(name chamber scehne spirit)
     add_custom_command(
         OUTPUT ${out}
         COMMAND pictures ${name} ${out}
-        DEPENDS pictures
+        DEPENDS pictures ${pictures_drawn}/scehne.pix
         COMMENT "Rendering ${name}.gif"
         VERBATIM)
     list(APPEND picture_gifs ${out})
@@ -31,7 +35,7 @@ endforeach()
 add_custom_command(
     OUTPUT ${ORLEK_GEN}/intro.pcx
     COMMAND pictures title ${ORLEK_GEN}/intro.pcx
-    DEPENDS pictures
+    DEPENDS pictures ${pictures_drawn}/intro.pix
     COMMENT "Rendering intro.pcx"
     VERBATIM)
 

@@ -1,4 +1,7 @@
-// The frontends behind pc::Host: the SDL window (default), the terminal and the headless runner.
+// The frontends behind pc::Host: the SDL window (default), the terminal, the page and the
+// headless runner. What they share is here and in paced_host.h: the key script, the recording,
+// the console text, the wall-clock pacing and the key-hold rule; each frontend's own file holds
+// only what differs (how it waits for input, shows a frame and takes its events).
 #pragma once
 
 #include <cstdint>
@@ -14,11 +17,13 @@ namespace frontend {
 
 struct Settings {
     bool headless = false;
-    bool terminal = false;         // ORLEK_FRONTEND=terminal
-    std::optional<Script> script;  // ORLEK_SCRIPT
-    std::string shots = ".";       // ORLEK_SHOTS
-    std::string audio_file;        // ORLEK_AUDIO
-    int clock_seconds = -1;        // ORLEK_CLOCK, -1 for the local clock
+    bool terminal = false;           // ORLEK_FRONTEND=terminal
+    std::optional<Script> script;    // ORLEK_SCRIPT
+    std::string shots = ".";         // ORLEK_SHOTS
+    std::string audio_file;          // ORLEK_AUDIO
+    int clock_seconds = -1;          // ORLEK_CLOCK, -1 for the local clock
+    std::string program = "orlek2";  // the name its messages go under
+    bool wheel_scrolls = false;      // the window's mouse wheel taps the arrow keys
 };
 
 // Reads the ORLEK_* variables; on a refused value returns nothing with a one-line reason.
@@ -26,20 +31,31 @@ std::optional<Settings> ReadSettings(std::string& error);
 
 class FrontendHost : public pc::Host {
 public:
-    // Ends the frontend: window closed, audio device and recording closed.
-    virtual void Close() = 0;
+    // Takes the script and the recording from the settings.
+    explicit FrontendHost(Settings& settings);
+    // Ends the frontend: window closed, audio device and recording closed. A frontend that
+    // closes more calls this last.
+    virtual void Close();
     // The window's title (UTF-8); the headless runner has none.
     virtual void SetTitle(const std::string& /*utf8*/) {}
     // Every frontend was started from a terminal: console text goes to stdout.
     void ConsoleText(std::string_view utf8, bool flush) override;
+    // Into the recording, when there is one.
+    void AudioOut(const std::int16_t* stereo, std::size_t frames) override;
+    bool AudioOutputAvailable() override { return Recording(); }
+    bool HearsAudio() override { return Recording(); }
 
 protected:
-    // The start of the frame after now_us.
-    static std::int64_t NextFrameUs(std::int64_t now_us);
-    // For a host whose keys arrive in wall-clock time: while a key is down, the next frame, so
-    // that a long step (a notice's two-second delay) is cut where the key's release can reach
-    // the machine before the typematic repeat types it on; otherwise the largest time.
-    static std::int64_t NextFrameWhileAKeyIsDown(std::int64_t now_us);
+    bool Recording() const { return !audio_file_.empty(); }
+    // The program's name, for its messages ("orlek2: ...").
+    const std::string& Program() const { return program_; }
+
+    std::string program_;
+    ScriptPlayer player_;
+
+private:
+    std::string audio_file_;
+    WavRecorder wav_;
 };
 
 std::unique_ptr<FrontendHost> MakeHeadlessHost(Settings settings);

@@ -1,22 +1,24 @@
 // When the keys a terminal sends go down and come up on the machine. A terminal sends presses
 // and repeats but (without the kitty protocol) no releases, while the menus look at port 0x60
-// only every 165 ms or so: a key released too early is never seen there. So one key is down at
-// a time and the others queue behind it; a key comes up once the program has taken it from the
-// BIOS buffer and it has been down for min_hold_us, or after unread_hold_us if nothing takes
-// it (before the machine's own repeat would start). The same key again within repeat_gap_us of
-// wall-clock time is the terminal's auto-repeat: it only keeps the key down. With real release
-// events the key comes up at its release, still after min_hold_us.
+// only every menu_poll_interval_us (key_hold.h): a key released too early is never seen there. So
+// one key is down at a time and the others queue behind it; a key comes up once the program has
+// taken it from the BIOS buffer and it has been down for min_hold_us, or after unread_hold_us if
+// nothing takes it (before the machine's own repeat would start). The same key again within
+// repeat_gap_us of wall-clock time is the terminal's auto-repeat: it only keeps the key down. With
+// real release events the key comes up at its release, still after min_hold_us.
 #pragma once
 
 #include <cstdint>
 #include <deque>
 #include <vector>
 
+#include "frontend/key_hold.h"
+
 namespace frontend {
 
 class KeyReleaseScheduler {
 public:
-    static constexpr std::int64_t min_hold_us = 200'000;
+    static constexpr std::int64_t min_hold_us = min_key_hold_us;
     static constexpr std::int64_t unread_hold_us = 450'000;
     static constexpr std::int64_t repeat_gap_us = 100'000;
 

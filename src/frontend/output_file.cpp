@@ -9,6 +9,7 @@ namespace frontend {
 namespace {
 
 bool output_failed = false;
+std::string program_name = "orlek2";
 
 }  // namespace
 
@@ -23,7 +24,8 @@ std::FILE* CreateOutputFile(const std::string& path, Existing existing) {
 }
 
 void ReportOutputFailure(const std::string& what, int error) {
-    std::fprintf(stderr, "orlek2: cannot write %s: %s\n", what.c_str(), std::strerror(error));
+    std::fprintf(stderr, "%s: cannot write %s: %s\n", program_name.c_str(), what.c_str(),
+                 std::strerror(error));
     output_failed = true;
 }
 
@@ -31,8 +33,9 @@ bool AnOutputFailed() {
     return output_failed;
 }
 
-void ForgetOutputFailures() {
+void StartOutputReports(const std::string& program) {
     output_failed = false;
+    program_name = program;
 }
 
 }  // namespace frontend

@@ -14,11 +14,12 @@ enum class Existing { replace, keep };
 std::FILE* CreateOutputFile(const std::string& path, Existing existing = Existing::replace);
 
 // An output the run was asked for (a script's shot, the recording) that could not be written:
-// one line on stderr, "orlek2: cannot write WHAT: why", and the run, if it would end with 0,
+// one line on stderr, "PROGRAM: cannot write WHAT: why", and the run, if it would end with 0,
 // ends with output_failed_exit_code instead.
 inline constexpr int output_failed_exit_code = 74;
 void ReportOutputFailure(const std::string& what, int error);
 bool AnOutputFailed();
-void ForgetOutputFailures();
+// A run starts with no failure, its reports under its program's name.
+void StartOutputReports(const std::string& program);
 
 }  // namespace frontend

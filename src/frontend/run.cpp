@@ -6,7 +6,6 @@
 #include <cstdlib>
 #include <ctime>
 #include <exception>
-#include <limits>
 #include <string>
 #include <vector>
 
@@ -16,16 +15,18 @@
 #include "pc/dos_files.h"
 #include "pc/dos_program.h"
 #include "pc/host.h"
-#include "pc/keyboard.h"
+#include "pc/machine.h"
 #include "pc/process.h"
 #include "pc/terminal.h"
 #include "pc/timer.h"
-#include "pc/vga.h"
 
 namespace frontend {
 namespace {
 
 constexpr int internal_error_exit_code = 70;
+
+// The frontend of the run in progress, for SetTitle.
+FrontendHost* running = nullptr;
 
 // Colour sequences only for a terminal, and not when the user asked for none (NO_COLOR).
 bool ColoursWanted() {
@@ -55,38 +56,31 @@ int LocalSecondsAfterMidnight() {
 
 }  // namespace
 
-void FrontendHost::ConsoleText(std::string_view utf8, bool flush) {
-    std::fwrite(utf8.data(), 1, utf8.size(), stdout);
-    if (flush) std::fflush(stdout);
+void SetTitle(const std::string& utf8) {
+    if (running) running->SetTitle(utf8);
 }
 
-std::int64_t FrontendHost::NextFrameUs(std::int64_t now_us) {
-    return pc::vga::FrameStartUs(pc::vga::FrameAt(now_us) + 1);
-}
-
-std::int64_t FrontendHost::NextFrameWhileAKeyIsDown(std::int64_t now_us) {
-    if (pc::keyboard::NextRepeatUs() == std::numeric_limits<std::int64_t>::max())
-        return std::numeric_limits<std::int64_t>::max();
-    return NextFrameUs(now_us);
-}
-
-int Run(int argc, char** argv, const std::function<void()>& program, WindowFactory make_window) {
+int Run(int argc, char** argv, const std::function<void()>& program, WindowFactory make_window,
+        const Identity& who) {
+    const char* name = who.name;
     std::string error;
     std::optional<Settings> settings = ReadSettings(error);
     if (settings && !settings->headless && !settings->terminal && TerminalWithoutDisplay()) {
         settings->terminal = true;
-        std::fprintf(stderr, "orlek2: no display; showing the magazine in this terminal\n");
+        std::fprintf(stderr, "%s: no display; showing %s in this terminal\n", name, who.shows);
     }
     if (settings && !settings->headless && !settings->terminal && !make_window) {
         settings.reset();
         error = "this program has no window; run it with ORLEK_FRONTEND=headless";
     }
     if (!settings) {
-        std::fprintf(stderr, "orlek2: %s\n", error.c_str());
+        std::fprintf(stderr, "%s: %s\n", name, error.c_str());
         return 2;
     }
+    settings->program = name;
+    settings->wheel_scrolls = who.wheel_scrolls;
     pc::ResetMachine();
-    ForgetOutputFailures();
+    StartOutputReports(name);
     pc::terminal::UseColours(ColoursWanted());
     pc::timer::SetStartTimeOfDay(settings->clock_seconds >= 0 ? settings->clock_seconds
                                                               : LocalSecondsAfterMidnight());
@@ -95,13 +89,14 @@ int Run(int argc, char** argv, const std::function<void()>& program, WindowFacto
                                              ? MakeTerminalHost(std::move(*settings))
                                              : make_window(std::move(*settings));
     pc::SetHost(host.get());
+    running = host.get();
     // A signal ends the run as any other way out does; a crash at least takes the temporary
     // items with it.
     exit_signals::Install(pc::timer::RequestStop);
     exit_signals::AddCrashCleanup(pc::dos::RemoveTemporaryFilesNow);
 
     std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
-    pc::dos::StartProgram("orlek2", args);
+    pc::dos::StartProgram(name, args);
 
     int code = 0;
     try {
@@ -109,7 +104,7 @@ int Run(int argc, char** argv, const std::function<void()>& program, WindowFacto
     } catch (const pc::process::ExitRequest& e) {
         code = e.code;
     } catch (const std::exception& e) {
-        std::fprintf(stderr, "orlek2: internal error: %s\n", e.what());
+        std::fprintf(stderr, "%s: internal error: %s\n", name, e.what());
         code = internal_error_exit_code;
     }
     try {
@@ -124,6 +119,7 @@ int Run(int argc, char** argv, const std::function<void()>& program, WindowFacto
     if (code == 0 && AnOutputFailed()) code = output_failed_exit_code;
     pc::terminal::Flush();
     pc::SetHost(nullptr);
+    running = nullptr;
     exit_signals::Uninstall();
     return code;
 }

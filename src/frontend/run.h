@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 
 #include "frontend/hosts.h"
 
@@ -14,7 +15,18 @@ namespace frontend {
 // the orlek_window library, the one that links SDL), so that headless programs need no SDL.
 using WindowFactory = std::unique_ptr<FrontendHost> (*)(Settings settings);
 
+// Who runs: the name the messages go under and what a terminal without a display is told it
+// shows instead.
+struct Identity {
+    const char* name = "orlek2";
+    const char* shows = "the magazine";
+    bool wheel_scrolls = false;  // the window's mouse wheel taps the arrow keys
+};
+
 int Run(int argc, char** argv, const std::function<void()>& program,
-        WindowFactory make_window = nullptr);
+        WindowFactory make_window = nullptr, const Identity& who = {});
+
+// The title of the running program's window (UTF-8); nothing without a window.
+void SetTitle(const std::string& utf8);
 
 }  // namespace frontend

@@ -7,14 +7,17 @@
 #include <map>
 #include <sstream>
 
+#include "frontend/key_hold.h"
 #include "frontend/shot.h"
 #include "pc/keyboard.h"
+#include "pc/process.h"
+#include "pc/timer.h"
 
 namespace frontend {
 namespace {
 
 namespace scan = pc::keyboard::scan;
-constexpr std::int64_t key_hold_us = 200'000;
+constexpr std::int64_t key_hold_us = min_key_hold_us;
 constexpr std::int64_t type_hold_us = 50'000;
 
 const std::map<std::string, std::uint8_t>& NamedKeys() {
@@ -122,8 +125,16 @@ std::optional<Script> ParseScript(const std::string& text, std::string& error) {
         if (command == "wait") {
             std::string w;
             std::int64_t ms;
-            if (!(words >> w) || !ParseMs(w, ms) || !AtEnd(words))
-                return fail("wait takes milliseconds");
+            if (words >> w && w == "keys") {
+                ms = default_key_wait_us / 1000;
+                if (words >> w && !ParseMs(w, ms)) return fail("wait keys takes milliseconds");
+                if (!AtEnd(words)) return fail("wait keys takes milliseconds");
+                if (!Later(0, ms * 1000)) return fail(too_long);
+                s.events.push_back({ScriptEvent::await_keys, t, 0, {}, ms * 1000, number});
+                continue;
+            }
+            if (w.empty() || !ParseMs(w, ms) || !AtEnd(words))
+                return fail("wait takes milliseconds or 'keys'");
             if (!Later(t, ms * 1000)) return fail(too_long);
             t += ms * 1000;
         } else if (command == "key") {
@@ -172,8 +183,29 @@ std::optional<Script> ParseScript(const std::string& text, std::string& error) {
     return s;
 }
 
+bool ScriptPlayer::Answered() const {
+    return pc::keyboard::FruitlessLooks() > looks_at_start_;
+}
+
 void ScriptPlayer::RunDue(std::int64_t now_us) {
-    while (next_ < script_.events.size() && script_.events[next_].at_us <= now_us) {
+    for (;;) {
+        if (waiting_) {
+            if (Answered()) {
+                waiting_ = false;
+                shift_us_ += now_us - waiting_since_us_;
+            } else if (now_us >= waiting_until_us_) {
+                std::fprintf(
+                    stderr,
+                    "%s: script line %d: the program did not ask for a key within %lld ms\n",
+                    program_.c_str(), waiting_line_,
+                    static_cast<long long>((waiting_until_us_ - waiting_since_us_) / 1000));
+                pc::process::Exit(script_failed_exit_code);
+            } else {
+                return;
+            }
+        }
+        if (next_ >= script_.events.size() || script_.events[next_].at_us + shift_us_ > now_us)
+            return;
         const ScriptEvent& e = script_.events[next_++];
         switch (e.kind) {
             case ScriptEvent::press:
@@ -185,12 +217,21 @@ void ScriptPlayer::RunDue(std::int64_t now_us) {
             case ScriptEvent::shot:
                 WriteShot(shots_, e.shot_name, now_us);  // a failure is reported there
                 break;
+            case ScriptEvent::await_keys:
+                waiting_ = true;
+                waiting_since_us_ = e.at_us + shift_us_;
+                waiting_until_us_ = waiting_since_us_ + e.timeout_us;
+                waiting_line_ = e.line;
+                looks_at_start_ = pc::keyboard::FruitlessLooks();
+                break;
         }
     }
 }
 
 std::int64_t ScriptPlayer::NextEventUs() const {
-    return Finished() ? std::numeric_limits<std::int64_t>::max() : script_.events[next_].at_us;
+    if (waiting_) return Answered() ? pc::timer::NowUs() : waiting_until_us_;
+    if (next_ >= script_.events.size()) return std::numeric_limits<std::int64_t>::max();
+    return script_.events[next_].at_us + shift_us_;
 }
 
 }  // namespace frontend

@@ -10,8 +10,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "frontend/hosts.h"
 #include "frontend/keys.h"
+#include "frontend/paced_host.h"
 #include "frontend/render.h"
 #include "pc/audio.h"
 #include "pc/keyboard.h"
@@ -30,15 +30,14 @@ EM_JS(void, js_set_title, (const char* utf8), { document.title = UTF8ToString(ut
 EM_JS(void, js_toggle_full_screen, (), { Module.orlek.toggleFullScreen(); });
 EM_JS(void, js_download_shot, (), { Module.orlek.downloadShot(); });
 EM_JS(void, js_lagged, (double ms), { Module.orlek.lagged(ms); });
+// How often the program looked for a key and found none, for a page driver's `wait keys`.
+EM_JS(void, js_key_looks, (double n), { window.orlekKeyLooks = n; });
 
 namespace frontend {
 namespace {
 
-// Behind the wall clock by more than this, the machine starts over from the wall clock.
-constexpr double max_lag_ms = 250;
 // However busy the machine is, the browser gets control this often (keys, drawing, audio).
 constexpr double max_busy_ms = 50;
-constexpr double max_sleep_ms = 100;
 // Audio goes to the page in blocks of this many frames (about 46 ms): one Web Audio buffer
 // each.
 constexpr std::size_t audio_block_frames = 2048;
@@ -48,9 +47,9 @@ struct KeyEvent {
     bool down;
 };
 
-class WebHost : public FrontendHost {
+class WebHost : public PacedHost {
 public:
-    explicit WebHost(Settings) : origin_ms_(emscripten_get_now()), last_yield_ms_(origin_ms_) {
+    explicit WebHost(Settings s) : PacedHost(s), last_yield_ms_(emscripten_get_now()) {
         emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, 1, OnKey);
         emscripten_set_keyup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, 1, OnKey);
     }
@@ -62,32 +61,6 @@ public:
     }
 
     void SetTitle(const std::string& utf8) override { js_set_title(utf8.c_str()); }
-
-    void Sync(std::int64_t now_us) override {
-        synced_us_ = now_us;
-        TakeKeys();
-        if (display_) {
-            std::int64_t frame = pc::vga::FrameAt(now_us);
-            if (frame != last_frame_) {
-                last_frame_ = frame;
-                Present(now_us);
-            }
-        }
-        Pace(now_us);
-    }
-
-    std::int64_t NextEventUs() const override { return NextFrameWhileAKeyIsDown(synced_us_); }
-
-    // A program waiting for a key sleeps until a key arrives, the wall clock reaches
-    // until_us, or the next frame is due.
-    std::int64_t Idle(std::int64_t now_us, std::int64_t until_us) override {
-        std::int64_t target = std::min(until_us, NextFrameUs(now_us));
-        for (double ahead = Ms(target) - WallMs(); ahead >= 1; ahead = Ms(target) - WallMs()) {
-            if (!keys_.empty()) return std::clamp(Us(WallMs()), now_us, target);
-            Sleep(std::min(ahead, max_sleep_ms));
-        }
-        return target;
-    }
 
     bool AudioOutputAvailable() override { return audio_ = js_has_audio(); }
     bool HearsAudio() override { return audio_ = js_has_audio(); }
@@ -107,41 +80,54 @@ public:
         emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, 1, nullptr);
         emscripten_set_keyup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, 1, nullptr);
         js_close_audio();
+        FrontendHost::Close();
     }
 
 private:
-    static double Ms(std::int64_t us) { return double(us) / 1000; }
-    std::int64_t Us(double wall_ms) const { return std::int64_t(wall_ms * 1000); }
-    double WallMs() const { return emscripten_get_now() - origin_ms_; }
+    bool Showing() const override { return display_; }
 
-    void Sleep(double ms) {
-        emscripten_sleep(unsigned(std::max(0.0, ms)));
-        last_yield_ms_ = emscripten_get_now();
-    }
-
-    void Pace(std::int64_t now_us) {
-        double ahead = Ms(now_us) - WallMs();
-        if (ahead < -max_lag_ms) {
-            js_lagged(-ahead - max_lag_ms);
-            origin_ms_ -= -ahead - max_lag_ms;
-            ahead = -max_lag_ms;
+    // Keys reach the machine at the machine time of the step that takes them, in the order
+    // they came, through the same hold as the window's.
+    void Service(std::int64_t now_us, bool) override {
+        if (std::uint64_t looks = pc::keyboard::FruitlessLooks(); looks != looks_shown_) {
+            looks_shown_ = looks;
+            js_key_looks(double(looks));
         }
-        if (ahead < 1 && emscripten_get_now() - last_yield_ms_ >= max_busy_ms) Sleep(0);
-        while (ahead >= 1) {
-            Sleep(std::min(ahead, max_sleep_ms));
-            ahead = Ms(now_us) - WallMs();
-        }
-    }
-
-    // Keys reach the machine at the machine time of the next step, in the order they came.
-    void TakeKeys() {
         for (const KeyEvent& k : keys_) {
             if (k.down)
-                pc::keyboard::Press(k.scan_code);
+                taps_.Down(k.scan_code, now_us);
             else
-                pc::keyboard::Release(k.scan_code);
+                taps_.Up(k.scan_code, now_us);
         }
         keys_.clear();
+    }
+
+    void Present(std::int64_t now_us, bool new_frame) override {
+        if (!new_frame) return;
+        std::uint64_t sig = FrameSignature(now_us);
+        if (sig == last_signature_) return;
+        last_signature_ = sig;
+        const std::vector<RowBand>& bands = cache_.Update(now_us, PixelOrder{});
+        const Image& image = cache_.image();
+        for (const RowBand& band : bands)
+            js_draw(image.pixels.data(), image.width, image.height, band.first, band.last);
+    }
+
+    // Every sleep goes through the browser's event loop, where the keys arrive.
+    bool WaitForInput(std::int64_t us) override {
+        if (keys_.empty()) Yield(double(us) / 1000);
+        return !keys_.empty();
+    }
+
+    void Lagged(std::int64_t us) override { js_lagged(double(us) / 1000); }
+
+    void Busy() override {
+        if (emscripten_get_now() - last_yield_ms_ >= max_busy_ms) Yield(0);
+    }
+
+    void Yield(double ms) {
+        emscripten_sleep(unsigned(std::max(0.0, ms)));
+        last_yield_ms_ = emscripten_get_now();
     }
 
     static EM_BOOL OnKey(int type, const EmscriptenKeyboardEvent* e, void* self) {
@@ -166,25 +152,13 @@ private:
         return !(e->ctrlKey || e->metaKey);
     }
 
-    void Present(std::int64_t now_us) {
-        std::uint64_t sig = FrameSignature(now_us);
-        if (sig == last_signature_) return;
-        last_signature_ = sig;
-        const std::vector<RowBand>& bands = cache_.Update(now_us, PixelOrder{});
-        const Image& image = cache_.image();
-        for (const RowBand& band : bands)
-            js_draw(image.pixels.data(), image.width, image.height, band.first, band.last);
-    }
-
-    double origin_ms_, last_yield_ms_;
+    double last_yield_ms_;
     std::vector<KeyEvent> keys_;
     std::vector<std::int16_t> audio_block_;
     FrameCache cache_;
-    std::int64_t last_frame_ = -1, synced_us_ = 0;
-    std::uint64_t last_signature_ = 0;
+    std::uint64_t last_signature_ = 0, looks_shown_ = 0;
     bool display_ = false, audio_ = false, closed_ = false;
 };
-
 }  // namespace
 
 std::unique_ptr<FrontendHost> MakeWebHost(Settings settings) {

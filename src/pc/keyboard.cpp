@@ -21,6 +21,11 @@ struct State {
     std::int64_t next_repeat_us = 0;
     std::uint64_t events = 0;
     std::uint64_t buffered = 0, gone = 0;
+    std::uint64_t fruitless_looks = 0;
+    // The last read of port 0x60: when, whether it gave a release, and whether a key was taken
+    // from the BIOS buffer since.
+    std::int64_t port_read_us = -1;
+    bool port_read_release = false, taken_since_port_read = false;
 } state;
 
 // Characters of the main block by scan code, US layout: unshifted and shifted.
@@ -78,6 +83,16 @@ bool IsDown(std::uint8_t scan_code) {
 }
 
 std::uint8_t ReadPort60() {
+    // A program that polls the port (the intro) reads a release again and again as time
+    // passes; the menus read it only right after taking a key, to see which key it was.
+    bool release = state.port60 & scan::break_bit;
+    std::int64_t now = timer::NowUs();
+    if (release && state.port_read_release && now > state.port_read_us &&
+        !state.taken_since_port_read)
+        ++state.fruitless_looks;
+    state.port_read_us = now;
+    state.port_read_release = release;
+    state.taken_since_port_read = false;
     return state.port60;
 }
 void WritePort60(std::uint8_t value) {
@@ -91,6 +106,7 @@ std::uint8_t LastWrittenPort60() {
 }
 
 bool KeyAvailable() {
+    if (state.buffer.empty()) ++state.fruitless_looks;
     return !state.buffer.empty();
 }
 
@@ -99,6 +115,7 @@ std::optional<BiosKey> TakeKey() {
     BiosKey k = state.buffer.front();
     state.buffer.pop_front();
     ++state.gone;
+    state.taken_since_port_read = true;
     return k;
 }
 
@@ -131,6 +148,10 @@ std::int64_t NextRepeatUs() {
 
 std::uint64_t EventCount() {
     return state.events;
+}
+
+std::uint64_t FruitlessLooks() {
+    return state.fruitless_looks;
 }
 
 void Reset() {

@@ -64,6 +64,11 @@ void Tick(std::int64_t now_us);
 std::int64_t NextRepeatUs();
 // Counts every key event (press, release, repeat), so that a wait can tell one arrived.
 std::uint64_t EventCount();
+// Counts the program's looks at the keyboard that found no key: a look into the BIOS buffer
+// while it is empty, or a poll of port 0x60 that finds a release (a read later than the last
+// one, which found a release too, with no key taken from the buffer between). A program that
+// looks and finds nothing is ready for the next key; a key script can wait for that.
+std::uint64_t FruitlessLooks();
 
 // Character of a key on the US layout, with or without Shift; 0 for keys without one.
 std::uint8_t CharacterOf(std::uint8_t scan_code, bool shift);

@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "pc/vga.h"
 #include "support/temp_dir.h"
 
 namespace e2e {
@@ -29,9 +30,10 @@ inline constexpr int intro_frames = 113;
 // How much later the menu's reveal starts than it would without the intro: whole frames.
 inline constexpr double intro_ms = (intro_frames - 1 + 64) * frame_ms;
 // The reveal ends at 5943 ms + intro_ms. The menu's first pass, one animation step later,
-// takes the character of the key that ended the intro; a little after that the menu waits for
-// the next key.
-inline constexpr int menu_ready_ms = 6180 + int(intro_ms);
+// takes the character of the key that ended the intro; the second pass finds no key in the
+// BIOS buffer: the menu waits for the next one, and there a script's `wait keys` ends. Scripts
+// wait for that; this machine time is for the tests that work out when later things happen.
+inline constexpr int menu_ready_ms = 6267 + int(intro_ms);
 // From the key that ends the intro to the menu's loop.
 inline constexpr double intro_key_to_menu_ms = menu_ready_ms - intro_key_ms;
 // One pass of the menu's animation: a retrace wait and a 150 ms delay, 11 frames in all.
@@ -44,6 +46,12 @@ inline constexpr int scroller_esc_ms = 1500;
 // From that Esc to the end of the run: the scroller's last step, its one-second pause and fade
 // (64 frames), the DOS screen's scroll back (25).
 inline constexpr double esc_to_end_ms = 1000 + (1 + 64 + 25) * frame_ms;
+
+// From the confirming Enter's release to the end of the run when nothing cuts the end scroller
+// short: the fade (64 frames), the 75 lines (21 * 32 + 42 * 17 + 12 * 32 steps), its pause and
+// fade (1 s and 64 frames) and the DOS screen's scroll back (25).
+inline constexpr int end_scroller_steps = 21 * 32 + 42 * 17 + 12 * 32;
+inline constexpr double full_quit_ms = (64 + end_scroller_steps + 64 + 25) * frame_ms + 1000;
 
 // With -S the set-up comes first, and these scripts type Esc ahead: the card screen slides in
 // (341 frames), its prompt blinks once (2 frames and 600 ms) and takes the Esc, and the abort
@@ -62,6 +70,10 @@ inline std::string Key(std::string_view keys) {
 inline std::string TakeShot(std::string_view name) {
     return "shot " + std::string(name) + "\n";
 }
+// Until the screen takes keys: the program looks for one and finds none.
+inline std::string WaitKeys() {
+    return "wait keys\n";
+}
 
 // Whether a command line asks for the set-up: only the first argument counts.
 inline bool AsksSetup(const std::vector<std::string>& args) {
@@ -78,9 +90,10 @@ inline int MenuReadyMs(const std::vector<std::string>& args = {}) {
 }
 
 // From the intro to the menu: Space ends the intro (the menu takes the character and finds
-// the key released), then the intro's fade-out and the menu's reveal.
+// the key released), then the intro's fade-out and the menu's reveal, until the menu waits for
+// the next key.
 inline std::string IntroToMenu() {
-    return "key Space\nwait " + std::to_string(int(intro_key_to_menu_ms) - 200) + "\n";
+    return "key Space\nwait keys\n";
 }
 
 // For a script that times its keys against the menu's reveal itself: it ends the intro (no
@@ -108,7 +121,7 @@ inline std::string AfterQuit() {
 // Ends a script by quitting: Esc opens the dialog, Left picks the quit answer, Enter confirms,
 // Esc ends the end scroller.
 inline constexpr std::string_view quit_script =
-    "key Esc\nwait 1000\nkey Left Enter\nwait 1500\nkey Esc\nwait 3000\n";
+    "key Esc\nwait keys\nkey Left Enter\nwait 1500\nkey Esc\nwait 3000\n";
 
 struct RunSpec {
     std::vector<std::string> args = {};
@@ -146,15 +159,15 @@ struct Outcome {
 
 // A shot as the frontend writes it: NAME.screen (text memory and DAC) and NAME.txt.
 struct Shot {
-    std::array<std::uint8_t, 4000> text{};
+    std::array<std::uint8_t, pc::vga::text_screen_bytes> text{};
     std::array<std::uint8_t, 768> dac{};
     std::vector<std::string> rows;  // the 25 rows of NAME.txt, UTF-8; none in graphics modes
 
     std::uint8_t Char(int column, int row) const {
-        return text[(row - 1) * 160 + (column - 1) * 2];
+        return text[(row - 1) * pc::vga::text_row_bytes + (column - 1) * 2];
     }
     std::uint8_t Attr(int column, int row) const {
-        return text[(row - 1) * 160 + (column - 1) * 2 + 1];
+        return text[(row - 1) * pc::vga::text_row_bytes + (column - 1) * 2 + 1];
     }
     std::array<int, 3> Register(int index) const {
         return {dac[index * 3], dac[index * 3 + 1], dac[index * 3 + 2]};
@@ -181,8 +194,9 @@ private:
     int runs_ = 0;
 };
 
-// The bytes of a file; empty when it cannot be read.
+// The bytes of a file; empty when it cannot be read. The one file reader of the tests.
 std::string ReadAll(const fs::path& file);
+std::vector<std::uint8_t> ReadBytes(const fs::path& file);
 // Reads NAME.screen and NAME.txt (absent for a graphics screen: no rows) from a run's shots;
 // nothing when the shot was not taken.
 std::optional<Shot> ReadShot(const Outcome& run, std::string_view name);

@@ -1,6 +1,8 @@
 // Prints the key script of the browser check: to the menu, the options box with the pulse
 // switched off, screens that then stand still (shot), the editorial saved, and the quit. With "idle
 // SECONDS": to the menu, which then idles (pulsing) between two shots SECONDS apart, and the quit.
+// With "scroller-ms": the machine time from the quit's confirming Enter to the end of the run
+// when the end scroller is not cut short.
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
@@ -8,6 +10,10 @@
 #include "support/e2e.h"
 
 int main(int argc, char** argv) {
+    if (argc == 2 && std::strcmp(argv[1], "scroller-ms") == 0) {
+        std::cout << int(e2e::full_quit_ms) << "\n";
+        return 0;
+    }
     // The browser's keys come in wall time: a second more for the menu to be in its loop.
     std::cout << e2e::ToMenu() << "wait 1000\n";
     if (argc == 3 && std::strcmp(argv[1], "idle") == 0)

@@ -1,7 +1,8 @@
 // Plays a key script into the page in headless Chromium over the DevTools protocol (on a pipe,
 // so that no port is opened) and sets the canvas beside the native program's shots.
 //   node drive_chromium.js CHROMIUM URL SCRIPT SHOTS OUT_DIR [--no-compare]
-// The script is the magazine's own key script, in wall time from the program's start. At each
+// The script is the magazine's own key script, in wall time from the program's start (a
+// `wait keys` waits until the page says the program looked for a key and found none). At each
 // "shot NAME" the canvas must come to equal SHOTS/NAME.png pixel for pixel. At the end the run
 // must end with exit code 0, with the music played to Web Audio for most of it. F12 at the
 // first shot must download that screen as a PNG. OUT_DIR gets the page's console text
@@ -9,12 +10,10 @@
 // (figures.json): time to the first frame, the CPU of the page and of all of Chromium between
 // shots.
 'use strict';
-const { spawn } = require('child_process');
 const fs = require('fs');
-const os = require('os');
 const path = require('path');
 const zlib = require('zlib');
-const { StringDecoder } = require('string_decoder');
+const { launch, openMagazine, waitKeys, sleep } = require('./chromium');
 
 const [chromium, url, scriptFile, shots, outDir] = process.argv.slice(2);
 const compare = !process.argv.includes('--no-compare');
@@ -43,7 +42,8 @@ function parseScript(text) {
     const words = raw.replace(/#.*/, '').trim().split(/\s+/).filter((w) => w);
     if (!words.length) continue;
     const [command, ...rest] = words;
-    if (command === 'wait') t += Number(rest[0]);
+    if (command === 'wait' && rest[0] === 'keys') steps.push({ t, awaitKeysMs: Number(rest[1] || 60000) });
+    else if (command === 'wait') t += Number(rest[0]);
     else if (command === 'key') {
       for (const k of rest) {
         steps.push({ t, down: codeOf(k) });
@@ -111,111 +111,19 @@ function differingPixels(a, b) {
 }
 
 let finish = (code) => process.exit(code);
-const sleep = (ms) => new Promise((r) => setTimeout(r, Math.max(0, ms)));
 
 async function main() {
   const { steps, end } = parseScript(fs.readFileSync(scriptFile, 'utf8'));
-  const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'orlek-chromium-'));
-  const browser = spawn(chromium, ['--headless=new', '--no-sandbox',
-    '--autoplay-policy=no-user-gesture-required', '--mute-audio', '--remote-debugging-pipe',
-    '--user-data-dir=' + profile, '--no-first-run', '--no-default-browser-check',
-    '--disable-gpu', '--disable-extensions',
-    // Timers of a page Chromium thinks nobody looks at slow down to one a second.
-    '--disable-background-timer-throttling', '--disable-renderer-backgrounding',
-    '--disable-backgrounding-occluded-windows', 'about:blank'],
-  { stdio: ['ignore', 'ignore', 'pipe', 'pipe', 'pipe'], detached: true });
-  let browserErr = '';
-  browser.stdio[2].on('data', (d) => { browserErr += d; });
-  // Chromium is asked to close, and its profile removed once all its processes are gone.
-  finish = (code) => {
-    const done = () => {
-      try {
-        fs.rmSync(profile, { recursive: true, force: true, maxRetries: 10 });
-      } catch (e) {
-        console.error('drive_chromium: cannot remove ' + profile + ': ' + e.message);
-      }
-      process.exit(code);
-    };
-    if (browser.exitCode !== null || browser.signalCode !== null) return done();
-    browser.once('exit', () => setTimeout(done, 200));
-    browser.stdio[3].write(JSON.stringify({ id: 0, method: 'Browser.close' }) + '\0');
-    setTimeout(() => {
-      try {
-        process.kill(-browser.pid, 'SIGKILL');
-      } catch (e) {
-        // Gone already.
-      }
-    }, 5000).unref();
-  };
-
-  let nextId = 1, buffered = '';
-  const pending = new Map();
-  const decoder = new StringDecoder('utf8');
-  browser.stdio[4].on('data', (d) => {
-    buffered += decoder.write(d);
-    for (let i; (i = buffered.indexOf('\0')) >= 0;) {
-      const msg = JSON.parse(buffered.slice(0, i));
-      buffered = buffered.slice(i + 1);
-      // The page's own errors and warnings go to stderr, to explain a failure.
-      if (msg.method === 'Runtime.exceptionThrown')
-        console.error('page: ' + JSON.stringify(msg.params.exceptionDetails).slice(0, 2000));
-      else if (msg.method === 'Runtime.consoleAPICalled' &&
-        (msg.params.type === 'error' || msg.params.type === 'warning'))
-        console.error('page: ' + msg.params.args.map((a) => a.value).join(' '));
-      const p = msg.id && pending.get(msg.id);
-      if (!p) continue;
-      pending.delete(msg.id);
-      if (msg.error) p.reject(new Error(p.method + ': ' + JSON.stringify(msg.error)));
-      else p.resolve(msg.result);
-    }
-  });
-  browser.on('exit', (code) => {
-    for (const p of pending.values()) p.reject(new Error('Chromium ended (' + code + '): ' + browserErr));
-  });
-  const send = (method, params = {}, sessionId = undefined) => new Promise((resolve, reject) => {
-    const id = nextId++;
-    pending.set(id, { resolve, reject, method });
-    browser.stdio[3].write(JSON.stringify({ id, method, params, sessionId }) + '\0');
-  });
-
-  // The tab Chromium opened at its start, the one in front.
-  let targetId;
-  for (const deadline = Date.now() + 10000; !targetId; await sleep(50)) {
-    const { targetInfos } = await send('Target.getTargets');
-    targetId = (targetInfos.find((t) => t.type === 'page') || {}).targetId;
-    if (!targetId && Date.now() > deadline) throw new Error('Chromium opened no page');
-  }
-  const { sessionId } = await send('Target.attachToTarget', { targetId, flatten: true });
+  const c = await launch(chromium);
+  finish = (code) => c.close().then(() => process.exit(code));
+  const { browser, send, page, evaluate, until } = c;
   const downloads = path.join(outDir, 'downloads');
   fs.mkdirSync(downloads, { recursive: true });
   await send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: downloads });
-  const page = (method, params) => send(method, params, sessionId);
-  const evaluate = async (expression) => {
-    const r = await page('Runtime.evaluate', { expression, returnByValue: true });
-    if (r.exceptionDetails) throw new Error(expression + ': ' + JSON.stringify(r.exceptionDetails));
-    return r.result.value;
-  };
   lastEvaluate = evaluate;
-  const until = async (what, expression, timeoutMs) => {
-    const deadline = Date.now() + timeoutMs;
-    for (;;) {
-      const v = await evaluate(expression);
-      if (v) return v;
-      if (Date.now() > deadline) throw new Error('timed out waiting for ' + what);
-      await sleep(20);
-    }
-  };
-  await page('Page.enable');
-  await page('Runtime.enable');
   await page('Performance.enable', { timeDomain: 'threadTicks' });
-  await page('Emulation.setFocusEmulationEnabled', { enabled: true });
-  await page('Page.navigate', { url });
   // The program's start in this process's clock: machine time 0 of the script.
-  await until('the program to start', 'window.orlekStartMs !== undefined', 60000);
-  const visibility = await evaluate('document.visibilityState');
-  if (visibility !== 'visible') throw new Error('the page is ' + visibility + ', its timers slowed');
-  const pageNow = await evaluate('performance.now() - window.orlekStartMs');
-  const start = Date.now() - pageNow;
+  const start = await openMagazine(c, url);
   const figures = { shots: {} };
 
   // The page's main thread (Chromium's TaskDuration), and every process of this Chromium
@@ -245,6 +153,11 @@ async function main() {
   let f12Shot = null;
   for (const step of steps) {
     await sleep(start + shift + step.t - Date.now());
+    if (step.awaitKeysMs !== undefined) {
+      await waitKeys(c, step.awaitKeysMs);
+      shift = Date.now() - (start + step.t);
+      continue;
+    }
     if (step.down || step.up) {
       await page('Input.dispatchKeyEvent', {
         type: step.down ? 'keyDown' : 'keyUp', code: step.down || step.up, key: '',
@@ -309,7 +222,8 @@ async function main() {
     await evaluate("document.getElementById('console').textContent"));
   // What the page offered for download (saved articles, the F12 shot) lands in downloads/.
   const offered = JSON.parse(await evaluate('JSON.stringify((window.orlekSaved || []).map((f) => f.name))'));
-  const expected = offered.length + (f12Shot ? 1 : 0);
+  // F12 downloads two pictures: the native one and the 4:3 one.
+  const expected = offered.length + (f12Shot ? 2 : 0);
   for (const deadline = Date.now() + shotTimeoutMs; ; await sleep(100)) {
     const files = fs.readdirSync(downloads);
     if (files.length >= expected && !files.some((f) => f.endsWith('.crdownload'))) break;
@@ -321,6 +235,9 @@ async function main() {
     const want = decodePng(fs.readFileSync(path.join(shots, f12Shot + '.png')));
     const n = differingPixels(got, want);
     if (n) throw new Error('the F12 download differs from the native "' + f12Shot + '" in ' + n + ' pixels');
+    const wide = decodePng(fs.readFileSync(path.join(downloads, 'orlek2-0001-4x3.png')));
+    if (wide.width !== 960 || wide.height !== 720)
+      throw new Error('the 4:3 F12 download is ' + wide.width + 'x' + wide.height + ', not 960x720');
   }
   fs.writeFileSync(path.join(outDir, 'figures.json'), JSON.stringify(figures, null, 1) + '\n');
   if (figures.exit_code !== 0) throw new Error('the run ended with exit code ' + code);

@@ -1,11 +1,14 @@
 // mkfont: builds one 4096-byte VGA text font from Debian's console fonts.
 //
-//   mkfont OUT.bin [--rom] [--style NAME] [--overrides FILE.txt]... SOURCE.psf.gz...
+//   mkfont OUT.bin [--rom] [--style NAME] [--drawn FILE.txt]... [--overrides FILE.txt]...
+//          SOURCE.psf.gz...
 //
 // Each code is looked up by its Unicode meaning in the sources, first source first. --rom
 // selects the machine's ROM table (Cyrillic code page 866 above 127) instead of code page
-// 437. The style restyles the letters, the override files replace single glyphs by hand
-// drawings, and the shade, line and block characters are always drawn by DrawBlockGlyphs.
+// 437. The drawn files replace source glyphs by hand drawings in the source's manner, which
+// the style then restyles like the rest; the style restyles the letters; the override files
+// replace single glyphs by finished hand drawings that no style touches; and the shade, line
+// and block characters are always drawn by DrawBlockGlyphs.
 #include <cstdio>
 #include <fstream>
 #include <stdexcept>
@@ -62,14 +65,14 @@ bool IsBlockCode(int c) {
 int main(int argc, char** argv) try {
     if (argc < 3) {
         std::fprintf(stderr,
-                     "usage: mkfont OUT.bin [--rom] [--style NAME] "
+                     "usage: mkfont OUT.bin [--rom] [--style NAME] [--drawn FILE]... "
                      "[--overrides FILE]... SOURCE.psf.gz...\n");
         return 2;
     }
     const std::string out_path = argv[1];
     bool rom = false;
     std::string style = "plain";
-    std::vector<std::string> override_files;
+    std::vector<std::string> override_files, drawn_files;
     std::vector<PsfFont> sources;
     for (int i = 2; i < argc; ++i) {
         const std::string a = argv[i];
@@ -79,6 +82,8 @@ int main(int argc, char** argv) try {
             style = argv[++i];
         else if (a == "--overrides" && i + 1 < argc)
             override_files.push_back(argv[++i]);
+        else if (a == "--drawn" && i + 1 < argc)
+            drawn_files.push_back(argv[++i]);
         else
             sources.push_back(LoadPsf(a));
     }
@@ -89,16 +94,22 @@ int main(int argc, char** argv) try {
     const auto& table = rom ? cp866 : cp437;
     Overrides overrides;
     for (const std::string& path : override_files) ReadOverrides(path, overrides);
+    Overrides drawn;
+    for (const std::string& path : drawn_files) ReadOverrides(path, drawn);
 
     Font font{};
     std::vector<bool> from_source(256, false);
     std::string missing;
     for (int c = 1; c < 256; ++c) {
         if (IsBlockCode(c) || overrides.count(c) || c == 32 || c == 255) continue;
-        if (Lookup(sources, table[c], font[c]))
+        if (const auto it = drawn.find(c); it != drawn.end()) {
+            font[c] = it->second;
+            from_source[c] = true;  // restyled like a source glyph
+        } else if (Lookup(sources, table[c], font[c])) {
             from_source[c] = true;
-        else
+        } else {
             missing.append(" ").append(std::to_string(c));
+        }
     }
     if (!missing.empty()) throw std::runtime_error(std::string("no glyph for codes") + missing);
 

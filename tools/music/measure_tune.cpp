@@ -6,7 +6,9 @@
 //   - how much of the pass is sample-exact repeats of earlier audio (4-second windows),
 //   - the peak and clipping, the level of the breakdown (orders FIRST..LAST, counted from 0)
 //     against the rest,
-//   - the share of the energy below 120 Hz,
+//   - the share of the energy below 120 Hz and above 2 kHz,
+//   - the chords of every order, the sections they make (runs of orders with one
+//     progression, a letter each) and the distinct progressions,
 //   - the levels of the lead, bass and hat channels (1-based) played on their own.
 // --bits 8 keeps only the high byte of each sample, as an 8-bit card plays it; --channels all
 // adds every channel's own level in and out of the breakdown; --wav also writes the pass as a
@@ -109,7 +111,21 @@ int main(int argc, char** argv) {
                             Db(Rms(b)), Db(Rms(r)));
             }
     }
-    std::printf("  energy below 120 Hz: %.0f%%\n", 100 * EnergyBelow(pass.pcm, 120));
+    std::printf("  energy below 120 Hz: %.0f%%, above 2 kHz: %.0f%%\n",
+                100 * EnergyBelow(pass.pcm, 120), 100 * (1 - EnergyBelow(pass.pcm, 2000)));
+
+    const auto chords = OrderChords(ctx);
+    for (std::size_t o = 0; o < chords.size(); ++o) {
+        std::string names;
+        for (const Chord& c : chords[o]) names.append(" ").append(ChordName(c));
+        std::printf("    order %2zu:%s\n", o, names.c_str());
+    }
+    const std::string sections = Sections(chords);
+    std::printf("  sections: %s, %d beyond the intro\n", sections.c_str(),
+                SectionsBeyondIntro(sections));
+    const auto progressions = DistinctProgressions(chords);
+    std::printf("  distinct progressions: %zu\n", progressions.size());
+    for (const auto& p : progressions) std::printf("    %s\n", p.c_str());
 
     std::map<std::string, double> level;
     for (const char* part : {"--lead", "--bass", "--hats"}) {

@@ -169,6 +169,66 @@ s3m::Sample Pad(const Params& p) {
     return Finish(w, p, TunedRate(points_per_cycle), true, 0);
 }
 
+// A played note: a transient of a few bright cycles (a filter that closes from `open` to
+// `closed` harmonics, with a chiff of noise for a blown or bowed attack) that settles into a
+// short loop of `loop` cycles; `breath` keeps a little noise in the loop. The shape mixes saw,
+// square and triangle by `square` and `triangle`.
+s3m::Sample Keyed(const Params& p) {
+    const int attack = int(Get(p, "attack", 12)), loop = int(Get(p, "loop", 4));
+    const double open = Get(p, "open", 24), closed = Get(p, "closed", 8);
+    const double decay = Get(p, "decay", 3), resonance = Get(p, "resonance", 0.6);
+    const double square = Get(p, "square", 0), triangle = Get(p, "triangle", 0);
+    const double chiff = Get(p, "chiff", 0), breath = Get(p, "breath", 0);
+    Noise noise(std::uint32_t(Get(p, "seed", 17)));
+    Wave w;
+    double hiss = 0;
+    for (int j = 0; j < attack + loop; ++j) {
+        const double c = closed + (open - closed) * std::exp(-j / decay);
+        const double air = j < attack ? chiff * std::exp(-j / 2.0) + breath : breath;
+        for (int i = 0; i < points_per_cycle; ++i) {
+            double x = 0;
+            for (int k = 1; k < points_per_cycle / 2; ++k) {
+                const double a = (1 - square - triangle) * Harmonic(0, k) +
+                                 square * Harmonic(1, k) + triangle * Harmonic(2, k);
+                if (a == 0) continue;
+                x += a * Filter(k, c, resonance) * std::sin(2 * pi * k * i / points_per_cycle);
+            }
+            // Noise through a gentle high-pass, so the chiff sits above the tone.
+            const double r = noise.next();
+            hiss += 0.3 * (r - hiss);
+            w.push_back(x + air * (r - hiss));
+        }
+    }
+    return Finish(w, p, TunedRate(points_per_cycle), true, w.size() - loop * points_per_cycle);
+}
+
+// FM pad: a carrier and a modulator at a whole ratio, both whole numbers of cycles over the
+// loop, with the modulation index swinging once over it, so that the loop is seamless and
+// the tone breathes; `chord` holds a triad in one sample as the chip pads do.
+s3m::Sample FmPad(const Params& p) {
+    const int cycles = int(Get(p, "cycles", 96));
+    const double ratio = Get(p, "ratio", 2), index = Get(p, "index", 1.2);
+    const double swing = Get(p, "swing", 0.8), detune = Get(p, "detune", 1);
+    const int length = cycles * points_per_cycle;
+    const int chord = int(Get(p, "chord", 0));
+    std::vector<int> tones = {0};
+    if (chord == 1) tones = {0, 3, 7};
+    if (chord == 2) tones = {0, 4, 7};
+    Wave w(length, 0.0);
+    for (int tone : tones) {
+        const double centre = std::round(cycles * std::pow(2.0, tone / 12.0));
+        for (double offset : {-detune, detune}) {
+            const double f = centre + offset;  // cycles over the loop
+            for (int n = 0; n < length; ++n) {
+                const double t = 2 * pi * n / length;
+                const double i = index + swing * std::sin(t + offset);
+                w[n] += std::sin(f * t + i * std::sin(ratio * f * t));
+            }
+        }
+    }
+    return Finish(w, p, TunedRate(points_per_cycle), true, 0);
+}
+
 // Two-operator FM bell or electric piano, decaying, not looped.
 s3m::Sample Bell(const Params& p) {
     const int length = int(Get(p, "length", 6000));
@@ -223,15 +283,18 @@ s3m::Sample Kick(const Params& p) {
 s3m::Sample Snare(const Params& p) {
     const double rate = Get(p, "rate", 16000), length = Get(p, "length", 0.22);
     const double tone = Get(p, "tone", 190), snap = Get(p, "snap", 0.07);
+    // The drum head starts higher and falls to its tone, as a struck skin does.
+    const double drop = Get(p, "drop", 0), crack = Get(p, "crack", 1.6);
     Noise noise(5);
     Wave w(std::size_t(rate * length));
-    double lp = 0, prev = 0;
+    double lp = 0, prev = 0, phase = 0;
     for (std::size_t n = 0; n < w.size(); ++n) {
         const double t = n / rate;
-        const double body = 0.7 * std::sin(2 * pi * tone * t) * std::exp(-t / 0.04);
+        phase += 2 * pi * tone * (1 + drop * std::exp(-t / 0.012)) / rate;
+        const double body = 0.7 * std::sin(phase) * std::exp(-t / 0.04);
         const double r = noise.next();
         lp += 0.5 * (r - lp);
-        const double hiss = (lp - prev) * 1.6;  // a crude band-pass around a few kHz
+        const double hiss = (lp - prev) * crack;  // a crude band-pass around a few kHz
         prev = lp;
         w[n] = std::tanh(1.5 * (body + hiss * std::exp(-t / snap)));
     }
@@ -242,12 +305,17 @@ s3m::Sample Snare(const Params& p) {
 s3m::Sample NoiseHit(const Params& p, double default_length, double default_decay) {
     const double rate = Get(p, "rate", 22050), length = Get(p, "length", default_length);
     const double decay = Get(p, "decay", default_decay), tone = Get(p, "tone", 0.9);
+    // Six square waves at clashing ratios give the metal of a cymbal; noise gives its hiss.
+    const double metal = Get(p, "metal", 0), base = Get(p, "base", 410);
+    static constexpr double ratios[] = {1.0, 1.342, 1.563, 1.882, 2.247, 2.781};
     Noise noise(std::uint32_t(Get(p, "seed", 9)));
     Wave w(std::size_t(rate * length));
     double lp = 0;
     for (std::size_t n = 0; n < w.size(); ++n) {
         const double t = n / rate;
-        const double r = noise.next();
+        double r = noise.next() * (1 - metal);
+        for (double ratio : ratios)
+            r += metal / 3 * (std::fmod(base * ratio * t, 1.0) < 0.5 ? 1.0 : -1.0);
         lp += (1 - tone) * (r - lp);
         w[n] = (r - lp) * std::exp(-t / decay) * std::min(1.0, (length - t) / 0.01);
     }
@@ -282,6 +350,8 @@ s3m::Sample Synthesize(const std::string& kind, const Params& p) {
     if (kind == "bass") return Bass(p);
     if (kind == "pad") return Pad(p);
     if (kind == "bell") return Bell(p);
+    if (kind == "keyed") return Keyed(p);
+    if (kind == "fmpad") return FmPad(p);
     if (kind == "pluck") return Pluck(p);
     if (kind == "kick") return Kick(p);
     if (kind == "snare") return Snare(p);

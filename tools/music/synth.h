@@ -12,7 +12,8 @@ namespace tune {
 // Parameters by name; a missing one takes the kind's default.
 using Params = std::map<std::string, double>;
 
-// Kinds: pulse, wave, bass, pad, bell, pluck, kick, snare, hat, noise, whoosh.
+// Kinds: pulse, wave, bass, keyed (a transient into a short loop), pad, fmpad, bell, pluck,
+// kick, snare, hat, noise, whoosh.
 // Pitched kinds are tuned so that note C-4 sounds at C-4; drums play at their natural
 // rate on C-4. Throws std::invalid_argument for an unknown kind.
 s3m::Sample Synthesize(const std::string& kind, const Params& params);

@@ -1,12 +1,23 @@
-// pictures NAME OUTPUT [PREVIEW.png]: renders one of the magazine's pictures. chamber, scehne
-// and spirit become 640x480 GIFs for the gallery; title becomes the 320x200 intro PCX.
+// pictures NAME OUTPUT [PREVIEW.png]: makes one of the magazine's pictures. chamber and spirit
+// are rendered and become 640x480 GIFs for the gallery; scehne is drawn by hand as a pixel map,
+// and so is the intro picture, title, which becomes the 320x200 intro PCX.
 #include <cstdio>
 #include <string>
 
+#include "pixmap.h"
 #include "scenes.h"
 #include "writers.h"
 
 using namespace pictures;
+
+namespace {
+
+// The drawn pictures come with their own palettes and are not quantised.
+Indexed Drawn(const char* file) {
+    return ReadPixmapFile(std::string(PICTURES_SOURCE_DIR) + "/" + file);
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     if (argc < 3 || argc > 4) {
@@ -14,30 +25,30 @@ int main(int argc, char** argv) {
         return 2;
     }
     const std::string name = argv[1], out = argv[2];
-    Image image(0, 0);
     QuantizeOptions q;
     bool interlaced = false;
-    bool drawn = false;  // pixel art comes with its own palette and is not quantised
     Indexed picture;
-    if (name == "scehne") {
-        picture = draw_scehne();
-        drawn = true;
-        interlaced = true;
-    } else if (name == "chamber") {
-        image = render_chamber();
-        q.dither = 5;
-    } else if (name == "spirit") {
-        image = render_spirit();
-        q.dither = 7;
-        interlaced = true;
-    } else if (name == "title") {
-        picture = draw_title();
-        drawn = true;
-    } else {
-        std::fprintf(stderr, "pictures: unknown picture %s\n", name.c_str());
-        return 2;
+    try {
+        if (name == "scehne") {
+            picture = Drawn("scehne.pix");
+            interlaced = true;
+        } else if (name == "chamber") {
+            q.dither = 5;
+            picture = quantize(render_chamber(), q);
+        } else if (name == "spirit") {
+            q.dither = 6;
+            picture = quantize(render_spirit(), q);
+            interlaced = true;
+        } else if (name == "title") {
+            picture = Drawn("intro.pix");
+        } else {
+            std::fprintf(stderr, "pictures: unknown picture %s\n", name.c_str());
+            return 2;
+        }
+    } catch (const PixmapError& e) {
+        std::fprintf(stderr, "pictures: %s\n", e.what());
+        return 1;
     }
-    if (!drawn) picture = quantize(image, q);
     bool ok = name == "title" ? write_pcx(out, picture) : write_gif(out, picture, interlaced);
     if (ok && argc == 4) ok = write_png(argv[3], picture, name == "title" ? 2 : 1);
     if (!ok) std::fprintf(stderr, "pictures: cannot write %s\n", out.c_str());

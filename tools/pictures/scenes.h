@@ -1,5 +1,5 @@
-// The four renders. Each is a pure function of nothing, so the build always makes the same
-// pictures.
+// The two computed pictures. Each is a pure function of nothing, so the build always makes the
+// same pictures; the drawn ones are pixel maps in assets/pictures/ (see pixmap.h).
 #pragma once
 
 #include "quantize.h"
@@ -7,9 +7,7 @@
 
 namespace pictures {
 
-Image render_chamber();  // 640x480
-Indexed draw_scehne();   // 640x480, drawn as pixel art straight into its palette
-Image render_spirit();   // 640x480
-Indexed draw_title();    // 320x200, pixel art like scehne
+Image render_chamber();  // 640x480, ray traced
+Image render_spirit();   // 640x480, a fractal landscape
 
 }  // namespace pictures

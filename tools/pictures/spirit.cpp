@@ -1,8 +1,11 @@
-// "My Spirit Lives On": the tundra at night under the northern lights, drawn with the voxel
-// landscape technique of the flight games: a height map and a colour map, rendered column by
-// column from near to far, each sample a vertical span above the ones before it, fading into
-// the night with distance. A shaman's tent stands on the nearest hill with its fire lit.
+// "My Spirit Lives On": a fractal landscape the way the landscape generators of the early
+// nineties made them. The land is a height field by midpoint displacement (diamond-square),
+// shaped into a lake valley under a mountain range; every map cell is one flat-shaded polygon
+// coloured by its height and slope (water, shore, grass, forest, rock, snow); the air hazes
+// the distance, and the sky is a gradient cut into plain bands, as a 256-colour renderer kept
+// its sky to a handful of palette entries.
 #include <cmath>
+#include <cstdint>
 #include <vector>
 
 #include "scenes.h"
@@ -12,125 +15,150 @@ namespace pictures {
 namespace {
 
 constexpr int width = 640, height = 480;
-constexpr int map_size = 1024;
-constexpr int horizon = 212;
+constexpr int map_size = 512;  // the map wraps, so the far land goes on without an edge
+constexpr int horizon = 150;   // the screen row of the horizon (the camera looks level)
+constexpr float water_level = 0;
 
-struct Terrain {
-    std::vector<float> height;
-    std::vector<Vec3> colour;
-    float h(int x, int y) const { return height[Index(x, y)]; }
-    const Vec3& c(int x, int y) const { return colour[Index(x, y)]; }
-    static std::size_t Index(int x, int y) {
-        return std::size_t(y & (map_size - 1)) * map_size + (x & (map_size - 1));
+struct Random {
+    std::uint32_t s = 0x2f6b1d35u;
+    float Next() {  // -1 .. 1
+        s ^= s << 13;
+        s ^= s >> 17;
+        s ^= s << 5;
+        return float(s & 0xffffff) / 8388608.0f - 1;
     }
 };
 
-// Where the tent stands, on the map, and the camera looking at it.
-constexpr float tent_x = 470, tent_y = 600, tent_r = 6;
-constexpr float cam_x = 490, cam_y = 520;
-
-float Ground(float x, float y) {
-    float h = 90 * fbm(x / 240, y / 240, 5) + 22 * fbm(x / 50 + 3, y / 50, 3);
-    // the hills rise into a far range of low mountains
-    const float far = clamp01((y - 800) / 180);
-    h += far * far * 160 * fbm(x / 90 + 7, y / 90, 4);
-    // a frozen river winding across the valley
-    const float river = std::abs(y - 760 - 50 * std::sin(x / 90));
-    h -= 14 * std::exp(-river * river / 300);
-    // the tent's hill
-    const float d = std::hypot(x - tent_x, y - tent_y);
-    h += 26 * std::exp(-d * d / 5000);
-    return h;
-}
-
-Terrain MakeTerrain() {
-    Terrain t;
-    t.height.resize(std::size_t(map_size) * map_size);
-    t.colour.resize(t.height.size());
-    parallel_rows(map_size, [&](int y) {
-        for (int x = 0; x < map_size; ++x)
-            t.height[Terrain::Index(x, y)] = Ground(float(x), float(y));
-    });
-    const Vec3 light = normalize({-0.7f, 0.6f, 0.3f});  // low from the left
-    parallel_rows(map_size, [&](int y) {
-        for (int x = 0; x < map_size; ++x) {
-            const float dx = t.h(x + 1, y) - t.h(x - 1, y), dy = t.h(x, y + 1) - t.h(x, y - 1);
-            const Vec3 n = normalize({-dx, 2, -dy});
-            const float lit = std::max(dot(n, light), 0.0f);
-            const float slope = 1 - n.y;
-            Vec3 c =
-                mix(rgb(0x1a2648), rgb(0xa8d4cc), lit * lit);  // snow, green in the aurora's light
-            // wind-blown ridges show the dark lichen and stones through the snow
-            const float bare = fbm(x / 14.0f, y / 14.0f, 3);
-            if (slope > 0.12f && bare > 0.55f) c = mix(rgb(0x2a2a2a), rgb(0x6a6250), lit);
-            const float river = std::abs(y - 760 - 50 * std::sin(x / 90.0f));
-            if (river < 9) c = mix(rgb(0x2c5a6e), rgb(0x86c4c8), lit * 0.8f + 0.2f);  // ice
-            const float d = std::hypot(x - tent_x, y - tent_y);
-            if (d < tent_r) c = d < 2 ? rgb(0x201008) : mix(rgb(0x4a2c14), rgb(0x9a6a3a), lit);
-            // the fire's light on the snow by the tent
-            const float f = std::hypot(x - tent_x - 9, y - tent_y + 6);
-            if (f < 20 && d >= tent_r) c = mix(c, rgb(0xff9838), (1 - f / 20) * 0.8f);
-            if (d < tent_r && f < 20) c = mix(c, rgb(0xe08040), (1 - f / 20) * 0.6f);
-            if (f < 1.6f) c = rgb(0xffe070);
-            t.colour[Terrain::Index(x, y)] = c;
-        }
-    });
-    // the tent itself: a cone of poles and hides
-    for (int y = int(tent_y - tent_r); y <= int(tent_y + tent_r); ++y)
-        for (int x = int(tent_x - tent_r); x <= int(tent_x + tent_r); ++x) {
-            const float d = std::hypot(x - tent_x, y - tent_y);
-            if (d < tent_r)
-                t.height[Terrain::Index(x, y)] += 16 * (1 - d / tent_r) + (d < 1.2f ? 4 : 0);
-        }
-    // and its fire, a bright tongue standing up from the snow
-    for (int y = int(tent_y - 9); y <= int(tent_y - 3); ++y)
-        for (int x = int(tent_x + 6); x <= int(tent_x + 12); ++x)
-            if (std::hypot(x - tent_x - 9, y - tent_y + 6) < 1.6f)
-                t.height[Terrain::Index(x, y)] += 4;
-    return t;
-}
-
-Vec3 Sky(int x, int y) {
-    const float t = clamp01(float(y) / horizon);
-    Vec3 c = mix(rgb(0x02030c), rgb(0x142038), t * t);
-    if (hash2(float(x), float(y)) > 0.9965f)
-        c = mix(c, rgb(0xe0e8ff), 0.4f + 0.6f * hash2(float(y), float(x)));
-    // the aurora: curtains whose lower edge waves across the sky, rays rising from it
-    const float edge = 150 + 40 * std::sin(x / 120.0f) + 16 * std::sin(x / 37.0f + 1);
-    const float above = edge - y;
-    if (above > -4) {
-        const float rays = 0.5f + 0.5f * std::sin(x / 6.0f + 3 * std::sin(x / 50.0f));
-        const float fall = std::exp(-std::max(above, 0.0f) / (50 + 40 * rays));
-        const float k = (above < 0 ? (4 + above) / 4 : 1) * fall * (0.45f + 0.55f * rays);
-        c = c + mix(rgb(0x20ff90), rgb(0x9040ff), clamp01(above / 160)) * (0.75f * k);
+struct Map {
+    std::vector<float> h;
+    float& at(int x, int y) {
+        return h[std::size_t(y & (map_size - 1)) * map_size + std::size_t(x & (map_size - 1))];
     }
-    return {clamp01(c.x), clamp01(c.y), clamp01(c.z)};
+    float get(int x, int y) const {
+        return h[std::size_t(y & (map_size - 1)) * map_size + std::size_t(x & (map_size - 1))];
+    }
+};
+
+// Diamond-square: each pass sets the centres of the squares, then the centres of the
+// diamonds, each the mean of its four corners plus a random offset that halves (times the
+// roughness) from one pass to the next.
+Map Fractal() {
+    Map m;
+    m.h.assign(std::size_t(map_size) * map_size, 0);
+    Random rnd;
+    float amp = 140;
+    for (int step = map_size; step > 1; step /= 2, amp *= 0.52f) {
+        const int half = step / 2;
+        for (int y = 0; y < map_size; y += step)
+            for (int x = 0; x < map_size; x += step)
+                m.at(x + half, y + half) = (m.get(x, y) + m.get(x + step, y) + m.get(x, y + step) +
+                                            m.get(x + step, y + step)) /
+                                               4 +
+                                           amp * rnd.Next();
+        for (int y = 0; y < map_size; y += half)
+            for (int x = (y / half % 2 == 0) ? half : 0; x < map_size; x += step)
+                m.at(x, y) = (m.get(x - half, y) + m.get(x + half, y) + m.get(x, y - half) +
+                              m.get(x, y + half)) /
+                                 4 +
+                             amp * rnd.Next();
+    }
+    return m;
+}
+
+// The camera stands on the near shore and looks north across the lake to the range.
+constexpr float cam_x = 300, cam_y = 0, cam_h = 34;
+
+// Shapes the raw fractal: a basin for the lake ahead of the camera, the mountains rising
+// with the distance, a low shore under the camera.
+void Shape(Map& m) {
+    float lo = 1e9f, hi = -1e9f;
+    for (float v : m.h) lo = std::min(lo, v), hi = std::max(hi, v);
+    for (int y = 0; y < map_size; ++y)
+        for (int x = 0; x < map_size; ++x) {
+            float v = (m.get(x, y) - lo) / (hi - lo);  // 0 .. 1
+            const float d = float(y);                  // distance from the camera's row
+            const float range = clamp01((d - 150) / 220);
+            const float dx = (x - cam_x) / 150, dy = (d - 175) / 60;
+            const float basin = std::exp(-(dx * dx + dy * dy));
+            float h = 30 * v - 12 + range * range * 150 * v * v - 26 * basin;
+            if (d < 110) h = mix(h, 2 + 9 * v * v, clamp01((110 - d) / 40));
+            m.at(x, y) = h;
+        }
+}
+
+float Height(const Map& m, float x, float y) {
+    const int ix = int(std::floor(x)), iy = int(std::floor(y));
+    const float fx = x - ix, fy = y - iy;
+    const float a = m.get(ix, iy), b = m.get(ix + 1, iy), c = m.get(ix, iy + 1),
+                d = m.get(ix + 1, iy + 1);
+    return mix(mix(a, b, fx), mix(c, d, fx), fy);
+}
+
+const Vec3 sky_top = rgb(0x1a3c9c), sky_low = rgb(0x9cc4ec), haze = rgb(0xb4cce4);
+
+// The colour of one map cell as a flat polygon: its material from height and slope, lit by
+// the sun from the upper left.
+Vec3 CellColour(const Map& m, int x, int y) {
+    const float a = m.get(x, y), b = m.get(x + 1, y), c = m.get(x, y + 1), d = m.get(x + 1, y + 1);
+    const Vec3 n = normalize({(a - b + c - d) / 2, 2, (a + b - c - d) / 2});
+    const float h = (a + b + c + d) / 4, slope = 1 - n.y;
+    const Vec3 sun = normalize({-0.6f, 0.7f, -0.4f});
+    const float lit = 0.35f + 0.75f * std::max(dot(n, sun), 0.0f);
+    const float speck = hash2(float(x), float(y));
+    Vec3 base;
+    if (h < water_level + 1.2f)
+        base = rgb(0xc8b482);  // shore sand
+    else if (slope > 0.42f)
+        base = mix(rgb(0x6c6458), rgb(0x8a8070), speck);  // bare rock
+    else if (h > 78 + 24 * speck)
+        base = rgb(0xf4f8ff);  // snow
+    else if (h > 58)
+        base = mix(rgb(0x7a7262), rgb(0x948a74), speck);  // scree above the trees
+    else if (h > 12 && speck < 0.75f)
+        base = mix(rgb(0x1c541c), rgb(0x2a6a22), speck);  // forest, tree by tree
+    else
+        base = mix(rgb(0x58922e), rgb(0x64a034), speck);  // grass
+    return base * lit;
+}
+
+Vec3 SkyColour(int y) {
+    // fourteen bands from the zenith to the horizon, no dithering between them
+    const float t = clamp01(float(y) / horizon);
+    const float band = std::floor(t * 14) / 13;
+    return mix(sky_top, sky_low, band * band * 0.7f + band * 0.3f);
 }
 
 }  // namespace
 
 Image render_spirit() {
-    const Terrain t = MakeTerrain();
+    Map m = Fractal();
+    Shape(m);
     Image img(width, height);
     for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x) img.at(x, y) = Sky(x, y);
-    const float cam_h = t.h(int(cam_x), int(cam_y)) + 44;
-    const float fog_far = 760;
-    const Vec3 fog = rgb(0x101a34);
+        for (int x = 0; x < width; ++x) img.at(x, y) = SkyColour(std::min(y, horizon));
+    const float focal = 560;  // pixels; about 60 degrees across
     parallel_rows(width, [&](int sx) {
-        // one ray per screen column, a span per sample
-        const float a = (sx - width / 2.0f) / (width / 2.0f) * 0.62f;
-        const float dx = std::sin(a), dy = std::cos(a);
-        int ybuf = height;
-        for (float z = 4; z < fog_far && ybuf > 0; z += 0.5f + z * 0.006f) {
-            const float mx = cam_x + dx * z, my = cam_y + dy * z;
-            const float hgt = t.h(int(mx), int(my));
-            const int sy = int((cam_h - hgt) / (z * std::cos(a)) * 330 + horizon);
-            if (sy >= ybuf) continue;
-            const float f = clamp01(z / fog_far);
-            const Vec3 c = mix(t.c(int(mx), int(my)), fog, f * f);
-            for (int y = std::max(sy, 0); y < ybuf; ++y) img.at(sx, y) = c;
-            ybuf = std::max(sy, 0);
+        const float dir = (sx - width / 2 + 0.5f) / focal;
+        int lowest = height;  // the topmost row drawn so far in this column
+        for (float z = 1; z < 470 && lowest > 0; z += 0.25f + z * 0.004f) {
+            const float wx = cam_x + dir * z, wy = cam_y + z;
+            float h = Height(m, wx, wy);
+            const bool water = h < water_level;
+            if (water) h = water_level;
+            const int top = int(horizon - (h - cam_h) * focal / z);
+            if (top >= lowest) continue;
+            Vec3 c;
+            if (water) {
+                // the lake mirrors the sky, darker close by, broken by ripples
+                const float ripple = hash2(std::floor(wx * 0.7f), std::floor(wy * 3));
+                c = mix(rgb(0x1c3a78), SkyColour(int(horizon * (1 - 30 / (z + 30)))),
+                        clamp01(z / 260) * 0.8f + 0.1f * ripple);
+            } else {
+                c = CellColour(m, int(std::floor(wx)), int(std::floor(wy)));
+            }
+            c = mix(c, haze, clamp01((z - 110) / 650));
+            for (int y = std::max(top, 0); y < lowest; ++y) img.at(sx, y) = c;
+            lowest = std::max(top, 0);
         }
     });
     return img;

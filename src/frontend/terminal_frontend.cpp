@@ -11,7 +11,6 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
-#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
@@ -19,10 +18,11 @@
 #include <vector>
 
 #include "assets/fonts.h"
+#include "frontend/audio_device.h"
 #include "frontend/exit_signals.h"
-#include "frontend/hosts.h"
 #include "frontend/key_release.h"
 #include "frontend/keys.h"
+#include "frontend/paced_host.h"
 #include "frontend/render.h"
 #include "frontend/size_notice.h"
 #include "frontend/term_cells.h"
@@ -36,14 +36,9 @@
 namespace frontend {
 namespace {
 
-using Clock = std::chrono::steady_clock;
 using term::Cell;
 
-constexpr std::int64_t max_lag_us = 250'000;
-constexpr std::int64_t min_sleep_us = 1000;
-constexpr std::int64_t input_poll_us = 10000;
-// No single wait is longer, so that a stop request is seen in time.
-constexpr std::int64_t max_wait_us = 100'000;
+constexpr std::int64_t max_wait_us = PacedHost::max_sleep_us;
 // A lone Esc waits no longer for the rest of a sequence.
 constexpr std::int64_t esc_wait_us = 50'000;
 // A graphics frame costs up to 170 KB: at most this many a second.
@@ -280,53 +275,26 @@ std::vector<Cell> TextCells(std::int64_t frame) {
     return cells;
 }
 
-class TerminalHost : public FrontendHost {
+class TerminalHost : public PacedHost {
 public:
-    explicit TerminalHost(Settings s)
-        : settings_(std::move(s)),
-          player_(settings_.script ? std::move(*settings_.script) : Script{}, settings_.shots),
-          origin_(Clock::now()) {
-        if (!settings_.audio_file.empty()) wav_.Open(settings_.audio_file);  // reports a failure
+    // The sound device is opened before the screen is taken over, so that the one line that
+    // says there is none goes to the terminal.
+    explicit TerminalHost(Settings s) : PacedHost(s), device_(OpenAudioDevice()) {
+        if (!device_ && !Recording())
+            std::fprintf(stderr, "%s: no sound device opens, so the magazine is silent\n",
+                         Program().c_str());
     }
     ~TerminalHost() override { Close(); }
 
     void DisplayStarted() override { Open(); }
 
-    void Sync(std::int64_t now_us) override {
-        player_.RunDue(now_us);
-        if (open_) {
-            Service(now_us);
-            std::int64_t frame = pc::vga::FrameAt(now_us);
-            if (frame != last_frame_ || dirty_) {
-                last_frame_ = frame;
-                Present(now_us, false);
-            }
-        }
-        Pace(now_us);
-    }
-
-    std::int64_t NextEventUs() const override {
-        return std::min(player_.NextEventUs(), std::max<std::int64_t>(keys_.NextDueUs(), 0));
-    }
-
-    // A program waiting for a key sleeps in poll until input arrives, the wall clock reaches
-    // until_us, or the next frame is due.
-    std::int64_t Idle(std::int64_t now_us, std::int64_t until_us) override {
-        if (!open_) return until_us;
-        std::int64_t target =
-            std::min(until_us, pc::vga::FrameStartUs(pc::vga::FrameAt(now_us) + 1));
-        for (std::int64_t ahead = target - WallUs(); ahead >= min_sleep_us;
-             ahead = target - WallUs()) {
-            if (Wait(ahead)) return std::clamp(WallUs(), now_us, target);
-        }
-        return target;
-    }
-
     void AudioOut(const std::int16_t* stereo, std::size_t frames) override {
-        wav_.Append(stereo, frames);
+        FrontendHost::AudioOut(stereo, frames);
+        if (device_) device_->Play(stereo, frames);
     }
-
-    bool AudioOutputAvailable() override { return !settings_.audio_file.empty(); }
+    bool AudioOutputAvailable() override { return device_ || Recording(); }
+    // Without a device the machine still mixes, as for a listener.
+    bool HearsAudio() override { return true; }
 
     // Console text waits until the terminal is back: it would land inside the screen.
     void ConsoleText(std::string_view utf8, bool flush) override {
@@ -338,7 +306,8 @@ public:
     }
 
     void Close() override {
-        wav_.Close();
+        FrontendHost::Close();
+        device_.reset();
         if (open_) {
             open_ = false;
             LeaveTerminal();
@@ -361,14 +330,23 @@ public:
     }
 
 private:
+    bool Showing() const override { return open_; }
+
+    std::int64_t KeysDueUs() const override { return std::max<std::int64_t>(keys_.NextDueUs(), 0); }
+
+    void Present(std::int64_t now_us, bool new_frame) override {
+        if (new_frame || dirty_) Draw(now_us, false);
+    }
+
     void Open() {
         if (open_) return;
         saved.tty = STDOUT_FILENO;
         if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO) ||
             tcgetattr(STDIN_FILENO, &saved.original) != 0) {
             std::fprintf(stderr,
-                         "orlek2: the terminal frontend needs a terminal on stdin and stdout; run "
-                         "it headless with ORLEK_FRONTEND=headless\n");
+                         "%s: the terminal frontend needs a terminal on stdin and stdout; run "
+                         "it headless with ORLEK_FRONTEND=headless\n",
+                         Program().c_str());
             pc::process::Exit(1);
         }
         if (pipe(saved.wake) == 0) {
@@ -381,7 +359,8 @@ private:
         exit_signals::SetWake(Wake);
         exit_signals::AddCrashCleanup(LeaveTerminal);
         if (!EnterTerminal()) {
-            std::fprintf(stderr, "orlek2: cannot set up the terminal (%s)\n", std::strerror(errno));
+            std::fprintf(stderr, "%s: cannot set up the terminal (%s)\n", Program().c_str(),
+                         std::strerror(errno));
             pc::process::Exit(1);
         }
         open_ = true;
@@ -407,7 +386,7 @@ private:
     }
 
     // Input, key releases, resizes and resumes, whatever time it is.
-    void Service(std::int64_t now_us) {
+    void Service(std::int64_t now_us, bool poll) override {
         if (resumed.exchange(false)) {
             // Whatever ran while we were stopped may have changed the terminal's modes.
             LeaveTerminal();
@@ -415,14 +394,7 @@ private:
             MeasureTerminal();
         }
         if (resized.exchange(false)) MeasureTerminal();
-        // A busy program syncs thousands of times a second: the terminal is asked for input
-        // when a wait saw some, and otherwise every input_poll_us.
-        if (input_ready_ || parser_.Pending() || now_us - last_input_poll_us_ >= input_poll_us ||
-            now_us < last_input_poll_us_) {
-            input_ready_ = false;
-            last_input_poll_us_ = now_us;
-            ReadInput(now_us);
-        }
+        if (poll || parser_.Pending()) ReadInput(now_us);
         ApplyKeys(now_us);
     }
 
@@ -492,7 +464,7 @@ private:
 
     bool TooSmall() const { return columns_ < min_columns || rows_ < min_rows; }
 
-    void Present(std::int64_t now_us, bool force) {
+    void Draw(std::int64_t now_us, bool force) {
         const bool graphics = pc::vga::Display().mode != pc::vga::Mode::text80x25;
         std::int64_t wall = WallUs();
         if (graphics && !force && wall - last_draw_wall_us_ < 1'000'000 / graphics_fps) {
@@ -582,16 +554,12 @@ private:
     }
 
     // One bounded sleep in poll; true when input or a signal woke it.
-    bool Wait(std::int64_t us) {
-        pc::timer::EndIfStopRequested();
-        us = std::clamp<std::int64_t>(us, min_sleep_us, max_wait_us);
+    bool WaitForInput(std::int64_t us) override {
         if (parser_.Pending())
             us = std::clamp<std::int64_t>(esc_since_us_ + esc_wait_us - WallUs(), 0, us);
         // Before the screen opens, input waits in the terminal for later.
         pollfd fds[2] = {{saved.wake[0], POLLIN, 0}, {open_ ? STDIN_FILENO : -1, POLLIN, 0}};
         int n = poll(fds, 2, int((us + 999) / 1000));
-        pc::timer::EndIfStopRequested();
-        if (n > 0 && (fds[1].revents & (POLLIN | POLLHUP | POLLERR))) input_ready_ = true;
         if (n > 0 && (fds[0].revents & POLLIN)) {
             char buf[64];
             while (::read(saved.wake[0], buf, sizeof buf) > 0) {
@@ -600,35 +568,11 @@ private:
         return n > 0 || (n == 0 && parser_.Pending());
     }
 
-    std::int64_t WallUs() const {
-        return std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - origin_)
-            .count();
-    }
-
-    void Pace(std::int64_t now_us) {
-        std::int64_t ahead = now_us - WallUs();
-        // A machine far behind (a stall, a suspended run) starts over from the wall clock
-        // instead of racing to catch up.
-        if (ahead < -max_lag_us) {
-            origin_ += std::chrono::microseconds(-ahead - max_lag_us);
-            ahead = -max_lag_us;
-        }
-        while (ahead >= min_sleep_us) {
-            if (Wait(ahead) && open_) Service(now_us);
-            ahead = now_us - WallUs();
-        }
-        pc::timer::EndIfStopRequested();
-    }
-
-    Settings settings_;
-    ScriptPlayer player_;
-    Clock::time_point origin_;
-    WavRecorder wav_;
+    std::unique_ptr<AudioDevice> device_;
     bool open_ = false, dirty_ = false, notice_shown_ = false;
     int columns_ = 80, rows_ = 25;
     term::KeyParser parser_;
-    std::int64_t esc_since_us_ = 0, last_input_poll_us_ = 0;
-    bool input_ready_ = false;
+    std::int64_t esc_since_us_ = 0;
     KeyReleaseScheduler keys_;
     std::uint64_t taken_mark_ = 0;
     std::vector<Cell> shown_;
@@ -637,7 +581,7 @@ private:
     std::string out_, console_;
     Image image_;
     std::vector<std::uint32_t> scaled_;
-    std::int64_t last_frame_ = -1, last_draw_wall_us_ = -1'000'000;
+    std::int64_t last_draw_wall_us_ = -1'000'000;
     std::uint64_t last_signature_ = 0;
 };
 
