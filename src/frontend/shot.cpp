@@ -85,8 +85,13 @@ bool WriteNumberedShot(const std::string& folder, const std::string& prefix, con
         // The native file claims the number; a 4:3 one left from an earlier run is replaced.
         failed = base + number + ".png";
         if (WritePng(failed, native, Existing::keep)) {
+            std::string first = failed;
             failed = base + number + "-4x3.png";
-            return WritePng(failed, FourByThree(native));
+            if (WritePng(failed, FourByThree(native))) return true;
+            int e = errno;
+            ::unlink(first.c_str());  // both or neither
+            errno = e;
+            return false;
         }
         if (errno != EEXIST) return false;
     }

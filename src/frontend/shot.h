@@ -21,8 +21,8 @@ bool WriteShot(const std::string& folder, const std::string& name, std::int64_t 
 inline constexpr int shot_4x3_width = 960, shot_4x3_height = 720;
 Image FourByThree(const Image& native);
 // F12: PREFIX-NNNN.png (the native picture) and PREFIX-NNNN-4x3.png (as the window shows it)
-// in `folder`, NNNN the first number no shot has taken. False with the name that could not be
-// written in `failed`.
+// in `folder`, NNNN the first number no shot has taken; both or neither. False with the name
+// that could not be written in `failed` and errno saying why.
 bool WriteNumberedShot(const std::string& folder, const std::string& prefix, const Image& native,
                        std::string& failed);
 // The 25 text rows as UTF-8, one line each, blanks kept.

@@ -250,7 +250,8 @@ private:
         RenderFrame(now_us, image);
         std::string failed;
         if (!WriteNumberedShot(".", "orlek2", image, failed))
-            std::fprintf(stderr, "%s: cannot write %s\n", Program().c_str(), failed.c_str());
+            std::fprintf(stderr, "%s: cannot write %s: %s\n", Program().c_str(), failed.c_str(),
+                         std::strerror(errno));
     }
 
     void Handle(const SDL_Event& e, std::int64_t now_us) {
