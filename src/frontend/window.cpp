@@ -124,7 +124,7 @@ private:
 
     bool StartSdl(Uint32 subsystem) {
         if (!sdl_started_) {
-            // Our own SIGINT and SIGTERM handlers end the run cleanly.
+            // Our own handlers (exit_signals.h) end the run cleanly on every signal.
             SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
             if (SDL_Init(0) != 0) return false;
             sdl_started_ = true;
