@@ -196,13 +196,16 @@ TEST_F(RunTest, ProgramStartsOnTheDosPromptWithItsCommandLine) {
 }
 
 TEST_F(RunTest, TemporaryFilesAreRemovedWhenTheRunEnds) {
-    int code = RunHeadless("", [] {
-        int h = pc::dos::CheckedCreate("galaxy.s3m");
+    std::string folder;
+    int code = RunHeadless("", [&] {
+        int h = pc::dos::CheckedCreateTemporary("galaxy.s3m");
         pc::dos::CheckedClose(h);
-        pc::dos::MarkTemporary("galaxy.s3m");
+        folder = pc::dos::TemporaryFolder();
         pc::process::Exit(5);
     });
     EXPECT_EQ(code, 5);
+    ASSERT_FALSE(folder.empty());
+    EXPECT_FALSE(fs::exists(folder)) << "the run's temporary folder outlived it";
     EXPECT_FALSE(fs::exists(dir.path() / "galaxy.s3m"));
 }
 

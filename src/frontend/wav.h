@@ -21,6 +21,9 @@ public:
     // Writes the sizes into the header and closes the file; false if that failed.
     bool Close();
     ~WavRecorder() { Close(); }
+    // For a crash: the open recording's header made to say what the file holds. Safe in a
+    // signal handler.
+    static void FinishNow();
 
 private:
     void Stop(const std::string& why);
