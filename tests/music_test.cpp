@@ -15,6 +15,7 @@
 
 #include "music/s3m_writer.h"
 #include "music/song.h"
+#include "music/synth.h"
 #include "music/tune_figures.h"
 
 namespace {
@@ -411,6 +412,59 @@ TEST(S3mWriter, ReferenceModulesLoadInTheLibrary) {
         ++seen;
     }
     if (!seen) GTEST_SKIP() << "no reference modules";
+}
+
+// --- the synthesiser ---
+
+// A played note loops only its sustain: the loop is the last cycles, after an attack that is
+// brighter (its steps from point to point larger for its level) than what it settles into.
+TEST(Synth, NotesLoopTheirSustainAfterABrighterAttack) {
+    const struct {
+        const char* kind;
+        tune::Params params;
+        std::uint32_t loop_cycles;
+    } cases[] = {
+        {"keyed", {{"attack", 12}, {"loop", 4}, {"chiff", 0.8}}, 4},
+        {"keyed", {{"attack", 10}, {"loop", 8}, {"square", 0.5}, {"open", 24}, {"closed", 4}}, 8},
+        {"bass", {{"cycles", 24}}, 1},
+    };
+    constexpr std::uint32_t cycle = 64;
+    // Energy of the point-to-point steps against the energy of the wave: its brightness.
+    auto roughness = [](const s3m::Sample& s, std::uint32_t from) {
+        double steps = 0, wave = 1e-9;
+        for (std::uint32_t i = from + 1; i < from + cycle; ++i) {
+            steps += std::pow(s.data[i] - s.data[i - 1], 2);
+            wave += std::pow(s.data[i] - 128, 2);
+        }
+        return steps / wave;
+    };
+    for (const auto& c : cases) {
+        const s3m::Sample s = tune::Synthesize(c.kind, c.params);
+        ASSERT_TRUE(s.loop) << c.kind;
+        ASSERT_EQ(s.loop_end, s.data.size()) << c.kind;
+        EXPECT_EQ(s.loop_end - s.loop_start, c.loop_cycles * cycle) << c.kind;
+        EXPECT_GT(roughness(s, 0), 1.25 * roughness(s, s.loop_end - cycle)) << c.kind;
+    }
+}
+
+// The drums fall in pitch: a kick or tom has more zero crossings in its first 20 ms than in
+// the next 20, and a tuned snare with a drop more than one without.
+TEST(Synth, DrumsFallInPitch) {
+    auto crossings = [](const s3m::Sample& s, double from, double to) {
+        const std::size_t a = std::size_t(from * s.c2spd), b = std::size_t(to * s.c2spd);
+        int n = 0;
+        for (std::size_t i = a + 1; i < b && i < s.data.size(); ++i)
+            n += (s.data[i - 1] < 128) != (s.data[i] < 128);
+        return n;
+    };
+    for (const char* kind : {"kick"}) {
+        const s3m::Sample tom = tune::Synthesize(kind, {{"high", 300}, {"low", 110}});
+        EXPECT_GT(crossings(tom, 0.002, 0.022), crossings(tom, 0.022, 0.042)) << kind;
+    }
+    // Noise covers the skin's tone; with the crack off only the tone is left to count.
+    const s3m::Sample flat = tune::Synthesize("snare", {{"crack", 0}});
+    const s3m::Sample falling = tune::Synthesize("snare", {{"crack", 0}, {"drop", 0.8}});
+    EXPECT_GT(crossings(falling, 0, 0.015), crossings(flat, 0, 0.015));
 }
 
 // --- the composition language ---
