@@ -34,7 +34,7 @@ extra=$(cd "$prefix/bin" && ls | grep -vx -e orlek2 -e orlek-view || true)
 cat >"$root/save.txt" <<'KEYS'
 wait 2500
 key Space
-wait 6500
+wait keys
 key Enter
 wait 3000
 key s

@@ -189,8 +189,8 @@ INSTANTIATE_TEST_SUITE_P(
     Music, GeneratedTune,
     testing::Values(Tune{"fuckd.s3m", assets::tune1_label, 10, 11, {4, 5}, {3}, {1}},
                     Tune{"galaxy.s3m", assets::tune2_label, 8, 9, {0, 1}, {4}, {6}}),
-    [](const auto& info) {
-        std::string name = info.param.item;
+    [](const auto& test) {
+        std::string name = test.param.item;
         std::replace(name.begin(), name.end(), '.', '_');
         return name;
     });

@@ -12,7 +12,7 @@ packages=(
 )
 test_packages=(
     clang-format libgtest-dev libgmock-dev libbenchmark-dev
-    xvfb xdotool tmux
+    xvfb xdotool tmux ansilove
     dpkg-dev man-db appstream desktop-file-utils libxml2-utils lintian
 )
 # The browser build (emscripten, headless Chromium, and what fetches and unpacks libxmp's

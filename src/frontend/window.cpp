@@ -51,7 +51,7 @@ static_assert(SDL_SCANCODE_A == 4 && SDL_SCANCODE_ESCAPE == 41 && SDL_SCANCODE_U
 
 class WindowHost : public PacedHost {
 public:
-    explicit WindowHost(Settings s) : PacedHost(s) {}
+    explicit WindowHost(Settings s) : PacedHost(s), wheel_scrolls_(s.wheel_scrolls) {}
     ~WindowHost() override { Close(); }
 
     void DisplayStarted() override { OpenWindow(); }
@@ -270,7 +270,30 @@ private:
             case SDL_KEYUP:
                 Key(e.key, now_us);
                 break;
+            case SDL_MOUSEWHEEL:
+                if (wheel_scrolls_) Wheel(e.wheel, now_us);
+                break;
         }
+    }
+
+    // A notch of the wheel is a tap of an arrow key: up and down, left and right for a wheel
+    // that tilts. A fast spin counts as a few taps, not as many as it reports.
+    void Wheel(const SDL_MouseWheelEvent& w, std::int64_t now_us) {
+        constexpr int max_taps = 3;
+        int dy = w.direction == SDL_MOUSEWHEEL_FLIPPED ? -w.y : w.y;
+        int dx = w.direction == SDL_MOUSEWHEEL_FLIPPED ? -w.x : w.x;
+        auto tap = [&](SDL_Scancode code, int times) {
+            for (int i = 0; i < std::min(times, max_taps); ++i) {
+                SDL_KeyboardEvent k{};
+                k.keysym.scancode = code;
+                k.type = SDL_KEYDOWN;
+                Key(k, now_us);
+                k.type = SDL_KEYUP;
+                Key(k, now_us);
+            }
+        };
+        tap(dy > 0 ? SDL_SCANCODE_UP : SDL_SCANCODE_DOWN, std::abs(dy));
+        tap(dx > 0 ? SDL_SCANCODE_RIGHT : SDL_SCANCODE_LEFT, std::abs(dx));
     }
 
     void Key(const SDL_KeyboardEvent& k, std::int64_t now_us) {
@@ -296,6 +319,7 @@ private:
             taps_.Up(sc, now_us);
     }
 
+    bool wheel_scrolls_ = false;
     std::string title_ = "Orlek of the VyrN - Issue #2";
     bool sdl_started_ = false, audio_failed_ = false;
     SDL_AudioDeviceID audio_ = 0;

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "viewer/draw.h"
 #include "viewer/picture.h"
 
 namespace viewer {
@@ -25,11 +26,16 @@ private:
     bool reserved_ = false;
 };
 
-bool WriteBytes(const std::string& path, const std::vector<std::uint8_t>& bytes);
-// The text of every row in UTF-8 (the ROM font's code page 866 above 127, or code page 437),
-// trailing blanks dropped, a line feed after each row.
-std::string PictureText(const Picture& picture, bool rom_font);
-// Renders every row as the VGA shows it (blink in its visible phase) into one PNG.
-bool WritePicturePng(const std::string& path, const Picture& picture);
+// Each is false with the reason (the system's own words for a failed write) on failure.
+bool WriteBytes(const std::string& path, const std::vector<std::uint8_t>& bytes, std::string& why);
+// The cells as (character, attribute) pairs, the canvas's width a row.
+std::vector<std::uint8_t> CanvasBin(const Canvas& canvas);
+// The text of every row in UTF-8 (code page 866 above 127 for the magazine's ROM font, else
+// code page 437), trailing blanks dropped, a line feed after each row.
+std::string CanvasText(const Canvas& canvas, bool cp866);
+// Draws the canvas into one PNG: a palette PNG (4 bits a pixel for up to 16 colours) where the
+// picture has at most 256 colours, else RGB.
+bool WriteCanvasPng(const std::string& path, const Canvas& canvas, const DrawSettings& settings,
+                    std::string& why);
 
 }  // namespace viewer
