@@ -83,6 +83,7 @@ struct Tune {
     std::string_view label;
     int break_first, break_last;        // the breakdown's orders
     std::vector<int> lead, bass, hats;  // 0-based channels
+    std::vector<int> pads_and_bells;
 };
 
 void PrintTo(const Tune& t, std::ostream* os) {
@@ -185,10 +186,22 @@ TEST_P(GeneratedTune, LoopsBackHomeFromTheDominant) {
     EXPECT_EQ((before.root - home.root + 12) % 12, 7) << tf::ChordName(before);
 }
 
+// Pads and bells leave the song room to breathe: each of their channels is silent in at least
+// a sixth of the pass, and no pad rings on into a section that does not play it.
+TEST_P(GeneratedTune, PadsAndBellsRest) {
+    Player p;
+    ASSERT_TRUE(p.Load(std::string(ORLEK_GEN "/items/") + GetParam().item));
+    const auto share = tune_figures::SoundingShare(p.ctx);
+    for (int ch : GetParam().pads_and_bells) {
+        ASSERT_LT(std::size_t(ch), share.size());
+        EXPECT_LE(share[std::size_t(ch)], 5.0 / 6) << "channel " << ch + 1;
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Music, GeneratedTune,
-    testing::Values(Tune{"fuckd.s3m", assets::tune1_label, 10, 11, {4, 5}, {3}, {1}},
-                    Tune{"galaxy.s3m", assets::tune2_label, 8, 9, {0, 1}, {4}, {6}}),
+    testing::Values(Tune{"fuckd.s3m", assets::tune1_label, 10, 11, {4, 5}, {3}, {1}, {7}},
+                    Tune{"galaxy.s3m", assets::tune2_label, 8, 9, {0, 1}, {4}, {6}, {2, 3}}),
     [](const auto& test) {
         std::string name = test.param.item;
         std::replace(name.begin(), name.end(), '.', '_');
@@ -253,6 +266,13 @@ TEST(TuneFigures, ReadsTheChordsOfEveryBarAndTheSectionsTheyMake) {
     EXPECT_EQ(names(chords[0]), "Em C Am B");
     EXPECT_EQ(names(chords[1]), "Am F C -");
     EXPECT_EQ(tf::ProgressionKey(chords[0]), "0m 8 5m 7");
+    // The kick is a drum and never counts; the pad rings through the first pattern until its
+    // cut; the arpeggio sounds three bars of the second.
+    const auto share = tf::SoundingShare(p.ctx);
+    ASSERT_EQ(share.size(), 4u);
+    EXPECT_EQ(share[0], 0);
+    EXPECT_DOUBLE_EQ(share[1], 0.5);
+    EXPECT_DOUBLE_EQ(share[3], 3.0 / 8);
     // Transposed, a progression is the same one.
     EXPECT_EQ(tf::ProgressionKey({{2, tf::Chord::minor}, {10}, {7, tf::Chord::minor}, {9}}),
               "0m 8 5m 7");
