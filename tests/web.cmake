@@ -46,6 +46,12 @@ if(ORLEK_EMXX AND ORLEK_NODE AND ORLEK_CURL AND ORLEK_DPKG_SOURCE)
     set_tests_properties(web.page_keeps_time_after_a_stall_and_a_hidden_tab
         web.page_holds_a_short_tap_until_the_menu_sees_it PROPERTIES
         FIXTURES_REQUIRED web_build TIMEOUT 180 SKIP_RETURN_CODE 77)
+
+    # The sound configuration kept in IndexedDB across a reload (about 15 s of wall time).
+    add_test(NAME web.page_keeps_the_configuration_across_a_reload
+        COMMAND ${CMAKE_CURRENT_LIST_DIR}/web/page_keeps_files.sh ${web_work}/page)
+    set_tests_properties(web.page_keeps_the_configuration_across_a_reload PROPERTIES
+        FIXTURES_REQUIRED web_build TIMEOUT 120 SKIP_RETURN_CODE 77)
 else()
     add_test(NAME web.skipped_without_emscripten COMMAND sh -c
         "echo 'web build skipped: it needs em++, node, curl and dpkg-source; sudo tools/install-deps.sh --web installs them'; exit 77")
