@@ -283,6 +283,34 @@ TEST_F(ViewerTest, StandardInputAndAFolderOfPngs) {
     EXPECT_EQ(ReadPng("big.png").height, 2 * 32);
 }
 
+// Under script(1) stderr is a terminal: a file over 1 MB shows how far it has come, and the
+// line is wiped when done; a small one, or stderr that is no terminal, shows nothing.
+TEST_F(ViewerTest, LargeInputShowsItsProgressOnATerminal) {
+    if (std::system("command -v script >/dev/null 2>&1") != 0) GTEST_SKIP() << "no script(1)";
+    std::string big;
+    while (big.size() < (1u << 20) + 1000) big += "\x1B[31mred\x1B[32mgreen\r\n";
+    Write("big.ans", big);
+    Write("small.ans", "small\r\n");
+    const std::string view = std::string(ORLEK_BINARY_DIR) + "/orlek-view";
+    Result r = View("--png big.png big.ans");
+    ASSERT_EQ(r.code, 0) << r.output;
+    EXPECT_EQ(r.output, "") << "no terminal, no progress";
+    auto on_terminal = [&](const std::string& args) {
+        std::string cmd = "script -q -e -c '" + view + " " + args + "' /dev/null 2>&1";
+        std::FILE* p = popen(cmd.c_str(), "r");
+        std::string out;
+        char buf[4096];
+        for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, p)) > 0;) out.append(buf, n);
+        EXPECT_EQ(pclose(p), 0) << cmd;
+        return out;
+    };
+    std::string shown = on_terminal("--png big.png big.ans");
+    EXPECT_NE(shown.find("orlek-view: big.ans: reading"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("orlek-view: big.ans: drawing"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("\r\x1B[K"), std::string::npos) << "wiped at the end";
+    EXPECT_EQ(on_terminal("--png small.png small.ans").find("orlek-view"), std::string::npos);
+}
+
 struct Gif {
     std::vector<int> delays;                        // hundredths of a second
     std::vector<std::vector<std::uint8_t>> frames;  // RGB

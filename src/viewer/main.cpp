@@ -35,6 +35,7 @@
 #include "viewer/options.h"
 #include "viewer/output.h"
 #include "viewer/picture.h"
+#include "viewer/progress.h"
 
 namespace viewer {
 namespace {
@@ -369,9 +370,13 @@ int WriteOutputs(const Options& o, const ArtFile& art) {
         if (!WriteBytes(pending(o.txt).WorkPath(), {text.begin(), text.end()}, why))
             return Fail(o.txt, why);
     }
-    if (!o.png.empty() &&
-        !WriteCanvasPng(pending(o.png).WorkPath(), picture, file_look.settings, why))
-        return Fail(o.png, why);
+    if (!o.png.empty()) {
+        ProgressLine progress(art.path, "drawing", std::uint64_t(picture.Rows()),
+                              art.content.size() > progress_bytes);
+        if (!WriteCanvasPng(pending(o.png).WorkPath(), picture, file_look.settings, why,
+                            [&](int row) { progress.At(std::uint64_t(row)); }))
+            return Fail(o.png, why);
+    }
     for (auto& out : outs)
         if (!out->pending.Commit(why)) return Fail(out->path, why);
     return 0;

@@ -101,7 +101,7 @@ std::string CanvasText(const Canvas& canvas, bool cp866) {
 // Written a page of 25 rows at a time, so that a tall picture needs no more memory than a
 // screen's worth of pixels.
 bool WriteCanvasPng(const std::string& path, const Canvas& canvas, const DrawSettings& settings,
-                    std::string& why) {
+                    std::string& why, const std::function<void(int row)>& at_row) {
     const Look look = LookOf(canvas, settings);
     // Sixteen colours or fewer take four bits a pixel.
     const bool nibbles = look.indexed && look.colours.size() <= 16;
@@ -136,6 +136,7 @@ bool WriteCanvasPng(const std::string& path, const Canvas& canvas, const DrawSet
     if (nibbles) png_set_packing(png);
     // A band of rows at a time, so that a tall picture needs little memory.
     for (int top = 0; top < canvas.Rows(); top += screen_rows) {
+        if (at_row) at_row(top);
         Pixels band = DrawRows(canvas, look, top, std::min(screen_rows, canvas.Rows() - top));
         const std::size_t line = std::size_t(band.width) * std::size_t(band.BytesPerPixel());
         for (int y = 0; y < band.height; ++y) png_write_row(png, &band.data[std::size_t(y) * line]);

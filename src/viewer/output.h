@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -35,7 +36,8 @@ std::vector<std::uint8_t> CanvasBin(const Canvas& canvas);
 std::string CanvasText(const Canvas& canvas, bool cp866);
 // Draws the canvas into one PNG: a palette PNG (4 bits a pixel for up to 16 colours) where the
 // picture has at most 256 colours, else RGB.
+// `at_row` hears of each band of rows drawn.
 bool WriteCanvasPng(const std::string& path, const Canvas& canvas, const DrawSettings& settings,
-                    std::string& why);
+                    std::string& why, const std::function<void(int row)>& at_row = nullptr);
 
 }  // namespace viewer
