@@ -311,6 +311,30 @@ TEST_F(ViewerTest, LargeInputShowsItsProgressOnATerminal) {
     EXPECT_EQ(on_terminal("--png small.png small.ans").find("orlek-view"), std::string::npos);
 }
 
+// A disk that fills up while each output is written: one line with the system's reason, a
+// non-zero exit, and nothing left on it.
+TEST_F(ViewerTest, AFullDiskIsReportedWithItsReasonAndLeavesNothing) {
+    if (geteuid() != 0) GTEST_SKIP() << "mounting a small tmpfs needs root";
+    fs::create_directory("full");
+    if (std::system("mount -t tmpfs -o size=16k tmpfs full 2>/dev/null") != 0)
+        GTEST_SKIP() << "cannot mount a tmpfs here";
+    struct Unmount {
+        ~Unmount() { std::system("umount full"); }
+    } unmount;
+    std::string big;
+    for (int i = 0; i < 6000; ++i)
+        big += "\x1B[3" + std::to_string(i % 8) + "m" + std::to_string(i) + "\r\n";
+    Write("big.ans", big + "\x1B[MT255L64" + std::string(400, 'C') + "\x0E");
+    for (const char* out : {"--png full/o.png", "--bin full/o.bin", "--txt full/o.txt",
+                            "--wav full/o.wav", "--gif full/o.gif"}) {
+        Result r = View(std::string(out) + " big.ans");
+        std::string name = std::string(out).substr(std::string(out).find(' ') + 1);
+        EXPECT_NE(r.code, 0) << out;
+        EXPECT_EQ(r.output, "orlek-view: " + name + ": No space left on device\n") << out;
+        EXPECT_TRUE(fs::is_empty("full")) << out;
+    }
+}
+
 struct Gif {
     std::vector<int> delays;                        // hundredths of a second
     std::vector<std::vector<std::uint8_t>> frames;  // RGB

@@ -259,8 +259,16 @@ void StartScreen() {
 
 class RecordingHost : public pc::Host {
 public:
-    bool Record(const std::string& path) { return recording_ = wav_.Open(path); }
-    bool Finish() { return !recording_ || wav_.Close(); }
+    bool Record(const std::string& path) {
+        wav_.KeepQuiet();
+        return recording_ = wav_.Open(path);
+    }
+    // False with the reason when the recording could not be written whole.
+    bool Finish(std::string& why) {
+        if (!recording_ || wav_.Close()) return true;
+        why = wav_.Error().empty() ? "cannot be written" : wav_.Error();
+        return false;
+    }
     void Sync(std::int64_t) override {}
     bool AudioOutputAvailable() override { return recording_; }
     bool HearsAudio() override { return recording_; }
@@ -359,8 +367,7 @@ int WriteOutputs(const Options& o, const ArtFile& art) {
                 return Fail(o.gif, Why("cannot be written"));
         }
     }
-    errno = 0;
-    if (!host.Finish()) return Fail(o.wav, Why("cannot be written"));
+    if (!host.Finish(why)) return Fail(o.wav, why);
     pc::SetHost(nullptr);
 
     if (!o.bin.empty() && !WriteBytes(pending(o.bin).WorkPath(), CanvasBin(picture), why))

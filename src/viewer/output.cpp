@@ -108,7 +108,10 @@ bool WriteCanvasPng(const std::string& path, const Canvas& canvas, const DrawSet
     errno = 0;
     std::FILE* f = frontend::CreateOutputFile(path);
     if (!f) return Failed(why);
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    // libpng's own messages would be a second line; errno says why the write failed.
+    png_structp png = png_create_write_struct(
+        PNG_LIBPNG_VER_STRING, nullptr, [](png_structp p, png_const_charp) { png_longjmp(p, 1); },
+        [](png_structp, png_const_charp) {});
     png_infop info = png ? png_create_info_struct(png) : nullptr;
     if (!png || !info || setjmp(png_jmpbuf(png))) {
         png_destroy_write_struct(&png, &info);
