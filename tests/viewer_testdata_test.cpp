@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "support/e2e.h"
+#include "support/temp_dir.h"
 #include "viewer/binary_art.h"
 #include "viewer/draw.h"
 #include "viewer/kind.h"
@@ -31,14 +33,9 @@ using viewer::Rgb;
 
 const fs::path testdata = fs::path(ORLEK_TESTDATA) / "ansi";
 
-std::vector<std::uint8_t> ReadAll(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
-
 // Reads a file as orlek-view does: its kind from SAUCE, header and name, then its loader.
 Canvas Load(const fs::path& path, Kind& kind, int columns = 0) {
-    std::vector<std::uint8_t> bytes = ReadAll(path);
+    std::vector<std::uint8_t> bytes = e2e::ReadBytes(path);
     std::optional<viewer::Sauce> sauce = viewer::ReadSauce(bytes);
     kind = viewer::DetectKind(path.string(), sauce, bytes);
     if (!viewer::IsBinaryKind(kind)) {
@@ -204,12 +201,6 @@ protected:
     void SetUp() override {
         ansilove_ = Ansilove();
         if (ansilove_.empty()) GTEST_SKIP() << "no ansilove";
-        char dir[] = "/tmp/orlek-ansilove-XXXXXX";
-        ASSERT_NE(mkdtemp(dir), nullptr);
-        dir_ = dir;
-    }
-    void TearDown() override {
-        if (!dir_.empty()) fs::remove_all(dir_);
     }
     // ansilove's PNG of `file`.
     Image Theirs(const fs::path& file, const std::string& args = "") {
@@ -227,7 +218,8 @@ protected:
         return p;
     }
     std::string ansilove_;
-    fs::path dir_;
+    testing_support::TempDir temp_{testing_support::TempDir::stay};
+    const fs::path dir_ = temp_.path();
 };
 
 // Pixels that differ, at most a few reported.
@@ -281,6 +273,15 @@ TEST_F(ViewerAnsilove, AnXbinWithItsOwnFontGivesTheSamePixels) {
         ASSERT_EQ(theirs.width, ours.width);
         ASSERT_EQ(theirs.height, ours.height);
         EXPECT_EQ(DifferentPixels(ours, theirs), 0);
+        // And orlek-view's own PNG of the file.
+        const fs::path png = dir_ / "orlek-view.png";
+        std::string cmd = std::string(ORLEK_BINARY_DIR) + "/orlek-view --8dot --png '" +
+                          png.string() + "' '" + c.file.string() + "' >/dev/null 2>&1";
+        ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
+        Image viewed = ReadPng(png);
+        ASSERT_EQ(viewed.width, theirs.width);
+        ASSERT_EQ(viewed.height, theirs.height);
+        EXPECT_EQ(DifferentPixels(viewed, theirs), 0);
     }
 }
 

@@ -14,6 +14,7 @@
 #include "pc/dos_files.h"
 #include "pc/dos_program.h"
 #include "pc/host.h"
+#include "pc/machine.h"
 #include "pc/process.h"
 #include "pc/terminal.h"
 #include "pc/timer.h"

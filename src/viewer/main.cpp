@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -22,6 +23,7 @@
 #include "pc/bios_video.h"
 #include "pc/host.h"
 #include "pc/keyboard.h"
+#include "pc/machine.h"
 #include "pc/ports.h"
 #include "pc/process.h"
 #include "pc/terminal.h"
@@ -188,15 +190,39 @@ void SetLook(const Options& o, const ArtFile& art) {
     }
     screen::HideCursor();
     int dots = o.dots ? o.dots : art.sauce && art.sauce->LetterDots() ? art.sauce->LetterDots() : 9;
-    pc::Out(0x3C4, pc::vga::seq::clocking_mode);
-    std::uint8_t clocking = pc::In(0x3C5);
-    pc::Out(0x3C5,
-            dots == 8 ? clocking | pc::vga::seq::eight_dots : clocking & ~pc::vga::seq::eight_dots);
+    namespace vga = pc::vga;
+    std::uint8_t clocking = pc::InIndexed(pc::port::seq_index, vga::seq::clocking_mode);
+    pc::OutIndexed(pc::port::seq_index, vga::seq::clocking_mode,
+                   dots == 8 ? clocking | vga::seq::eight_dots : clocking & ~vga::seq::eight_dots);
     bool ice = o.ice || (art.sauce && art.sauce->IceColours());
-    pc::In(0x3DA);
-    pc::Out(0x3C0, 0x20 | pc::vga::attr::mode_control);  // bit 5 keeps the screen on
-    std::uint8_t mode = pc::In(0x3C1);
-    pc::Out(0x3C0, ice ? mode & ~pc::vga::attr::blink_enable : mode | pc::vga::attr::blink_enable);
+    pc::In(pc::port::input_status);  // the attribute controller's next write is an index
+    pc::Out(pc::port::attr_write, vga::attr::palette_address_source | vga::attr::mode_control);
+    std::uint8_t mode = pc::In(pc::port::attr_read);
+    pc::Out(pc::port::attr_write,
+            ice ? mode & ~vga::attr::blink_enable : mode | vga::attr::blink_enable);
+}
+
+// A binary kind's own palette and font (its first 256 letters, where they are as high as the
+// text screen's) on the VGA, and its bright backgrounds, so that the window shows what its PNG
+// shows; art without them gets the BIOS's colours back.
+void SetCanvasLook(const Options& o, const Canvas& picture) {
+    // The DAC registers the attribute controller gives the 16 text colours in mode 3.
+    static constexpr std::uint8_t dac_of_colour[16] = {0,  1,  2,  3,  4,  5,  20, 7,
+                                                       56, 57, 58, 59, 60, 61, 62, 63};
+    const std::array<Rgb, 16>& palette = picture.palette ? *picture.palette : VgaPalette();
+    for (std::size_t i = 0; i < palette.size(); ++i) {
+        pc::Out(0x3C8, dac_of_colour[i]);
+        for (std::uint8_t part : {palette[i].r, palette[i].g, palette[i].b})
+            pc::Out(0x3C9, std::uint8_t(part >> 2));
+    }
+    if (o.font == FontName::art && picture.font && picture.font->height == pc::vga::glyph_rows)
+        pc::bios::LoadUserFont(picture.font->bits.data(), 0, 256, pc::vga::glyph_rows);
+    if (picture.ice) {
+        pc::In(0x3DA);
+        pc::Out(0x3C0, 0x20 | pc::vga::attr::mode_control);  // bit 5 keeps the screen on
+        std::uint8_t mode = pc::In(0x3C1);
+        pc::Out(0x3C0, mode & ~pc::vga::attr::blink_enable);
+    }
 }
 
 // The magazine's own 16-row font that --font asks for, if any.
@@ -514,6 +540,7 @@ void ShowInWindow(const Options& o, const std::vector<ArtFile>& arts) {
             picture = Canvas{};
             picture.cells.resize(std::size_t(picture.width));
         }
+        SetCanvasLook(o, picture);
         // Without a modem's speed the picture opens at its top.
         if (step == Step::stay) step = Browse(picture, o.baud ? top : 0);
         if (step == Step::quit) return;

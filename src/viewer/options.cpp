@@ -80,9 +80,9 @@ bool ParseOptions(const std::vector<std::string>& args, Options& o, std::string&
                 return why = "--kind must be one of " + KindNames() + ", not '" + v + "'", false;
         } else if (a == "--columns") {
             if (!value(v)) return false;
-            if (!ParseInt(v, o.columns) || o.columns < 1 || o.columns > max_canvas_columns)
+            if (!ParseInt(v, o.columns) || o.columns < 1 || o.columns > max_art_columns)
                 return why = "--columns must be a number from 1 to " +
-                             std::to_string(max_canvas_columns) + ", not '" + v + "'",
+                             std::to_string(max_art_columns) + ", not '" + v + "'",
                        false;
         } else if (a == "--baud") {
             if (!value(v)) return false;

@@ -19,10 +19,6 @@ namespace viewer {
 // characters); PCBoard's `@X` colours and `@CLS@` in PCBoard files.
 enum class TextRules { ansi, avatar, pcboard };
 
-// Rows a picture may have: a file that draws below them is refused.
-inline constexpr int max_art_rows = 100000;
-inline constexpr int max_art_columns = 4096;
-
 struct TextArt {
     TextRules rules = TextRules::ansi;
     Canvas canvas;

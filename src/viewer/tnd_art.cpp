@@ -45,7 +45,7 @@ bool LoadTnd(Bytes b, const LoadContext& context, Canvas& out, std::string& why)
     out = Canvas{};
     out.width = columns;
     const std::size_t most_rows =
-        std::min<std::size_t>(max_canvas_rows, max_canvas_cells / std::size_t(columns));
+        std::min<std::size_t>(max_art_rows, max_art_cells / std::size_t(columns));
     Rgb fg = VgaPalette()[7], bg = VgaPalette()[0];
     std::size_t x = 0, y = 0;
     for (std::size_t at = header_bytes; at < b.size();) {
