@@ -474,8 +474,11 @@ TEST_F(ViewerTest, KeysPageThroughTheWholePictureAndTheFiles) {
           "wait 200\nshot top\nkey PgDn\nwait 100\nshot page\nkey Down Down\nwait 100\n"
           "shot down\nkey End\nwait 100\nshot end\nkey Home\nwait 100\nshot home\nkey Space\n"
           "wait 100\nshot next\nkey Left\nwait 100\nshot back\nkey Esc\n");
-    Result r = View("tall.ans next.ans", "ORLEK_FRONTEND=headless ORLEK_SCRIPT=keys.txt");
-    EXPECT_EQ(r.code, 0) << r.output;
+    Result r =
+        View("tall.ans missing.ans next.ans", "ORLEK_FRONTEND=headless ORLEK_SCRIPT=keys.txt");
+    EXPECT_EQ(r.code, 1) << "one file was missing";
+    EXPECT_EQ(r.output, "orlek-view: missing.ans: No such file or directory\n")
+        << "reported, and the others shown";
     auto first_line = [](const char* shot) {
         std::string text = Read(std::string(shot) + ".txt");
         std::string line = text.substr(0, text.find('\n'));

@@ -592,12 +592,18 @@ int Main(const std::vector<std::string>& args) {
             return e.code;
         }
     }
+    // A file that cannot be read is reported and left out; the others are still shown.
     std::vector<ArtFile> arts;
+    int failed = 0;
     for (const std::string& f : o.files) {
         std::optional<ArtFile> art = LoadArt(f, o.kind, o.columns, why);
-        if (!art) return Fail(f, why);
+        if (!art) {
+            failed = Fail(f, why);
+            continue;
+        }
         arts.push_back(std::move(*art));
     }
+    if (arts.empty() || (failed && o.WantsOutput())) return failed;
     if (o.info) {
         int code = 0;
         for (const ArtFile& art : arts) {
@@ -606,7 +612,7 @@ int Main(const std::vector<std::string>& args) {
             PrintInfo(art, read ? &picture : nullptr, o.json);
             if (!read) code = Fail(art.path, why);
         }
-        if (!o.WantsOutput() || code) return code;
+        if (!o.WantsOutput() || code || failed) return code ? code : failed;
     }
 
     int code;
@@ -620,7 +626,7 @@ int Main(const std::vector<std::string>& args) {
     } else {
         code = RunWindow(o, arts);
     }
-    return code;
+    return code ? code : failed;
 }
 
 }  // namespace
