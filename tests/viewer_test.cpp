@@ -265,6 +265,22 @@ TEST_F(ViewerTest, SaucesFontNamePicksTheLettersHeightOrFallsBackSayingSo) {
     EXPECT_EQ(ReadPng("topaz.png").height, 2 * 16);
 }
 
+// The text of a picture is written in the code page its font draws.
+TEST_F(ViewerTest, TextIsWrittenInTheFontsCodePage) {
+    struct Case {
+        const char* font;
+        const char* text;  // of the bytes 0x80 0xD0 0xB1
+    };
+    // Code page 869 has no letter at 0x80.
+    for (const Case& c : {Case{"", "Ç╨▒"}, Case{"IBM VGA 866", "А╨▒"}, Case{"IBM VGA 850", "Çð▒"},
+                          Case{"IBM EGA 869", "?Τ▒"}}) {
+        Write("cp.ans", WithFont("\x80\xD0\xB1", c.font));
+        Result r = View("--txt cp.txt cp.ans");
+        ASSERT_EQ(r.code, 0) << r.output;
+        EXPECT_EQ(Read("cp.txt"), std::string(c.text) + "\n") << c.font;
+    }
+}
+
 TEST_F(ViewerTest, StandardInputAndAFolderOfPngs) {
     Write("a.ans", "first\r\n");
     Write("b.ans", "second\r\nrow\r\n");

@@ -245,7 +245,7 @@ const std::uint8_t* MagazineFont(const Options& o) {
 struct FileLook {
     ArtFont font;
     DrawSettings settings;
-    bool cp866 = false;  // the letters above 127 are code page 866's
+    int code_page = 437;  // of the letters above 127
 };
 
 // How files show this art: the font, letter width, iCE colours and scale.
@@ -254,11 +254,11 @@ void MakeFileLook(const Options& o, const ArtFile& art, FileLook& look) {
         look.font.height = pc::vga::glyph_rows;
         look.font.glyphs = 256;
         look.font.bits.assign(bits, bits + assets::font_bytes);
-        look.cp866 = o.font == FontName::rom;
+        look.code_page = o.font == FontName::rom ? 866 : 437;
     } else {
         FontChoice choice = ArtFontOf(art);
         look.font = std::move(choice.font);
-        look.cp866 = choice.code_page == 866;
+        look.code_page = choice.code_page;
     }
     look.settings.font = &look.font;
     int sauce_dots = art.sauce ? art.sauce->LetterDots() : 0;
@@ -399,7 +399,7 @@ int WriteOutputs(const Options& o, const ArtFile& art) {
     if (!o.bin.empty() && !WriteBytes(pending(o.bin).WorkPath(), CanvasBin(picture), why))
         return Fail(o.bin, why);
     if (!o.txt.empty()) {
-        std::string text = CanvasText(picture, file_look.cp866);
+        std::string text = CanvasText(picture, file_look.code_page);
         if (!WriteBytes(pending(o.txt).WorkPath(), {text.begin(), text.end()}, why))
             return Fail(o.txt, why);
     }

@@ -1,9 +1,11 @@
 #include "viewer/output.h"
 
+#include <iconv.h>
 #include <png.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <array>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -83,16 +85,64 @@ std::vector<std::uint8_t> CanvasBin(const Canvas& canvas) {
     return out;
 }
 
-std::string CanvasText(const Canvas& canvas, bool cp866) {
+namespace {
+
+void AppendUtf8(std::string& out, char32_t u) {
+    if (u < 0x80) {
+        out += char(u);
+    } else if (u < 0x800) {
+        out += char(0xC0 | (u >> 6));
+        out += char(0x80 | (u & 0x3F));
+    } else if (u < 0x10000) {
+        out += char(0xE0 | (u >> 12));
+        out += char(0x80 | ((u >> 6) & 0x3F));
+        out += char(0x80 | (u & 0x3F));
+    } else {
+        out += char(0xF0 | (u >> 18));
+        out += char(0x80 | ((u >> 12) & 0x3F));
+        out += char(0x80 | ((u >> 6) & 0x3F));
+        out += char(0x80 | (u & 0x3F));
+    }
+}
+
+// Each letter of a code page in UTF-8: the PC's own pictures below 128 (code page 437's), the
+// code page's letters above, through the C library's converters; '?' where it has none.
+std::array<std::string, 256> LettersOf(int code_page) {
+    std::array<std::string, 256> t;
+    for (int b = 0; b < 256; ++b)
+        t[std::size_t(b)] = code_page == 866 ? pc::terminal::Cp866ToUtf8(std::uint8_t(b))
+                                             : pc::terminal::Cp437ToUtf8(std::uint8_t(b));
+    if (code_page == 437 || code_page == 866) return t;
+    iconv_t cd = iconv_open("UTF-32LE", ("IBM" + std::to_string(code_page)).c_str());
+    if (cd == iconv_t(-1)) cd = iconv_open("UTF-32LE", ("CP" + std::to_string(code_page)).c_str());
+    if (cd == iconv_t(-1)) return t;
+    for (int b = 128; b < 256; ++b) {
+        char in = char(b);
+        char32_t u = 0;
+        char* from = &in;
+        char* to = reinterpret_cast<char*>(&u);
+        std::size_t left = 1, room = sizeof u;
+        iconv(cd, nullptr, nullptr, nullptr, nullptr);
+        t[std::size_t(b)].clear();
+        if (iconv(cd, &from, &left, &to, &room) == std::size_t(-1) || u == 0)
+            t[std::size_t(b)] = "?";
+        else
+            AppendUtf8(t[std::size_t(b)], u);
+    }
+    iconv_close(cd);
+    return t;
+}
+
+}  // namespace
+
+std::string CanvasText(const Canvas& canvas, int code_page) {
+    const std::array<std::string, 256> letters = LettersOf(code_page);
     std::string out;
     for (int r = 0; r < canvas.Rows(); ++r) {
         const Cell* row = &canvas.cells[std::size_t(r) * std::size_t(canvas.width)];
         int end = canvas.width;
         while (end > 0 && (row[end - 1].ch == ' ' || row[end - 1].ch == 0)) --end;
-        for (int c = 0; c < end; ++c) {
-            std::uint8_t ch = row[c].ch == 0 ? ' ' : row[c].ch;
-            out += cp866 ? pc::terminal::Cp866ToUtf8(ch) : pc::terminal::Cp437ToUtf8(ch);
-        }
+        for (int c = 0; c < end; ++c) out += letters[row[c].ch == 0 ? ' ' : row[c].ch];
         out += '\n';
     }
     return out;

@@ -31,9 +31,10 @@ private:
 bool WriteBytes(const std::string& path, const std::vector<std::uint8_t>& bytes, std::string& why);
 // The cells as (character, attribute) pairs, the canvas's width a row.
 std::vector<std::uint8_t> CanvasBin(const Canvas& canvas);
-// The text of every row in UTF-8 (code page 866 above 127 for the magazine's ROM font, else
-// code page 437), trailing blanks dropped, a line feed after each row.
-std::string CanvasText(const Canvas& canvas, bool cp866);
+// The text of every row in UTF-8, the letters above 127 those of the code page (437 for the
+// magazine's own fonts but the ROM font's 866), trailing blanks dropped, a line feed after
+// each row.
+std::string CanvasText(const Canvas& canvas, int code_page);
 // Draws the canvas into one PNG: a palette PNG (4 bits a pixel for up to 16 colours) where the
 // picture has at most 256 colours, else RGB.
 // `at_row` hears of each band of rows drawn.
