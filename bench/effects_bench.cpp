@@ -9,6 +9,7 @@
 #include "effects/intro.h"
 #include "pc/host.h"
 #include "pc/keyboard.h"
+#include "pc/machine.h"
 #include "pc/timer.h"
 #include "pc/vga.h"
 #include "screen/graphics.h"

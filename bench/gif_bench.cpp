@@ -10,6 +10,7 @@
 #include <string>
 
 #include "pc/host.h"
+#include "pc/machine.h"
 #include "pc/vesa.h"
 #include "pictures/gif_decoder.h"
 #include "pictures/vesa.h"

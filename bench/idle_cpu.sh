@@ -52,14 +52,14 @@ device=3
 printf "$(printf '\\x%02x\\x%02x' $device 0 0 0 0x20 2 7 0 1 0 0x44 0xAC 6 0)" >"$work/ORLEK#2.CFG"
 ln -s "$build/orlek#2.dat" "$work/"
 
-# A key ends the intro; the menu's reveal takes about six seconds more before it idles.
-to_menu=$'wait 2500\nkey Space\nwait 6500\n'
-# Each screen: the script that reaches it and the machine time it needs to settle there.
+# A key ends the intro; the menu's reveal follows, until the menu waits for a key.
+to_menu=$'wait 2500\nkey Space\nwait keys\n'
+# Each screen: the script that reaches it, and the wall time it needs to settle there.
 script_for() {
     case $1 in
         menu) printf '%s' "$to_menu" ;;
-        reader) printf '%skey Enter\nwait 3000\n' "$to_menu" ;;
-        dialog) printf '%skey Esc\nwait 2000\n' "$to_menu" ;;
+        reader) printf '%skey Enter\nwait keys\n' "$to_menu" ;;
+        dialog) printf '%skey Esc\nwait keys\n' "$to_menu" ;;
         *) echo "idle_cpu.sh: no screen '$1' (menu, reader, dialog)" >&2; exit 2 ;;
     esac
 }

@@ -10,6 +10,7 @@
 
 #include "frontend/hosts.h"
 #include "pc/host.h"
+#include "pc/machine.h"
 #include "pc/process.h"
 #include "pc/timer.h"
 #include "screen/palette.h"

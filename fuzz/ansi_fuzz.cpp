@@ -11,6 +11,7 @@
 #include "ansi/video_services.h"
 #include "pc/bios_video.h"
 #include "pc/host.h"
+#include "pc/machine.h"
 #include "pc/vga.h"
 #include "screen/console.h"
 

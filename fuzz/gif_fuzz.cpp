@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "pc/host.h"
+#include "pc/machine.h"
 #include "pc/vesa.h"
 #include "pc/vga.h"
 #include "pictures/gif_decoder.h"

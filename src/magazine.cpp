@@ -4,6 +4,7 @@
 #include "content/reset.h"
 #include "effects/reset.h"
 #include "pc/host.h"
+#include "pc/machine.h"
 #include "pictures/reset.h"
 #include "screen/reset.h"
 #include "shell/reset.h"

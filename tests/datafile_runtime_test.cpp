@@ -16,8 +16,10 @@
 #include "content/datafile_format.h"
 #include "pc/dos_files.h"
 #include "pc/host.h"
+#include "pc/machine.h"
 #include "pc/process.h"
 #include "pc/terminal.h"
+#include "support/e2e.h"
 #include "support/machine.h"
 #include "support/temp_dir.h"
 
@@ -25,11 +27,6 @@ namespace fs = std::filesystem;
 using testing_support::ExitCodeOf;
 
 namespace {
-
-std::vector<std::uint8_t> ReadAll(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
 
 class DataFileRuntime : public ::testing::Test {
 protected:
@@ -68,7 +65,7 @@ TEST_F(DataFileRuntime, ReadBlockReadsTheFirstAndTheLastTextInPlain) {
     for (int row : {0, 24}) {
         const auto& item = content::content_directory[row];
         content::ReadBlock(content::RunHandle(), buffer.data(), item.offset, item.length);
-        std::vector<std::uint8_t> file = ReadAll(dir_ / "texts" / item.saveName);
+        std::vector<std::uint8_t> file = e2e::ReadBytes(dir_ / "texts" / item.saveName);
         ASSERT_LE(file.size(), item.length);
         EXPECT_TRUE(std::equal(file.begin(), file.end(), buffer.begin())) << item.saveName;
     }
@@ -111,7 +108,7 @@ TEST_F(DataFileRuntime, ExtractItemCopiesItemsOfEverySizeWhole) {
         EXPECT_EQ(fs::file_size(dir_ / c.name), c.size) << c.name;
         std::string reference = (dir_ / (std::string("ref-") + c.name)).string();
         Tool("item 'orlek#2.dat' " + std::string(c.name), reference);
-        EXPECT_EQ(ReadAll(dir_ / c.name), ReadAll(reference)) << c.name;
+        EXPECT_EQ(e2e::ReadBytes(dir_ / c.name), e2e::ReadBytes(reference)) << c.name;
         content::DeleteFile(c.name);
         EXPECT_FALSE(fs::exists(dir_ / c.name));
     }
@@ -120,7 +117,7 @@ TEST_F(DataFileRuntime, ExtractItemCopiesItemsOfEverySizeWhole) {
 TEST_F(DataFileRuntime, ANameWithTrailingNulsMakesThePlainName) {
     Build("--item galaxy.s3m=@100");
     // galaxy.s3m fills 10 of its 12 name bytes; the two NULs are not part of the file name.
-    std::vector<std::uint8_t> dat = ReadAll(dir_ / "orlek#2.dat");
+    std::vector<std::uint8_t> dat = e2e::ReadBytes(dir_ / "orlek#2.dat");
     ASSERT_EQ(dat[content::directory_offset + content::directory_entry_size + 10], 0);
     content::ExtractItem(content::data_file_name, content::second_tune);
     EXPECT_TRUE(fs::exists(dir_ / "galaxy.s3m"));

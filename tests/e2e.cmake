@@ -19,6 +19,13 @@ add_test(NAME e2e.unknown_frontend_is_refused
     COMMAND env ORLEK_FRONTEND=vga $<TARGET_FILE:orlek_idle>)
 set_tests_properties(e2e.unknown_frontend_is_refused PROPERTIES
     PASS_REGULAR_EXPRESSION "ORLEK_FRONTEND must be")
+# The art viewer starts its window the same way, and says so under its own name.
+add_test(NAME e2e.viewer_window_without_display_speaks_as_orlek_view
+    COMMAND env -u DISPLAY -u WAYLAND_DISPLAY ORLEK_FRONTEND=window $<TARGET_FILE:orlek-view>
+        ${CMAKE_SOURCE_DIR}/docs/viewer/example.ans)
+set_tests_properties(e2e.viewer_window_without_display_speaks_as_orlek_view PROPERTIES
+    PASS_REGULAR_EXPRESSION "orlek-view: no display to open a window on"
+    FAIL_REGULAR_EXPRESSION "orlek2:")
 set_tests_properties(e2e.headless_idle_ends_with_script_ended
     e2e.window_without_display_points_to_headless e2e.unknown_frontend_is_refused
-    PROPERTIES TIMEOUT 30)
+    e2e.viewer_window_without_display_speaks_as_orlek_view PROPERTIES TIMEOUT 30)

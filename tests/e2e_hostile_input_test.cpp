@@ -18,13 +18,6 @@ constexpr std::string_view victim_text = "a file the magazine must never write\n
 // A link target naming the file outside the run's directory that a planted link points to.
 constexpr std::string_view victim = "@victim";
 
-std::string ReadAll(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
 // ORLEK#2.CFG: device, card type, port, IRQ, DMA, mixing rate, output mode; 16-bit words.
 std::string Config(int device) {
     std::string bytes;
@@ -37,7 +30,7 @@ std::string Config(int device) {
 
 // The data file with the title tune's directory entry renamed.
 std::string DataFileWithFirstEntryNamed(const std::string& name) {
-    std::string bytes = ReadAll(fs::path(ORLEK_BINARY_DIR) / "orlek#2.dat");
+    std::string bytes = e2e::ReadAll(fs::path(ORLEK_BINARY_DIR) / "orlek#2.dat");
     constexpr std::size_t first_entry = 30, name_field = 12;
     bytes.replace(first_entry, name_field, std::string(name_field, '\0'));
     bytes.replace(first_entry, name.size(), name);
@@ -166,7 +159,7 @@ TEST_P(E2eHostileInput, CostsAClearRefusalAndNothingElse) {
     }
     EXPECT_NE(e2e::StripAnsi(run.out).find(c.out_has), std::string::npos) << run.out;
 
-    EXPECT_EQ(ReadAll(victim_file), victim_text) << "the file a link points to was written";
+    EXPECT_EQ(e2e::ReadAll(victim_file), victim_text) << "the file a link points to was written";
     for (const auto& [name, target] : spec.links) {
         EXPECT_TRUE(fs::is_symlink(run.dir / name)) << name << " was removed";
         if (target != victim_file.string()) {
@@ -174,11 +167,11 @@ TEST_P(E2eHostileInput, CostsAClearRefusalAndNothingElse) {
         }
     }
     for (const auto& [name, bytes] : given)
-        EXPECT_EQ(ReadAll(run.dir / name), bytes) << name << " was changed or deleted";
+        EXPECT_EQ(e2e::ReadAll(run.dir / name), bytes) << name << " was changed or deleted";
     EXPECT_TRUE(run.leftovers.empty()) << "left behind: " << run.leftovers.front();
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, E2eHostileInput, testing::ValuesIn(Cases()),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 }  // namespace

@@ -145,8 +145,8 @@ TEST_P(E2eMenuReady, ScriptWaitForKeysEndsWhereTheMenuFirstLooksForAKey) {
 INSTANTIATE_TEST_SUITE_P(Runs, E2eMenuReady,
                          testing::Values(ReadyCase{"straight", {}, 1},
                                          ReadyCase{"after_the_sound_setup", {"-S"}, 10}),
-                         [](const testing::TestParamInfo<ReadyCase>& info) {
-                             return std::string(info.param.name);
+                         [](const testing::TestParamInfo<ReadyCase>& c) {
+                             return std::string(c.param.name);
                          });
 
 TEST(E2eMenu, ScriptWaitForKeysFailsWithOneLineWhenTheProgramTakesNone) {

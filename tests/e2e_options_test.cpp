@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "pc/vga.h"
 #include "support/e2e.h"
 
 namespace {
@@ -20,8 +21,7 @@ using e2e::Wait;
 namespace fs = std::filesystem;
 using e2e::Shot;
 
-constexpr int box_ms = 1000;  // six frames of the slide, 50 ms each, and a margin
-constexpr int viewer_open_ms = 1500, viewer_close_ms = 2500;
+constexpr int viewer_close_ms = 2500;
 constexpr int section_open_ms = 1200, section_close_ms = 800;
 
 std::string Cells(const Shot& s, int column, int row, int count) {
@@ -32,22 +32,23 @@ std::string Cells(const Shot& s, int column, int row, int count) {
 
 // Rows `first` to `last` of two shots hold the same bytes.
 bool SameRows(const Shot& a, const Shot& b, int first, int last) {
-    return std::equal(a.text.begin() + (first - 1) * 160, a.text.begin() + last * 160,
-                      b.text.begin() + (first - 1) * 160);
+    return std::equal(a.text.begin() + (first - 1) * pc::vga::text_row_bytes,
+                      a.text.begin() + last * pc::vga::text_row_bytes,
+                      b.text.begin() + (first - 1) * pc::vga::text_row_bytes);
 }
 
 // `~`, a look at the box, Esc, and the screen again: shots NAME_before, NAME_box, NAME_after.
 std::string OptionsRoundTrip(std::string_view name) {
     std::string n(name);
-    return TakeShot(n + "_before") + Key("Tilde") + Wait(box_ms) + TakeShot(n + "_box") +
-           Key("Esc") + Wait(box_ms) + TakeShot(n + "_after");
+    return TakeShot(n + "_before") + Key("Tilde") + e2e::WaitKeys() + TakeShot(n + "_box") +
+           Key("Esc") + e2e::WaitKeys() + TakeShot(n + "_after");
 }
 
 TEST(E2eOptions, TildeThenEscLeavesTheMenuTheSectionMenuAndTheViewerAsTheyWere) {
     e2e::Sandbox box;
     std::string script = e2e::ToMenu() + OptionsRoundTrip("menu") + Key("Down Down Down Enter") +
                          Wait(section_open_ms) + OptionsRoundTrip("section") + Key("Enter") +
-                         Wait(viewer_open_ms) + OptionsRoundTrip("viewer") + Key("Esc") +
+                         e2e::WaitKeys() + OptionsRoundTrip("viewer") + Key("Esc") +
                          Wait(viewer_close_ms) + Key("Esc") + Wait(section_close_ms);
     e2e::Outcome run = box.Run({.script = script + std::string(e2e::quit_script)});
     ASSERT_EQ(run.exit_code, 0) << run.err;
@@ -114,10 +115,10 @@ std::vector<std::size_t> StartsOf(const Samples& tune, const Samples& recording)
 
 TEST(E2eOptions, MusicThreeTimesPlaysTheSecondTheFirstAndTheSecondTuneFromTheirStart) {
     e2e::Sandbox box;
-    std::string script = e2e::ToMenu() + Key("Tilde") + Wait(box_ms) + Key("Down") + Wait(300);
+    std::string script = e2e::ToMenu() + Key("Tilde") + e2e::WaitKeys() + Key("Down") + Wait(300);
     for (int i = 1; i <= 3; ++i)
         script += Key("Enter") + Wait(2500) + TakeShot("switch" + std::to_string(i));
-    script += Key("Esc") + Wait(box_ms);
+    script += Key("Esc") + e2e::WaitKeys();
     e2e::Outcome run = box.Run({.script = script + std::string(e2e::quit_script), .audio = true});
     ASSERT_EQ(run.exit_code, 0) << run.err;
     EXPECT_TRUE(run.leftovers.empty()) << "left behind: " << run.leftovers.front();

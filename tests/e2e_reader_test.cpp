@@ -11,6 +11,7 @@
 #include "content/content_directory.h"
 #include "content/datafile_format.h"
 #include "content/saving.h"
+#include "pc/vga.h"
 #include "support/e2e.h"
 
 namespace {
@@ -22,12 +23,11 @@ using e2e::Wait;
 namespace fs = std::filesystem;
 using e2e::Shot;
 
-// Waits that leave each screen's opening or closing finished, with a margin.
-constexpr int viewer_open_ms = 1500;   // scroll out and in: 50 frames
+// Waits that leave each screen's opening or closing finished, with a margin (the viewer and the
+// options box are waited for until they take keys).
 constexpr int viewer_close_ms = 2500;  // the wipe: 160 steps of 10 ms
 constexpr int section_open_ms = 1200;  // scroll out and in: 50 frames
 constexpr int section_close_ms = 800;  // the slide: 80 blanking waits
-constexpr int box_ms = 1000;           // the options box slides in 6 frames of 50 ms
 constexpr int key_ms = 500;
 constexpr int other_stuff_open_ms = 2500;   // five marquee entries of 24 frames
 constexpr int other_stuff_close_ms = 3500;  // the main menu's eight marquee entries            // a
@@ -39,14 +39,9 @@ std::string Cells(const Shot& s, int column, int row, int count) {
     return text;
 }
 
-std::string ReadFile(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
-
 // The lines of an article text as the viewer splits them: CR ends a line, LF is skipped.
 std::vector<std::string> SourceLines(std::string_view save_name) {
-    std::string text = ReadFile(fs::path(ORLEK_SOURCE_DIR) / "content" / "texts" / save_name);
+    std::string text = e2e::ReadAll(fs::path(ORLEK_SOURCE_DIR) / "content" / "texts" / save_name);
     std::vector<std::string> lines(1);
     for (char c : text) {
         if (c == '\r')
@@ -75,7 +70,7 @@ bool ColoursOnly(const std::string& line) {
 // The text rows 1 to `last_row` of two shots are the same bytes.
 void ExpectSameRows(const Shot& a, const Shot& b, int last_row, std::string_view what) {
     for (int row = 1; row <= last_row; ++row)
-        for (int column = 1; column <= 80; ++column) {
+        for (int column = 1; column <= pc::vga::text_columns; ++column) {
             ASSERT_EQ(a.Char(column, row), b.Char(column, row))
                 << what << ": char at " << column << "," << row;
             ASSERT_EQ(a.Attr(column, row), b.Attr(column, row))
@@ -94,7 +89,7 @@ constexpr std::string_view to_interviews = "Down Down", to_articles = "Down Down
 
 TEST(E2eViewer, EditorialOpensWithItsFrameTextsAndFullGauge) {
     e2e::Sandbox box;
-    e2e::Outcome run = box.Run({.script = e2e::ToMenu() + Key("Enter") + Wait(viewer_open_ms) +
+    e2e::Outcome run = box.Run({.script = e2e::ToMenu() + Key("Enter") + e2e::WaitKeys() +
                                           TakeShot("open") + Key("Esc") + Wait(viewer_close_ms) +
                                           TakeShot("closed") + std::string(e2e::quit_script)});
     ASSERT_EQ(run.exit_code, 0) << run.err;
@@ -123,7 +118,7 @@ TEST(E2eViewer, EditorialOpensWithItsFrameTextsAndFullGauge) {
 TEST(E2eViewer, EscRepaintsOnceThenWipesTheMenuBackInFromTheLeft) {
     e2e::Sandbox box;
     // 900 ms after Esc the wipe, 10 ms a byte column, stands near the screen's middle.
-    std::string script = e2e::ToMenu() + TakeShot("menu") + Key("Enter") + Wait(viewer_open_ms) +
+    std::string script = e2e::ToMenu() + TakeShot("menu") + Key("Enter") + e2e::WaitKeys() +
                          TakeShot("viewer") + Key("Esc") + Wait(700) + TakeShot("wipe") +
                          Wait(viewer_close_ms) + TakeShot("menu_again");
     e2e::Outcome run = box.Run({.script = script + std::string(e2e::quit_script)});
@@ -163,7 +158,7 @@ TEST(E2eViewer, KeysMoveTheWindowWhereTheyShould) {
         {"Up", 42, "78 %"},   {"PgDn", 57, "100%"}, {"PgUp", 43, "79 %"}, {"PgDn", 58, "100%"},
         {"PgUp", 44, "81 %"}, {"PgDn", 58, "100%"},
     };
-    std::string script = e2e::ToMenu() + Key("Enter") + Wait(viewer_open_ms);
+    std::string script = e2e::ToMenu() + Key("Enter") + e2e::WaitKeys();
     for (std::size_t i = 0; i < moves.size(); ++i)
         script += Key(moves[i].keys) + Wait(key_ms) + TakeShot("move" + std::to_string(i));
     e2e::Sandbox box;
@@ -185,12 +180,11 @@ TEST(E2eViewer, KeysMoveTheWindowWhereTheyShould) {
 
 TEST(E2eViewer, EscFromASectionsViewerGoesBackToTheMenuAndASecondEscToTheMainMenu) {
     e2e::Sandbox box;
-    std::string script = e2e::ToMenu() + Key(to_articles) + Wait(500) + TakeShot("main") +
-                         Key("Enter") + Wait(section_open_ms) + TakeShot("section") + Key("Down") +
-                         Wait(500) + TakeShot("second") + Key("Enter") + Wait(viewer_open_ms) +
-                         TakeShot("viewer") + Key("Esc") + Wait(viewer_close_ms) +
-                         TakeShot("section_again") + Key("Esc") + Wait(section_close_ms) +
-                         TakeShot("main_again");
+    std::string script =
+        e2e::ToMenu() + Key(to_articles) + Wait(500) + TakeShot("main") + Key("Enter") +
+        Wait(section_open_ms) + TakeShot("section") + Key("Down") + Wait(500) + TakeShot("second") +
+        Key("Enter") + e2e::WaitKeys() + TakeShot("viewer") + Key("Esc") + Wait(viewer_close_ms) +
+        TakeShot("section_again") + Key("Esc") + Wait(section_close_ms) + TakeShot("main_again");
     e2e::Outcome run = box.Run({.script = script + std::string(e2e::quit_script)});
     ASSERT_EQ(run.exit_code, 0) << run.err;
     std::optional<Shot> main = Get(run, "main"), section = Get(run, "section"),
@@ -232,11 +226,11 @@ TEST(E2eViewer, EscFromASectionsViewerGoesBackToTheMenuAndASecondEscToTheMainMen
 
 TEST(E2eViewer, SectionMenuKeepsTheHighlightAtItsEndsAndGreensRegisterTwoForMarkedTexts) {
     e2e::Sandbox box;
-    std::string script =
-        e2e::ToMenu() + Key(to_interviews) + Key("Enter") + Wait(section_open_ms) + Key("Up") +
-        Wait(500) + TakeShot("up") + Key("Down Down Down Down") + Wait(500) + TakeShot("last") +
-        Key("Up") + Wait(500) + Key("Enter") + Wait(viewer_open_ms) + TakeShot("shaman") +
-        Key("Esc") + Wait(viewer_close_ms) + TakeShot("back") + Key("Esc") + Wait(section_close_ms);
+    std::string script = e2e::ToMenu() + Key(to_interviews) + Key("Enter") + Wait(section_open_ms) +
+                         Key("Up") + Wait(500) + TakeShot("up") + Key("Down Down Down Down") +
+                         Wait(500) + TakeShot("last") + Key("Up") + Wait(500) + Key("Enter") +
+                         e2e::WaitKeys() + TakeShot("shaman") + Key("Esc") + Wait(viewer_close_ms) +
+                         TakeShot("back") + Key("Esc") + Wait(section_close_ms);
     e2e::Outcome run = box.Run({.script = script + std::string(e2e::quit_script)});
     ASSERT_EQ(run.exit_code, 0) << run.err;
     std::optional<Shot> up = Get(run, "up"), last = Get(run, "last"), shaman = Get(run, "shaman"),
@@ -256,7 +250,7 @@ TEST(E2eViewer, SectionMenuKeepsTheHighlightAtItsEndsAndGreensRegisterTwoForMark
 TEST(E2eViewer, SaveWritesThePlainTextAndPutsTheRowBack) {
     e2e::Sandbox box;
     // Keys without action first: the window stands as every later repaint draws it.
-    std::string script = e2e::ToMenu() + Key("Enter") + Wait(viewer_open_ms) + Key("j j") +
+    std::string script = e2e::ToMenu() + Key("Enter") + e2e::WaitKeys() + Key("j j") +
                          Wait(key_ms) + TakeShot("before") + Key("s") + Wait(500) +
                          TakeShot("saving") + Wait(2500) + TakeShot("after") + Key("Delete") +
                          Wait(3000) + TakeShot("again") + Key("Esc") + Wait(viewer_close_ms);
@@ -275,7 +269,7 @@ TEST(E2eViewer, SaveWritesThePlainTextAndPutsTheRowBack) {
 
     std::vector<std::string> lines = SourceLines("editor.txt");
     std::string expected = "Article: " + content::PlainByLine(lines[0]) + "\r\n";
-    std::string saved = ReadFile(run.dir / "editor.txt");
+    std::string saved = e2e::ReadAll(run.dir / "editor.txt");
     ASSERT_EQ(saved.substr(0, expected.size()), expected);
     EXPECT_EQ(expected, "Article: Zhuk / Orlek of the VyrN\r\n");
     std::vector<std::string> saved_lines = e2e::Lines(saved);
@@ -294,8 +288,8 @@ TEST(E2eViewer, GroupInfoDrawsAnEmptyFourthRowStopsAtItsThirdEntryAndGreensKvaza
     std::string script = e2e::ToMenu() + Key("Down Down Down Down Down Down Enter") +
                          Wait(other_stuff_open_ms) + Key("Enter") + Wait(section_open_ms) +
                          TakeShot("first") + Key("Down Down Down") + Wait(500) + TakeShot("last") +
-                         Key("Up Up Enter") + Wait(viewer_open_ms) + TakeShot("kvazar") +
-                         Key("Esc") + Wait(viewer_close_ms) + TakeShot("back") + Key("Esc") +
+                         Key("Up Up Enter") + e2e::WaitKeys() + TakeShot("kvazar") + Key("Esc") +
+                         Wait(viewer_close_ms) + TakeShot("back") + Key("Esc") +
                          Wait(section_close_ms) + Key("Esc") + Wait(other_stuff_close_ms);
     e2e::Outcome run = box.Run({.script = script + std::string(e2e::quit_script)});
     ASSERT_EQ(run.exit_code, 0) << run.err;
@@ -319,7 +313,7 @@ TEST(E2eViewer, GroupInfoDrawsAnEmptyFourthRowStopsAtItsThirdEntryAndGreensKvaza
 TEST(E2eViewer, LettersOpenAtNinePercentWithAHalfCell) {
     e2e::Sandbox box;
     std::string script = e2e::ToMenu() + Key("Down Down Down Down Down Down Enter") +
-                         Wait(other_stuff_open_ms) + Key("Down Enter") + Wait(viewer_open_ms) +
+                         Wait(other_stuff_open_ms) + Key("Down Enter") + e2e::WaitKeys() +
                          TakeShot("letters") + Key("Esc") + Wait(viewer_close_ms) + Key("Esc") +
                          Wait(other_stuff_close_ms);
     e2e::Outcome run = box.Run({.script = script + std::string(e2e::quit_script)});
@@ -363,7 +357,7 @@ TEST_P(E2eReading, EveryTextOpensWithItsFirstSixteenLinesAndEndsWithItsLast) {
     if (reach.section) script += Key("Enter") + Wait(section_open_ms);
     for (std::size_t i = 0; i < reach.texts.size(); ++i) {
         if (i > 0) script += Key("Down") + Wait(300);
-        script += Key("Enter") + Wait(viewer_open_ms) + TakeShot("open" + std::to_string(i)) +
+        script += Key("Enter") + e2e::WaitKeys() + TakeShot("open" + std::to_string(i)) +
                   Key("End") + Wait(key_ms) + TakeShot("end" + std::to_string(i)) + Key("Esc") +
                   Wait(viewer_close_ms);
     }
@@ -421,7 +415,7 @@ INSTANTIATE_TEST_SUITE_P(
               {"asm#2.txt", "pascal#1.txt", "3d#2.txt", "palrout.txt", "scroll#1.txt", "paleff.txt",
                "begd#1.txt", "pcx.txt", "wave.txt", "starz.txt"}},
         Reach{"group_info", 6, true, {"kvazar.txt", "moonbyte.txt", "sinewave.txt"}, true}),
-    [](const ::testing::TestParamInfo<Reach>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<Reach>& test) { return std::string(test.param.name); });
 
 // A text shorter than its directory entry claims, opened after a longer one: the window shows
 // its own lines and then empty rows, never the rest of the longer text left in the buffer.
@@ -443,7 +437,7 @@ constexpr std::string_view short_body = "Nobody\rone\rtwo\rthree\r";
 
 // The data file with each named text replaced, scrambled, by short_body and its padding.
 std::string DataFileWithShortText(std::string_view save_name) {
-    std::string bytes = ReadFile(fs::path(ORLEK_BINARY_DIR) / content::data_file_name);
+    std::string bytes = e2e::ReadAll(fs::path(ORLEK_BINARY_DIR) / content::data_file_name);
     const content::ContentItem& item = ItemNamed(save_name);
     std::string plain(short_body);
     plain.resize(item.length, '\n');
@@ -456,8 +450,8 @@ std::string DataFileWithShortText(std::string_view save_name) {
 TEST_P(E2eShortText, ShowsEmptyRowsAfterItsLastLine) {
     const ShortText& c = GetParam();
     e2e::Sandbox box;
-    std::string script = e2e::ToMenu() + c.keys + Wait(viewer_open_ms) + TakeShot("short") +
-                         Key("Esc") + Wait(viewer_close_ms) + c.back;
+    std::string script = e2e::ToMenu() + c.keys + e2e::WaitKeys() + TakeShot("short") + Key("Esc") +
+                         Wait(viewer_close_ms) + c.back;
     e2e::Outcome run = box.Run(
         {.script = script + std::string(e2e::quit_script),
          .data_file = false,
@@ -480,22 +474,21 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         // The Editorial (4226 bytes), then Scene NewZ (3157).
         ShortText{"main_menu",
-                  Key("Enter") + Wait(viewer_open_ms) + Key("Esc") + Wait(viewer_close_ms) +
+                  Key("Enter") + e2e::WaitKeys() + Key("Esc") + Wait(viewer_close_ms) +
                       Key("Down") + Wait(key_ms) + Key("Enter"),
                   "sc_newz.txt", ""},
         // Interesting WWW Pages (5745 bytes), then History of Tundra Vision (3508).
         ShortText{"section_menu",
                   Key(to_articles) + Key("Enter") + Wait(section_open_ms) + Key("Down") +
-                      Wait(key_ms) + Key("Enter") + Wait(viewer_open_ms) + Key("Esc") +
+                      Wait(key_ms) + Key("Enter") + e2e::WaitKeys() + Key("Esc") +
                       Wait(viewer_close_ms) + Key("Up") + Wait(key_ms) + Key("Enter"),
                   "tundra.txt", Key("Esc") + Wait(section_close_ms)},
         // Other stuff's Letters (10770 bytes), then its Group E-Mail List (3980).
         ShortText{"other_stuff",
                   Key("Down Down Down Down Down Down Enter") + Wait(other_stuff_open_ms) +
-                      Key("Down") + Wait(key_ms) + Key("Enter") + Wait(viewer_open_ms) +
-                      Key("Esc") + Wait(viewer_close_ms) + Key("Down Down Down") + Wait(key_ms) +
-                      Key("Enter"),
+                      Key("Down") + Wait(key_ms) + Key("Enter") + e2e::WaitKeys() + Key("Esc") +
+                      Wait(viewer_close_ms) + Key("Down Down Down") + Wait(key_ms) + Key("Enter"),
                   "e-mail.txt", Key("Esc") + Wait(other_stuff_close_ms)}),
-    [](const ::testing::TestParamInfo<ShortText>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<ShortText>& test) { return std::string(test.param.name); });
 
 }  // namespace

@@ -133,7 +133,7 @@ INSTANTIATE_TEST_SUITE_P(
                       {Step::release, 300, down_key, "-80 +28"},
                       {Step::tick, 499},
                       {Step::tick, 500, 0, "-28"}}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST(ReleaseScheduler, ShiftTravelsWithItsKey) {
     KeyReleaseScheduler s;

@@ -118,8 +118,8 @@ INSTANTIATE_TEST_SUITE_P(Taps, TapHoldTest,
                          testing::Values(TapCase{"thirty_ms_tap", 30, 200},
                                          TapCase{"tap_of_the_hold", 200, 200},
                                          TapCase{"long_press", 350, 350}),
-                         [](const testing::TestParamInfo<TapCase>& info) {
-                             return std::string(info.param.name);
+                         [](const testing::TestParamInfo<TapCase>& c) {
+                             return std::string(c.param.name);
                          });
 
 }  // namespace

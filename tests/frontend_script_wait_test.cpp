@@ -103,7 +103,7 @@ INSTANTIATE_TEST_SUITE_P(
                      pc::keyboard::KeyAvailable();
                  },
                  -1}),
-    [](const testing::TestParamInfo<WaitCase>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<WaitCase>& c) { return std::string(c.param.name); });
 
 TEST(ScriptWaitKeysLines, ParseWithAnOptionalTimeoutAndRefuseTheRest) {
     struct Line {

@@ -100,7 +100,7 @@ INSTANTIATE_TEST_SUITE_P(
                   {K("Escape"), K("KeyA")}},
         ParseCase{"UnknownSequenceIsDropped", "\x1b[200~x", {K("KeyX")}},
         ParseCase{"Utf8TypesNothing", "\xc3\xa9z", {K("KeyZ")}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST(KeyParser, LoneEscWaitsUntilFlushed) {
     KeyParser parser;
@@ -111,6 +111,22 @@ TEST(KeyParser, LoneEscWaitsUntilFlushed) {
     parser.Flush(got);
     EXPECT_EQ(Describe(got), Describe({K("Escape")}));
     EXPECT_FALSE(parser.Pending());
+}
+
+TEST(KeyParser, ASequenceLongerThanAnyKeysIsDroppedAsItGrows) {
+    // A paste of ESC [ and a megabyte of digits: nothing waits for its end.
+    KeyParser parser;
+    std::vector<TermEvent> got;
+    parser.Feed("\x1b[", got);
+    const std::string digits(1 << 20, '1');
+    for (std::size_t at = 0; at < digits.size(); at += 512)
+        parser.Feed(std::string_view(digits).substr(at, 512), got);
+    EXPECT_FALSE(parser.Pending());
+    // What is left after the dropped start types as digits, as after any broken sequence.
+    ASSERT_FALSE(got.empty());
+    EXPECT_EQ(got.front().code, "Digit1");
+    EXPECT_LT(got.size(), digits.size());
+    EXPECT_GT(got.size(), digits.size() - 100);
 }
 
 TEST(KeyParser, UnfinishedSequenceFlushesAsEsc) {

@@ -34,7 +34,7 @@ extra=$(cd "$prefix/bin" && ls | grep -vx -e orlek2 -e orlek-view || true)
 cat >"$root/save.txt" <<'KEYS'
 wait 2500
 key Space
-wait 6500
+wait keys
 key Enter
 wait 3000
 key s
@@ -90,5 +90,27 @@ fi
 if command -v xmllint >/dev/null; then
     xmllint --noout "$prefix"/share/mime/packages/orlek-view.xml \
         "$prefix"/share/icons/hicolor/scalable/apps/*.svg || fail "xmllint"
+fi
+if command -v update-mime-database >/dev/null; then
+    mkdir -p "$root/mime/packages"
+    cp "$prefix/share/mime/packages/orlek-view.xml" "$root/mime/packages/"
+    # It would note that a temporary folder is not where applications look.
+    warnings=$(XDG_DATA_DIRS=$root update-mime-database "$root/mime" 2>&1)
+    [[ -z $warnings ]] || fail "update-mime-database: $warnings"
+    grep -q '^text/x-ansi:\*\.ans$' "$root/mime/globs" || fail "no *.ans in the file types"
+fi
+
+# bash completion: options, and the values of the options that take a word.
+complete_words() {
+    bash -c 'source "$1"; shift; COMP_WORDS=("$@"); COMP_CWORD=$(($# - 1)); _orlek_view
+        echo "${COMPREPLY[*]}"' _ "$prefix/share/bash-completion/completions/orlek-view" "$@"
+}
+[[ $(complete_words orlek-view --fo) == --font ]] || fail "bash completes --fo as '$(complete_words orlek-view --fo)'"
+[[ $(complete_words orlek-view --kind a) == "ansi avatar" ]] || fail "bash completes --kind a badly"
+if command -v zsh >/dev/null; then
+    zsh -n "$prefix/share/zsh/vendor-completions/_orlek-view" || fail "zsh completion"
+fi
+if command -v fish >/dev/null; then
+    fish -n "$prefix/share/fish/vendor_completions.d/orlek-view.fish" || fail "fish completion"
 fi
 echo "the installed tree works from an empty folder"

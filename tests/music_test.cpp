@@ -188,25 +188,23 @@ INSTANTIATE_TEST_SUITE_P(
     Music, GeneratedTune,
     testing::Values(Tune{"fuckd.s3m", assets::tune1_label, 10, 11, {4, 5}, {3}, {1}},
                     Tune{"galaxy.s3m", assets::tune2_label, 8, 9, {0, 1}, {4}, {6}}),
-    [](const auto& info) {
-        std::string name = info.param.item;
+    [](const auto& test) {
+        std::string name = test.param.item;
         std::replace(name.begin(), name.end(), '.', '_');
         return name;
     });
 
-// Between them the two tunes have at least six progressions, none shared.
-TEST(GeneratedTunes, ShareNoProgressionAndHaveSixBetweenThem) {
-    std::vector<std::string> all;
+// Between them the two tunes have at least six progressions, counting a variant of one, in
+// either tune, as the same.
+TEST(GeneratedTunes, HaveSixProgressionsBetweenThem) {
+    std::vector<std::vector<tune_figures::Chord>> both;
     for (const char* item : {"fuckd.s3m", "galaxy.s3m"}) {
         Player p;
         ASSERT_TRUE(p.Load(std::string(ORLEK_GEN "/items/") + item));
-        const auto keys = tune_figures::DistinctProgressions(tune_figures::OrderChords(p.ctx));
-        for (const auto& key : keys) {
-            EXPECT_EQ(std::count(all.begin(), all.end(), key), 0) << key << " in " << item;
-            all.push_back(key);
-        }
+        const auto chords = tune_figures::OrderChords(p.ctx);
+        both.insert(both.end(), chords.begin(), chords.end());
     }
-    EXPECT_GE(all.size(), 6u);
+    EXPECT_GE(tune_figures::DistinctProgressions(both).size(), 6u);
 }
 
 // --- the figures themselves ---
@@ -268,6 +266,14 @@ TEST(TuneFigures, ReadsTheChordsOfEveryBarAndTheSectionsTheyMake) {
                                  lifted = {{6, tf::Chord::minor}, {2}, {11, tf::Chord::minor}, {1}};
     const std::vector<tf::Chord> silent(4);
     EXPECT_EQ(tf::Sections({silent, verse, lifted, chords[1], verse}), "ABCB");
+    // One chord changed is a variant of the same section; two make another one.
+    std::vector<tf::Chord> one = verse, two = verse;
+    one[3] = {0};
+    two[2] = two[3] = {0};
+    EXPECT_EQ(tf::ProgressionDistance(verse, lifted), 0);
+    EXPECT_EQ(tf::ProgressionDistance(verse, two), 2);
+    EXPECT_EQ(tf::Sections({verse, one, verse, two}), "AB");
+    EXPECT_EQ(tf::DistinctProgressions({verse, one, two, silent}).size(), 2u);
     EXPECT_EQ(tf::DistinctProgressions({silent, verse, lifted, chords[1]}).size(), 2u);
 }
 

@@ -102,7 +102,7 @@ INSTANTIATE_TEST_SUITE_P(
         AnswerCase{"invalid_card_key", "x3", {0, 0, 0, 0, 0x30, 0x02, 0, 0, 0, 0, 0, 0, 6, 0}},
         // Up gives 0 on the card screen and its scan code 72 ("H") on the port screen.
         AnswerCase{"extended_key_answers_twice", "U", {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 6, 0}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 struct EscCase {
     const char* name;
@@ -128,7 +128,7 @@ INSTANTIATE_TEST_SUITE_P(Screens, SoundSetupEsc,
                          ::testing::Values(EscCase{"card", "E"}, EscCase{"port", "1E"},
                                            EscCase{"irq", "12E"}, EscCase{"dma", "122E"},
                                            EscCase{"rate", "1222E"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(SoundSetup, WithoutAFileEscWritesNone) {
     Run("2E");

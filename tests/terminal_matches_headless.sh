@@ -19,7 +19,10 @@ left=$(((cols - 80) / 2)) top=$(((rows - 25) / 2))
 cat > "$work/script" <<'SCRIPT'
 wait 2500
 key Space
-wait 6500
+wait keys
+# The menu's step starts with a sparkle that lasts until the next retrace; the shot is of the
+# rest of the step, which the terminal shows long enough to be seen.
+wait 100
 shot menu
 key Down
 wait 400
@@ -28,7 +31,7 @@ key Down
 wait 400
 shot moved
 key Esc
-wait 1200
+wait keys
 key Left Enter
 wait 1500
 key Esc

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "support/e2e.h"
 #include "support/temp_dir.h"
 #include "viewer/binary_art.h"
 #include "viewer/draw.h"
@@ -32,14 +33,9 @@ using viewer::Rgb;
 
 const fs::path testdata = fs::path(ORLEK_TESTDATA) / "ansi";
 
-std::vector<std::uint8_t> ReadAll(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
-
 // Reads a file as orlek-view does: its kind from SAUCE, header and name, then its loader.
 Canvas Load(const fs::path& path, Kind& kind, int columns = 0) {
-    std::vector<std::uint8_t> bytes = ReadAll(path);
+    std::vector<std::uint8_t> bytes = e2e::ReadBytes(path);
     std::optional<viewer::Sauce> sauce = viewer::ReadSauce(bytes);
     kind = viewer::DetectKind(path.string(), sauce, bytes);
     if (!viewer::IsBinaryKind(kind)) {

@@ -30,3 +30,9 @@ foreach(mode repeat tap)
         COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/window_key_tap.sh ${CMAKE_BINARY_DIR} ${mode})
     set_tests_properties(${name} PROPERTIES TIMEOUT 60 SKIP_RETURN_CODE 77)
 endforeach()
+
+# F12 in the window writes the native shot and the 4:3 one beside it.
+add_test(NAME e2e.window_f12_writes_the_native_and_the_4x3_shot
+    COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/window_f12_shot.sh ${CMAKE_BINARY_DIR})
+set_tests_properties(e2e.window_f12_writes_the_native_and_the_4x3_shot PROPERTIES
+    TIMEOUT 60 SKIP_RETURN_CODE 77)

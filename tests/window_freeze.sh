@@ -12,13 +12,13 @@ work=$(mktemp -d)
 start_xvfb 1024x768x24
 trap 'kill $xvfb 2>/dev/null || true; rm -rf "$work"' EXIT
 
-# Through the intro to the menu (a little after its reveal), then quit and cut the end scroller short.
+# Through the intro to the menu (once it takes keys), then quit and cut the end scroller short.
 cat > "$work/script" <<'SCRIPT'
 wait 2500
 key Space
-wait 6500
+wait keys
 key Esc
-wait 1200
+wait keys
 key Left Enter
 wait 1500
 key Esc

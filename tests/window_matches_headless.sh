@@ -15,13 +15,13 @@ trap 'kill $xvfb 2>/dev/null || true; rm -rf "$work"' EXIT
 cat > "$work/script" <<'SCRIPT'
 wait 2500
 key Space
-wait 6500
+wait keys
 shot menu
 key Down Down
 wait 400
 shot moved
 key Esc
-wait 1200
+wait keys
 shot dialog
 key Left Enter
 wait 1500

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "pc/ports.h"
+#include "pc/speaker.h"
 #include "screen/console.h"
 
 namespace ansi {
@@ -13,8 +14,7 @@ namespace {
 namespace console = screen::console;
 
 // Port 61h bits 0 (timer 2 gate) and 1 (speaker data); timer 2 as a square wave.
-constexpr std::uint8_t speaker_bits = 0x03;
-constexpr std::uint8_t timer2_square_wave = 0xB6;
+constexpr std::uint8_t speaker_bits = pc::speaker::gate_timer2 | pc::speaker::speaker_data;
 constexpr int pit_divisor_clock = 1193181;
 constexpr int lowest_audible_hz = 19;
 // A whole note lasts 240 / tempo seconds; tempo counts quarter notes a minute.
@@ -37,14 +37,14 @@ struct MusicState {
 void Sound(int hz) {
     if (hz < lowest_audible_hz) return;
     int divisor = pit_divisor_clock / hz;
-    pc::Out(0x43, timer2_square_wave);
-    pc::Out(0x42, std::uint8_t(divisor));
-    pc::Out(0x42, std::uint8_t(divisor >> 8));
-    pc::Out(0x61, pc::In(0x61) | speaker_bits);
+    pc::Out(pc::port::timer_mode, pc::speaker::timer2_square_wave);
+    pc::Out(pc::port::timer2, std::uint8_t(divisor));
+    pc::Out(pc::port::timer2, std::uint8_t(divisor >> 8));
+    pc::Out(pc::port::speaker_control, pc::In(pc::port::speaker_control) | speaker_bits);
 }
 
 void NoSound() {
-    pc::Out(0x61, pc::In(0x61) & ~speaker_bits);
+    pc::Out(pc::port::speaker_control, pc::In(pc::port::speaker_control) & ~speaker_bits);
 }
 
 // Piano key number (A0 = 1) of a natural note in an octave of the music language, whose

@@ -14,6 +14,7 @@
 #include "pc/dos_files.h"
 #include "pc/dos_program.h"
 #include "pc/host.h"
+#include "pc/machine.h"
 #include "pc/process.h"
 #include "pc/terminal.h"
 #include "pc/timer.h"
@@ -80,6 +81,7 @@ int Run(int argc, char** argv, const std::function<void()>& program, WindowFacto
         return 2;
     }
     settings->program = name;
+    settings->wheel_scrolls = who.wheel_scrolls;
     pc::ResetMachine();
     pc::terminal::UseColours(ColoursWanted());
     pc::timer::SetStartTimeOfDay(settings->clock_seconds >= 0 ? settings->clock_seconds

@@ -1,5 +1,6 @@
 #include "frontend/shot.h"
 
+#include <cerrno>
 #include <cstdio>
 
 #include "pc/terminal.h"
@@ -18,6 +19,33 @@ bool WriteFile(const std::string& path, const void* bytes, std::size_t size) {
 }
 
 }  // namespace
+
+Image FourByThree(const Image& native) {
+    Image out;
+    out.width = shot_4x3_width;
+    out.height = shot_4x3_height;
+    out.pixels.resize(std::size_t(out.width) * out.height);
+    ScaleNearest(native, out.width, out.height, reinterpret_cast<std::uint8_t*>(out.pixels.data()),
+                 out.width * 4);
+    return out;
+}
+
+bool WriteNumberedShot(const std::string& folder, const std::string& prefix, const Image& native,
+                       std::string& failed) {
+    std::string base = (folder.empty() ? std::string(".") : folder) + "/" + prefix + "-";
+    char number[8];
+    for (int i = 1; i < 10000; ++i) {
+        std::snprintf(number, sizeof number, "%04d", i);
+        // The native file claims the number; a 4:3 one left from an earlier run is replaced.
+        failed = base + number + ".png";
+        if (WritePng(failed, native, Existing::keep)) {
+            failed = base + number + "-4x3.png";
+            return WritePng(failed, FourByThree(native));
+        }
+        if (errno != EEXIST) return false;
+    }
+    return false;
+}
 
 std::string TextRows() {
     std::string out;

@@ -11,6 +11,10 @@ constexpr char esc = 0x1B;
 constexpr int ctrl_c = 0x03, ctrl_z = 0x1A;
 // The kitty protocol's modifier bits (its field is 1 + these).
 constexpr int mod_shift = 1, mod_ctrl = 4;
+// No key's sequence has longer parameters. Past this a sequence is no key, and is dropped as it
+// grows: a paste of "ESC [" and endless digits must neither be held in full nor rescanned from
+// its start at every read.
+constexpr std::size_t max_sequence_parameters = 64;
 
 TermEvent Only(Type type) {
     return {type, {}, false, KeyKind::press};
@@ -272,8 +276,8 @@ bool KeyParser::TakeOne(std::vector<TermEvent>& out) {
                 pending_.erase(0, i + 1);
                 return true;
             }
-            if (c < 0x20 || c > 0x3F) {  // not a sequence after all: drop what was read
-                pending_.erase(0, i);
+            if (c < 0x20 || c > 0x3F || i - 2 >= max_sequence_parameters) {
+                pending_.erase(0, i);  // not a sequence after all: drop what was read
                 return true;
             }
         }

@@ -1,11 +1,9 @@
 // The window frontend: SDL2 video and audio. Machine time follows the wall clock; the display
 // keeps 4:3 whatever the mode, scaled with nearest pixels; Alt+Enter toggles full screen and F12
-// writes a PNG screen shot into the current directory.
+// writes a PNG screen shot into the current directory, native and as the window shows it.
 #include <SDL.h>
-#include <dlfcn.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -14,11 +12,12 @@
 #include <thread>
 #include <vector>
 
+#include "frontend/audio_device.h"
 #include "frontend/keys.h"
 #include "frontend/paced_host.h"
+#include "frontend/quiet_stderr.h"
 #include "frontend/render.h"
 #include "frontend/shot.h"
-#include "pc/audio.h"
 #include "pc/keyboard.h"
 #include "pc/process.h"
 #include "pc/timer.h"
@@ -27,31 +26,13 @@
 namespace frontend {
 namespace {
 
-constexpr int audio_prefill_ms = 100;
-constexpr std::uint32_t max_queued_audio_bytes =
-    pc::audio::output_rate_hz * 4 / 2;  // half a second
-
-void IgnoreAlsaMessage(const char*, int, const char*, int, const char*, ...) {}
-
-// On a machine without a sound card ALSA prints its own complaints on stderr while SDL looks
-// for a device; the magazine then simply plays nothing, so they only confuse. SDL has loaded
-// the library by now, if it uses it.
-void QuietAlsa() {
-    using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
-    void* alsa = dlopen("libasound.so.2", RTLD_LAZY | RTLD_NOLOAD);
-    if (!alsa) return;
-    if (auto set = reinterpret_cast<int (*)(Handler)>(dlsym(alsa, "snd_lib_error_set_handler")))
-        set(IgnoreAlsaMessage);
-    dlclose(alsa);
-}
-
 // The key table is indexed by USB HID usage, which SDL's scancodes are by definition.
 static_assert(SDL_SCANCODE_A == 4 && SDL_SCANCODE_ESCAPE == 41 && SDL_SCANCODE_UP == 82 &&
               SDL_SCANCODE_RALT == 230);
 
 class WindowHost : public PacedHost {
 public:
-    explicit WindowHost(Settings s) : PacedHost(s) {}
+    explicit WindowHost(Settings s) : PacedHost(s), wheel_scrolls_(s.wheel_scrolls) {}
     ~WindowHost() override { Close(); }
 
     void DisplayStarted() override { OpenWindow(); }
@@ -63,8 +44,7 @@ public:
 
     void AudioOut(const std::int16_t* stereo, std::size_t frames) override {
         FrontendHost::AudioOut(stereo, frames);
-        if (audio_ && SDL_GetQueuedAudioSize(audio_) < max_queued_audio_bytes)
-            SDL_QueueAudio(audio_, stereo, std::uint32_t(frames * 4));
+        if (audio_) audio_->Play(stereo, frames);
     }
 
     bool AudioOutputAvailable() override { return OpenAudio() || Recording(); }
@@ -74,8 +54,7 @@ public:
 
     void Close() override {
         FrontendHost::Close();
-        if (audio_) SDL_CloseAudioDevice(audio_);
-        audio_ = 0;
+        audio_.reset();
         if (window_) SDL_DestroyWindow(window_);
         window_ = nullptr;
         if (sdl_started_) SDL_Quit();
@@ -107,39 +86,16 @@ private:
             if (SDL_Init(0) != 0) return false;
             sdl_started_ = true;
         }
-        return SDL_WasInit(subsystem) || SDL_InitSubSystem(subsystem) == 0;
+        return SDL_WasInit(subsystem) ||
+               WithoutStrayStderr([&] { return SDL_InitSubSystem(subsystem); }) == 0;
     }
 
     bool OpenAudio() {
         if (audio_) return true;
-        if (audio_failed_ || !StartSdl(SDL_INIT_AUDIO)) return audio_failed_ = true, false;
-        QuietAlsa();
-        SDL_AudioSpec want{}, have{};
-        want.freq = pc::audio::output_rate_hz;
-        want.format = AUDIO_S16SYS;
-        want.channels = 2;
-        // About 93 ms a buffer: the audio thread wakes 11 times a second, and menu music
-        // does not mind the latency.
-        want.samples = 4096;
-        audio_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
-        // SDL's dummy and disk drivers play to nobody.
-        const char* driver = SDL_GetCurrentAudioDriver();
-        if (audio_ && driver &&
-            (std::strcmp(driver, "dummy") == 0 || std::strcmp(driver, "disk") == 0)) {
-            SDL_CloseAudioDevice(audio_);
-            audio_ = 0;
-        }
-        if (!audio_) {
-            // Without a device the sound libraries and their threads would only sit there.
-            SDL_QuitSubSystem(SDL_INIT_AUDIO);
-            return audio_failed_ = true, false;
-        }
-        // A little silence ahead, so that the device never starves between two frames.
-        std::vector<std::uint8_t> silence(pc::audio::output_rate_hz * 4 * audio_prefill_ms / 1000,
-                                          0);
-        SDL_QueueAudio(audio_, silence.data(), std::uint32_t(silence.size()));
-        SDL_PauseAudioDevice(audio_, 0);
-        return true;
+        if (audio_failed_) return false;
+        audio_ = OpenSdlAudio();
+        audio_failed_ = !audio_;
+        return !audio_failed_;
     }
 
     // Without a display SDL falls back to its offscreen driver, whose window nobody sees;
@@ -248,13 +204,9 @@ private:
     void Screenshot(std::int64_t now_us) {
         Image image;
         RenderFrame(now_us, image);
-        char name[32];
-        for (int i = 1; i < 10000; ++i) {
-            std::snprintf(name, sizeof name, "orlek2-%04d.png", i);
-            if (WritePng(name, image, Existing::keep)) return;
-            if (errno != EEXIST) break;
-        }
-        std::fprintf(stderr, "%s: cannot write %s\n", Program().c_str(), name);
+        std::string failed;
+        if (!WriteNumberedShot(".", "orlek2", image, failed))
+            std::fprintf(stderr, "%s: cannot write %s\n", Program().c_str(), failed.c_str());
     }
 
     void Handle(const SDL_Event& e, std::int64_t now_us) {
@@ -270,7 +222,30 @@ private:
             case SDL_KEYUP:
                 Key(e.key, now_us);
                 break;
+            case SDL_MOUSEWHEEL:
+                if (wheel_scrolls_) Wheel(e.wheel, now_us);
+                break;
         }
+    }
+
+    // A notch of the wheel is a tap of an arrow key: up and down, left and right for a wheel
+    // that tilts. A fast spin counts as a few taps, not as many as it reports.
+    void Wheel(const SDL_MouseWheelEvent& w, std::int64_t now_us) {
+        constexpr int max_taps = 3;
+        int dy = w.direction == SDL_MOUSEWHEEL_FLIPPED ? -w.y : w.y;
+        int dx = w.direction == SDL_MOUSEWHEEL_FLIPPED ? -w.x : w.x;
+        auto tap = [&](SDL_Scancode code, int times) {
+            for (int i = 0; i < std::min(times, max_taps); ++i) {
+                SDL_KeyboardEvent k{};
+                k.keysym.scancode = code;
+                k.type = SDL_KEYDOWN;
+                Key(k, now_us);
+                k.type = SDL_KEYUP;
+                Key(k, now_us);
+            }
+        };
+        tap(dy > 0 ? SDL_SCANCODE_UP : SDL_SCANCODE_DOWN, std::abs(dy));
+        tap(dx > 0 ? SDL_SCANCODE_RIGHT : SDL_SCANCODE_LEFT, std::abs(dx));
     }
 
     void Key(const SDL_KeyboardEvent& k, std::int64_t now_us) {
@@ -296,9 +271,10 @@ private:
             taps_.Up(sc, now_us);
     }
 
+    bool wheel_scrolls_ = false;
     std::string title_ = "Orlek of the VyrN - Issue #2";
     bool sdl_started_ = false, audio_failed_ = false;
-    SDL_AudioDeviceID audio_ = 0;
+    std::unique_ptr<AudioDevice> audio_;
     SDL_Window* window_ = nullptr;
     FrameCache cache_;
     SDL_Rect view_{};

@@ -1,4 +1,5 @@
-// What the machine needs from whatever shows it: the SDL window or the headless runner.
+// What the machine needs from whatever shows it: the window, the terminal, the page or the
+// headless runner.
 #pragma once
 
 #include <cstddef>
@@ -43,8 +44,5 @@ Host* CurrentHost();
 // The first palette or mode operation opens the display: the terminal stops echoing the
 // console and the host opens its window.
 void OpenDisplay();
-
-// Puts every device back into its power-on state (tests call this between cases).
-void ResetMachine();
 
 }  // namespace pc

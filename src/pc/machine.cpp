@@ -1,3 +1,5 @@
+#include "pc/machine.h"
+
 #include <cstring>
 
 #include "assets/fonts.h"
@@ -5,7 +7,6 @@
 #include "pc/bios_video.h"
 #include "pc/dos_files.h"
 #include "pc/dos_program.h"
-#include "pc/host.h"
 #include "pc/keyboard.h"
 #include "pc/memory.h"
 #include "pc/ports.h"
@@ -18,24 +19,6 @@
 #include "pc/vga_dac.h"
 
 namespace pc {
-namespace {
-
-Host* host = nullptr;
-
-}  // namespace
-
-void SetHost(Host* h) {
-    host = h;
-}
-Host* CurrentHost() {
-    return host;
-}
-
-void OpenDisplay() {
-    if (terminal::DisplayStarted()) return;
-    terminal::StartDisplay();
-    if (host) host->DisplayStarted();
-}
 
 void ResetMachine() {
     timer::Reset();

@@ -23,6 +23,7 @@
 #include "pc/bios_video.h"
 #include "pc/host.h"
 #include "pc/keyboard.h"
+#include "pc/machine.h"
 #include "pc/ports.h"
 #include "pc/process.h"
 #include "pc/terminal.h"
@@ -188,15 +189,16 @@ void SetLook(const Options& o, const ArtFile& art) {
     }
     screen::HideCursor();
     int dots = o.dots ? o.dots : art.sauce && art.sauce->LetterDots() ? art.sauce->LetterDots() : 9;
-    pc::Out(0x3C4, pc::vga::seq::clocking_mode);
-    std::uint8_t clocking = pc::In(0x3C5);
-    pc::Out(0x3C5,
-            dots == 8 ? clocking | pc::vga::seq::eight_dots : clocking & ~pc::vga::seq::eight_dots);
+    namespace vga = pc::vga;
+    std::uint8_t clocking = pc::InIndexed(pc::port::seq_index, vga::seq::clocking_mode);
+    pc::OutIndexed(pc::port::seq_index, vga::seq::clocking_mode,
+                   dots == 8 ? clocking | vga::seq::eight_dots : clocking & ~vga::seq::eight_dots);
     bool ice = o.ice || (art.sauce && art.sauce->IceColours());
-    pc::In(0x3DA);
-    pc::Out(0x3C0, 0x20 | pc::vga::attr::mode_control);  // bit 5 keeps the screen on
-    std::uint8_t mode = pc::In(0x3C1);
-    pc::Out(0x3C0, ice ? mode & ~pc::vga::attr::blink_enable : mode | pc::vga::attr::blink_enable);
+    pc::In(pc::port::input_status);  // the attribute controller's next write is an index
+    pc::Out(pc::port::attr_write, vga::attr::palette_address_source | vga::attr::mode_control);
+    std::uint8_t mode = pc::In(pc::port::attr_read);
+    pc::Out(pc::port::attr_write,
+            ice ? mode & ~vga::attr::blink_enable : mode | vga::attr::blink_enable);
 }
 
 // A binary kind's own palette and font (its first 256 letters, where they are as high as the
@@ -535,33 +537,17 @@ void ShowInWindow(const Options& o, const std::vector<ArtFile>& arts) {
     }
 }
 
-// Without a display to open a window on, a run from a terminal shows the art there.
-bool NoDisplay() {
-    auto set = [](const char* name) {
-        const char* v = std::getenv(name);
-        return v && *v;
-    };
-    return !set("DISPLAY") && !set("WAYLAND_DISPLAY");
-}
-
-// The window, the terminal (asked for, or where there is no display), or the magazine's
+// The window, the terminal (with --terminal, or where there is no display), or the magazine's
 // headless runner with its key script when ORLEK_FRONTEND asks for it (for scripted checks of
 // the keys), started as the magazine is.
 int RunWindow(const Options& o, const std::vector<ArtFile>& arts) {
-    const bool chosen = std::getenv("ORLEK_FRONTEND") && *std::getenv("ORLEK_FRONTEND");
-    if (o.terminal || (!chosen && NoDisplay())) {
-        if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
-            std::fprintf(stderr, "orlek-view: %s; give --png, --bin or --txt to write files\n",
-                         o.terminal ? "--terminal needs a terminal"
-                                    : "no display to open a window on, and no terminal");
-            return bad_usage_exit_code;
-        }
-        if (o.terminal) setenv("ORLEK_FRONTEND", "terminal", 1);
-    }
+    if (o.terminal) setenv("ORLEK_FRONTEND", "terminal", 1);
     char name[] = "orlek-view";
     char* argv[] = {name, nullptr};
-    return frontend::Run(1, argv, [&] { ShowInWindow(o, arts); }, frontend::MakeWindowHost,
-                         {"orlek-view", "the art"});
+    frontend::Identity who{"orlek-view", "the art"};
+    who.wheel_scrolls = true;
+    return frontend::Run(
+        1, argv, [&] { ShowInWindow(o, arts); }, frontend::MakeWindowHost, who);
 }
 
 void OnSignal(int sig) {

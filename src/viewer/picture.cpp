@@ -70,7 +70,7 @@ bool TooTall(std::string& why) {
 
 }  // namespace
 
-std::optional<ArtFile> LoadArt(const std::string& path, std::optional<Kind> kind, int columns,
+std::optional<ArtFile> LoadArt(const std::string& path, std::optional<Kind> kind, int art_columns,
                                std::string& why) {
     if (path == "-") {
         // Standard input: its kind from SAUCE or --kind, else ANSI.
@@ -88,7 +88,7 @@ std::optional<ArtFile> LoadArt(const std::string& path, std::optional<Kind> kind
             return std::nullopt;
         }
         ArtFile art = ArtFromBytes(path, std::move(bytes), kind);
-        if (!ReadCells(art, columns, why)) return std::nullopt;
+        if (!ReadCells(art, art_columns, why)) return std::nullopt;
         return art;
     }
     struct stat st;
@@ -119,16 +119,16 @@ std::optional<ArtFile> LoadArt(const std::string& path, std::optional<Kind> kind
         return std::nullopt;
     }
     ArtFile art = ArtFromBytes(path, std::move(bytes), kind);
-    if (!ReadCells(art, columns, why)) return std::nullopt;
+    if (!ReadCells(art, art_columns, why)) return std::nullopt;
     return art;
 }
 
-bool ReadCells(ArtFile& art, int columns, std::string& why) {
-    art.columns = columns;
+bool ReadCells(ArtFile& art, int art_columns, std::string& why) {
+    art.columns = art_columns;
     if (!IsBinaryKind(art.kind)) return true;
     LoadContext context;
     context.sauce = art.sauce ? &*art.sauce : nullptr;
-    context.columns = columns;
+    context.columns = art_columns;
     return LoadBinaryArt(art.kind, art.content, context, art.canvas, why);
 }
 

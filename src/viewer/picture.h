@@ -31,12 +31,12 @@ struct ArtFile {
 // Reads a file, works out its kind (the override, else SAUCE, the header, the extension) and
 // reads the cells of a binary kind, `columns` wide if not 0. On failure returns nothing and
 // says why in a few words.
-std::optional<ArtFile> LoadArt(const std::string& path, std::optional<Kind> kind, int columns,
+std::optional<ArtFile> LoadArt(const std::string& path, std::optional<Kind> kind, int art_columns,
                                std::string& why);
 
 // Reads the cells of an art file of a binary kind; false with the reason when they are not
 // art of that kind.
-bool ReadCells(ArtFile& art, int columns, std::string& why);
+bool ReadCells(ArtFile& art, int art_columns, std::string& why);
 
 // The same from bytes already read; `path` gives the extension.
 ArtFile ArtFromBytes(const std::string& path, std::vector<std::uint8_t> bytes,

@@ -132,6 +132,11 @@ std::string ReadAll(const fs::path& file) {
     return s.str();
 }
 
+std::vector<std::uint8_t> ReadBytes(const fs::path& file) {
+    std::string bytes = ReadAll(file);
+    return {bytes.begin(), bytes.end()};
+}
+
 fs::path Sandbox::Directory(std::string_view name) {
     fs::path dir = root_ / name;
     fs::create_directories(dir);

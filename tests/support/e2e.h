@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "pc/vga.h"
 #include "support/temp_dir.h"
 
 namespace e2e {
@@ -68,6 +69,10 @@ inline std::string Key(std::string_view keys) {
 inline std::string TakeShot(std::string_view name) {
     return "shot " + std::string(name) + "\n";
 }
+// Until the screen takes keys: the program looks for one and finds none.
+inline std::string WaitKeys() {
+    return "wait keys\n";
+}
 
 // Whether a command line asks for the set-up: only the first argument counts.
 inline bool AsksSetup(const std::vector<std::string>& args) {
@@ -115,7 +120,7 @@ inline std::string AfterQuit() {
 // Ends a script by quitting: Esc opens the dialog, Left picks the quit answer, Enter confirms,
 // Esc ends the end scroller.
 inline constexpr std::string_view quit_script =
-    "key Esc\nwait 1000\nkey Left Enter\nwait 1500\nkey Esc\nwait 3000\n";
+    "key Esc\nwait keys\nkey Left Enter\nwait 1500\nkey Esc\nwait 3000\n";
 
 struct RunSpec {
     std::vector<std::string> args = {};
@@ -148,15 +153,15 @@ struct Outcome {
 
 // A shot as the frontend writes it: NAME.screen (text memory and DAC) and NAME.txt.
 struct Shot {
-    std::array<std::uint8_t, 4000> text{};
+    std::array<std::uint8_t, pc::vga::text_screen_bytes> text{};
     std::array<std::uint8_t, 768> dac{};
     std::vector<std::string> rows;  // the 25 rows of NAME.txt, UTF-8; none in graphics modes
 
     std::uint8_t Char(int column, int row) const {
-        return text[(row - 1) * 160 + (column - 1) * 2];
+        return text[(row - 1) * pc::vga::text_row_bytes + (column - 1) * 2];
     }
     std::uint8_t Attr(int column, int row) const {
-        return text[(row - 1) * 160 + (column - 1) * 2 + 1];
+        return text[(row - 1) * pc::vga::text_row_bytes + (column - 1) * 2 + 1];
     }
     std::array<int, 3> Register(int index) const {
         return {dac[index * 3], dac[index * 3 + 1], dac[index * 3 + 2]};
@@ -180,8 +185,9 @@ private:
     int runs_ = 0;
 };
 
-// The bytes of a file; empty when it cannot be read.
+// The bytes of a file; empty when it cannot be read. The one file reader of the tests.
 std::string ReadAll(const fs::path& file);
+std::vector<std::uint8_t> ReadBytes(const fs::path& file);
 // Reads NAME.screen and NAME.txt (absent for a graphics screen: no rows) from a run's shots;
 // nothing when the shot was not taken.
 std::optional<Shot> ReadShot(const Outcome& run, std::string_view name);

@@ -294,16 +294,31 @@ std::string ProgressionKey(const std::vector<Chord>& bars) {
     return key;
 }
 
+int ProgressionDistance(const std::vector<Chord>& a, const std::vector<Chord>& b) {
+    if (a.size() != b.size()) return int(std::max(a.size(), b.size()));
+    int best = int(a.size());
+    for (int shift = 0; shift < 12; ++shift) {
+        int differ = 0;
+        for (std::size_t i = 0; i < a.size(); ++i) {
+            const int moved = a[i].root < 0 ? -1 : (a[i].root + shift) % 12;
+            differ += moved != b[i].root;
+        }
+        best = std::min(best, differ);
+    }
+    return best;
+}
+
 std::string Sections(const std::vector<std::vector<Chord>>& orders) {
-    std::vector<std::string> kinds;
-    std::string runs, previous = "\n";
+    std::vector<std::vector<Chord>> kinds;
+    std::string runs;
+    int previous = -1;
     for (const auto& bars : orders) {
-        const std::string key = ProgressionKey(bars);
-        if (key == previous) continue;
-        previous = key;
-        auto at = std::find(kinds.begin(), kinds.end(), key);
-        if (at == kinds.end()) at = kinds.insert(kinds.end(), key);
-        runs += char('A' + std::min<std::ptrdiff_t>(at - kinds.begin(), 25));
+        std::size_t kind = 0;
+        while (kind < kinds.size() && ProgressionDistance(kinds[kind], bars) > 1) ++kind;
+        if (kind == kinds.size()) kinds.push_back(bars);
+        if (int(kind) == previous) continue;
+        previous = int(kind);
+        runs += char('A' + std::min<std::size_t>(kind, 25));
     }
     return runs;
 }
@@ -315,13 +330,18 @@ int SectionsBeyondIntro(const std::string& sections) {
 }
 
 std::vector<std::string> DistinctProgressions(const std::vector<std::vector<Chord>>& orders) {
-    std::set<std::string> keys;
+    std::vector<std::vector<Chord>> kinds;
     for (const auto& bars : orders) {
         const bool any =
             std::any_of(bars.begin(), bars.end(), [](const Chord& c) { return c.root >= 0; });
-        if (any) keys.insert(ProgressionKey(bars));
+        const bool known = std::any_of(kinds.begin(), kinds.end(), [&](const auto& kind) {
+            return ProgressionDistance(kind, bars) <= 1;
+        });
+        if (any && !known) kinds.push_back(bars);
     }
-    return {keys.begin(), keys.end()};
+    std::vector<std::string> keys;
+    for (const auto& kind : kinds) keys.push_back(ProgressionKey(kind));
+    return keys;
 }
 
 }  // namespace tune_figures

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "assets/fonts.h"
+#include "frontend/audio_device.h"
 #include "frontend/key_release.h"
 #include "frontend/keys.h"
 #include "frontend/paced_host.h"
@@ -230,12 +231,23 @@ std::vector<Cell> TextCells(std::int64_t frame) {
 
 class TerminalHost : public PacedHost {
 public:
-    explicit TerminalHost(Settings s) : PacedHost(s) {}
+    // The sound device is opened before the screen is taken over, so that the one line that
+    // says there is none goes to the terminal.
+    explicit TerminalHost(Settings s) : PacedHost(s), device_(OpenAudioDevice()) {
+        if (!device_ && !Recording())
+            std::fprintf(stderr, "%s: no sound device opens, so the magazine is silent\n",
+                         Program().c_str());
+    }
     ~TerminalHost() override { Close(); }
 
     void DisplayStarted() override { Open(); }
 
-    // Nothing sounds here, but the machine mixes as for a listener.
+    void AudioOut(const std::int16_t* stereo, std::size_t frames) override {
+        FrontendHost::AudioOut(stereo, frames);
+        if (device_) device_->Play(stereo, frames);
+    }
+    bool AudioOutputAvailable() override { return device_ || Recording(); }
+    // Without a device the machine still mixes, as for a listener.
     bool HearsAudio() override { return true; }
 
     // Console text waits until the terminal is back: it would land inside the screen.
@@ -249,6 +261,7 @@ public:
 
     void Close() override {
         FrontendHost::Close();
+        device_.reset();
         if (open_) {
             open_ = false;
             LeaveTerminal();
@@ -501,6 +514,7 @@ private:
         return n > 0 || (n == 0 && parser_.Pending());
     }
 
+    std::unique_ptr<AudioDevice> device_;
     bool open_ = false, dirty_ = false, notice_shown_ = false;
     int columns_ = 80, rows_ = 25;
     term::KeyParser parser_;
