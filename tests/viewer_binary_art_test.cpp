@@ -502,4 +502,44 @@ TEST(ViewerBinaryArtCommandLine, ABadFileSaysWhyAndLeavesNothing) {
     }
 }
 
+// An XBIN without a font of its own is drawn with the default font of the letter height its
+// header gives (8 rows: VGA50, 14: EGA, else 16); its own font's height wins over that.
+TEST(ViewerBinaryArtCommandLine, AnXbinIsDrawnAtItsHeadersLetterHeight) {
+    struct Case {
+        const char* name;
+        int font_height;
+        std::uint8_t flags;
+        Bytes font;
+        int png_height;
+    };
+    const Case cases[] = {
+        {"8 rows, no font", 8, 0, {}, 2 * 8},
+        {"14 rows, no font", 14, 0, {}, 2 * 14},
+        {"16 rows, no font", 16, 0, {}, 2 * 16},
+        {"10 rows, no font: the VGA's 16", 10, 0, {}, 2 * 16},
+        {"its own font of 8 rows", 8, 0x02, Repeat(256 * 8, 0x18), 2 * 8},
+        {"its own font of 5 rows", 5, 0x02, Repeat(256 * 5, 0x18), 2 * 5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testing_support::TempDir dir(testing_support::TempDir::stay);
+        const Bytes file = XbinHeader(3, 2, c.font_height, c.flags) + c.font + Cells("ABCDEF", 7);
+        std::ofstream(dir.path() / "a.xb", std::ios::binary)
+            .write(reinterpret_cast<const char*>(file.data()), std::streamsize(file.size()));
+        const std::string cmd = "cd '" + dir.path().string() + "' && '" + ORLEK_BINARY_DIR +
+                                "/orlek-view' --8dot --png out.png a.xb";
+        ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
+        std::ifstream in(dir.path() / "out.png", std::ios::binary);
+        const Bytes png{std::istreambuf_iterator<char>(in), {}};
+        ASSERT_GE(png.size(), 24u);
+        // The IHDR chunk: width and height, high byte first, from byte 16.
+        auto word32 = [&](std::size_t at) {
+            return int(png[at]) << 24 | int(png[at + 1]) << 16 | int(png[at + 2]) << 8 |
+                   int(png[at + 3]);
+        };
+        EXPECT_EQ(word32(16), 3 * 8);
+        EXPECT_EQ(word32(20), c.png_height);
+    }
+}
+
 }  // namespace
