@@ -289,6 +289,13 @@ TEST(ViewerBinaryArt, TundraDrawCursorMovesAndItsOwn24BitColours) {
         EXPECT_EQ(c.fg_rgb, w.fg);
         EXPECT_EQ(c.bg_rgb, w.bg);
     }
+    EXPECT_TRUE(l.canvas.ice);
+    // The attributes give the nearest of the 16 colours, for the text screen.
+    Loaded near = Load(Kind::tnd, head + Bytes{6, 'x'} + Argb(250, 90, 80) + Argb(0, 10, 160) +
+                                      Bytes{6, 'y'} + Argb(80, 80, 80) + Argb(255, 250, 90));
+    ASSERT_TRUE(near.ok) << near.why;
+    EXPECT_EQ(near.canvas.cells[0].attr, 0x1C);  // light red on blue
+    EXPECT_EQ(near.canvas.cells[1].attr, 0xE8);  // dark grey on yellow
     // Without SAUCE it is 80 wide; a column past the edge is in the rows below.
     Loaded wide = Load(Kind::tnd, head + Bytes{1} + BigEndian(0) + BigEndian(161) + Str("x"));
     ASSERT_TRUE(wide.ok) << wide.why;
