@@ -17,6 +17,7 @@ const char* const usage_text =
     "                           how to read the files (default: SAUCE, the file's header,\n"
     "                           then the extension)\n"
     "  --columns N              the width of a BIN (default: SAUCE, else 160), or of any art\n"
+    "                           but XBIN and iCE Draw, whose headers give theirs\n"
     "  --baud N                 arrive at a modem's speed, N / 10 characters a second\n"
     "  --font vga|rom|burning|medieval|broadway   (default: SAUCE's font, else IBM VGA)\n"
     "  --ice                    bright backgrounds instead of blinking\n"
