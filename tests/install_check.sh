@@ -106,7 +106,7 @@ complete_words() {
         echo "${COMPREPLY[*]}"' _ "$prefix/share/bash-completion/completions/orlek-view" "$@"
 }
 [[ $(complete_words orlek-view --fo) == --font ]] || fail "bash completes --fo as '$(complete_words orlek-view --fo)'"
-[[ $(complete_words orlek-view --kind a) == "ansi avatar" ]] || fail "bash completes --kind a badly"
+[[ $(complete_words orlek-view --kind a) == "ansi avatar adf" ]] || fail "bash completes --kind a badly"
 if command -v zsh >/dev/null; then
     zsh -n "$prefix/share/zsh/vendor-completions/_orlek-view" || fail "zsh completion"
 fi
