@@ -13,7 +13,7 @@ const char* const usage_text =
     "usage: orlek-view [options] FILE...   (- reads standard input)\n"
     "Shows ANSI, AVATAR, PCBoard, BIN, XBIN, ArtWorx, iCE Draw and TundraDraw art as the\n"
     "scene's art tools drew it, with its ANSI music.\n"
-    "  --kind ansi|avatar|pcb|bin|xbin|adf|idf|tnd\n"
+    "  --kind ansi|avatar|pcboard|bin|xbin|adf|idf|tnd\n"
     "                           how to read the files (default: SAUCE, the file's header,\n"
     "                           then the extension)\n"
     "  --columns N              the width of a BIN (default: SAUCE, else 160), or of any art\n"
