@@ -9,7 +9,8 @@ for var in ORLEK_SCRIPT ORLEK_SHOTS ORLEK_AUDIO; do
 done
 cd "$(dirname "$0")"
 tools/install-deps.sh
-configure=(cmake -S . -B build -DCMAKE_BUILD_TYPE=Release)
+# A user's build only prints a newer compiler's warnings (./test.sh makes them errors).
+configure=(cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DORLEK_WERROR=OFF)
 build=(cmake --build build -j"$(nproc)")
 if [[ ! -x build/orlek2 ]]; then
     # The first build makes every picture, tune and font from its sources: it shows its

@@ -4,9 +4,11 @@
 // each format (from the shared test data, when present) and large files made here: a BIN and
 // a compressed XBIN of 65,535 rows.
 #include <benchmark/benchmark.h>
-#include <png.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -18,7 +20,9 @@
 
 #include "viewer/binary_art.h"
 #include "viewer/draw.h"
+#include "viewer/fonts.h"
 #include "viewer/kind.h"
+#include "viewer/output.h"
 #include "viewer/sauce.h"
 
 namespace {
@@ -32,12 +36,20 @@ double Seconds(Clock::time_point from) {
 
 const fs::path testdata = fs::path(ORLEK_SOURCE_DIR) / ".." / "shared" / "testdata" / "ansi";
 
+// A folder of the run's files, removed when the run ends.
 fs::path WorkDir() {
-    static const fs::path dir = [] {
-        char d[] = "/tmp/orlek-art-bench-XXXXXX";
-        return fs::path(mkdtemp(d) ? d : "/tmp");
-    }();
-    return dir;
+    static const struct Dir {
+        fs::path path;
+        Dir() {
+            char d[] = "/tmp/orlek-art-bench-XXXXXX";
+            if (mkdtemp(d)) path = d;
+        }
+        ~Dir() {
+            std::error_code ec;
+            if (!path.empty()) fs::remove_all(path, ec);
+        }
+    } dir;
+    return dir.path;
 }
 
 std::vector<std::uint8_t> ReadAll(const fs::path& path) {
@@ -106,40 +118,12 @@ bool Load(const fs::path& path, viewer::Canvas& canvas) {
         canvas, why);
 }
 
-// Draws the canvas a band of rows at a time into a PNG, palette or RGB as the pixels come.
+// orlek-view's own PNG writer with its default font, at ansilove's 8 dots a letter.
 bool WritePng(const viewer::Canvas& canvas, const fs::path& out) {
-    viewer::Look look = viewer::LookOf(canvas, viewer::DrawSettings{nullptr, 8, 1, false});
-    std::FILE* f = std::fopen(out.c_str(), "wb");
-    if (!f) return false;
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png_create_info_struct(png);
-    if (setjmp(png_jmpbuf(png))) {
-        png_destroy_write_struct(&png, &info);
-        std::fclose(f);
-        return false;
-    }
-    png_init_io(png, f);
-    png_set_user_limits(png, PNG_UINT_31_MAX, PNG_UINT_31_MAX);
-    // Palette pixels compress best, and fastest, unfiltered.
-    if (look.indexed) png_set_filter(png, 0, PNG_FILTER_NONE);
-    png_set_IHDR(png, info, png_uint_32(look.pixel_width),
-                 png_uint_32(canvas.Rows() * viewer::LinesPerRow(look)), 8,
-                 look.indexed ? PNG_COLOR_TYPE_PALETTE : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
-                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    std::vector<png_color> palette;
-    for (const viewer::Rgb& c : look.colours) palette.push_back({c.r, c.g, c.b});
-    if (look.indexed) png_set_PLTE(png, info, palette.data(), int(palette.size()));
-    png_write_info(png, info);
-    constexpr int band_rows = 64;
-    for (int top = 0; top < canvas.Rows(); top += band_rows) {
-        viewer::Pixels p =
-            viewer::DrawRows(canvas, look, top, std::min(band_rows, canvas.Rows() - top));
-        const std::size_t line = std::size_t(p.width) * std::size_t(p.BytesPerPixel());
-        for (int y = 0; y < p.height; ++y) png_write_row(png, &p.data[std::size_t(y) * line]);
-    }
-    png_write_end(png, nullptr);
-    png_destroy_write_struct(&png, &info);
-    return std::fclose(f) == 0;
+    static const viewer::ArtFont vga = viewer::FontNamed("IBM VGA").font;
+    std::string why;
+    return viewer::WriteCanvasPng(out.string(), canvas, viewer::DrawSettings{&vga, 8, 1, false},
+                                  why);
 }
 
 bool HaveAnsilove() {
@@ -216,6 +200,32 @@ void BM_ToPng(benchmark::State& state, const std::string& name) {
     }
 }
 
+// orlek-view itself turning the file into a PNG, as a child process: its time and its peak
+// memory (the goal: a 16 MB file in at most 200 MB).
+void BM_ViewerPeakMemory(benchmark::State& state, const std::string& name) {
+    fs::path file = FileOf(name);
+    if (!fs::exists(file)) return state.SkipWithError("no test data");
+    const std::string viewer = std::string(ORLEK_BINARY_DIR) + "/orlek-view";
+    const std::string out = (WorkDir() / "viewer.png").string();
+    long peak_kb = 0;
+    for (auto _ : state) {
+        pid_t pid = fork();
+        if (pid == 0) {
+            execl(viewer.c_str(), viewer.c_str(), "--png", out.c_str(), file.c_str(),
+                  static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        int status = 0;
+        struct rusage usage {};
+        if (pid < 0 || wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) ||
+            WEXITSTATUS(status) != 0)
+            return state.SkipWithError("orlek-view failed");
+        peak_kb = std::max(peak_kb, usage.ru_maxrss);
+    }
+    state.counters["peak_mb"] = double(peak_kb) / 1024;
+    state.counters["file_mb"] = double(fs::file_size(file)) / (1 << 20);
+}
+
 const char* const files[] = {"bs-alove.bin", "bs-alove.xb", "bs-alove.adf",
                              "bs-alove.tnd", "big.bin",     "big.xb"};
 
@@ -229,6 +239,10 @@ const char* const files[] = {"bs-alove.bin", "bs-alove.xb", "bs-alove.adf",
             ->Unit(benchmark::kMillisecond)
             ->UseRealTime();
     }
+    benchmark::RegisterBenchmark("ViewerPeakMemory/big.bin", BM_ViewerPeakMemory, "big.bin")
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime()
+        ->Iterations(1);
     return 0;
 }();
 

@@ -30,10 +30,11 @@ void SetUpMode19(bool unchained) {
     pc::ResetMachine();
     screen::SetVideoMode(19);
     if (unchained) {
-        pc::Out(0x3C4, pc::vga::seq::memory_mode);
-        pc::Out(0x3C5, 0x06);
-        pc::Out(0x3D4, pc::vga::crtc::mode_control);
-        pc::Out(0x3D5, 0xE3);
+        namespace vga = pc::vga;
+        pc::OutIndexed(pc::port::seq_index, vga::seq::memory_mode,
+                       vga::seq::extended_memory | vga::seq::odd_even_off);
+        pc::OutIndexed(pc::port::crtc_index, vga::crtc::mode_control,
+                       vga::crtc::bios_mode_control | vga::crtc::byte_mode);
     }
     for (std::uint32_t i = 0; i < 64000; ++i) pc::vga::WriteA000(i, std::uint8_t(i * 3));
 }

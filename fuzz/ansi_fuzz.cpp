@@ -28,6 +28,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ansi::ResetVideoServices();
     ansi::ResetAnsiInterpreter();
     ansi::ResetAnsiMusic();
+    // Nobody presses a key here: the player must not wait for one after each note.
+    ansi::SetMusicListensForKeys(false);
     std::uint8_t* text = pc::vga::TextMemory();
     const std::size_t text_size = pc::vga::Display().text.size();
     std::memset(text + screen_bytes, guard_byte, text_size - screen_bytes);

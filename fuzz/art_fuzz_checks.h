@@ -15,10 +15,9 @@ inline void Check(bool ok, const viewer::Canvas& c, const std::string& why) {
         if (why.empty() || why.find('\n') != std::string::npos) std::abort();
         return;
     }
-    if (c.width < 1 || c.width > viewer::max_canvas_columns) std::abort();
+    if (c.width < 1 || c.width > viewer::max_art_columns) std::abort();
     if (c.cells.size() % std::size_t(c.width) != 0 || c.Rows() < 1) std::abort();
-    if (c.Rows() > viewer::max_canvas_rows || c.cells.size() > viewer::max_canvas_cells)
-        std::abort();
+    if (c.Rows() > viewer::max_art_rows || c.cells.size() > viewer::max_art_cells) std::abort();
     if (c.font) {
         const viewer::ArtFont& f = *c.font;
         if (f.height < 1 || f.height > 32 || (f.glyphs != 256 && f.glyphs != 512)) std::abort();

@@ -2,12 +2,15 @@
 #include <cstdio>
 
 #include "content/datafile_format.h"
+#include "frontend/audio_device.h"
 #include "frontend/data_home.h"
 #include "frontend/hosts.h"
 #include "frontend/run.h"
 #include "shell/startup.h"
 
 int main(int argc, char** argv) {
+    // The terminal frontend plays through SDL audio when a device opens.
+    frontend::SetAudioOpener(frontend::OpenSdlAudio);
     // Started from a folder without the data file, an installed magazine works in its own
     // folder and says at the end where what it wrote went.
     std::optional<frontend::DataHome> home = frontend::FindDataHome(

@@ -9,8 +9,10 @@
 
 #include "ansi/interpreter.h"
 #include "ansi/music.h"
+#include "pc/vga.h"
 #include "screen/console.h"
 #include "screen/text.h"
+#include "support/e2e.h"
 #include "support/machine.h"
 
 namespace {
@@ -21,10 +23,10 @@ using namespace std::string_literals;
 constexpr std::uint8_t background = 0x07;  // the '.' cells every case starts on
 
 std::uint8_t Char(int column, int row) {
-    return screen::TextScreen()[((row - 1) * 80 + column - 1) * 2];
+    return screen::TextScreen()[((row - 1) * pc::vga::text_columns + column - 1) * 2];
 }
 std::uint8_t Attr(int column, int row) {
-    return screen::TextScreen()[((row - 1) * 80 + column - 1) * 2 + 1];
+    return screen::TextScreen()[((row - 1) * pc::vga::text_columns + column - 1) * 2 + 1];
 }
 
 void FillScreen() {
@@ -58,7 +60,7 @@ struct AnsiCase {
     std::uint8_t attr = 0x08;        // console attribute the caller set
     int end_column = 0, end_row = 0;
     int end_attr = -1;  // console attribute afterwards, -1 unchecked
-    std::vector<Cells> cells;
+    std::vector<Cells> cells{};
 };
 
 void PrintTo(const AnsiCase& c, std::ostream* os) {
@@ -74,11 +76,13 @@ TEST_P(AnsiTable, LeavesTheExpectedCellsAndCursor) {
     for (const std::string& call : c.calls) ansi::InterpretAnsi(call);
     EXPECT_EQ(console::WhereX(), c.end_column) << "cursor column";
     EXPECT_EQ(console::WhereY(), c.end_row) << "cursor row";
-    if (c.end_attr >= 0) EXPECT_EQ(console::TextAttr(), c.end_attr) << "console attribute";
+    if (c.end_attr >= 0) {
+        EXPECT_EQ(console::TextAttr(), c.end_attr) << "console attribute";
+    }
     for (const Cells& cells : c.cells) {
-        int at = (cells.row - 1) * 80 + cells.column - 1;
+        int at = (cells.row - 1) * pc::vga::text_columns + cells.column - 1;
         for (std::size_t i = 0; i < cells.text.size(); ++i, ++at) {
-            int column = at % 80 + 1, row = at / 80 + 1;
+            int column = at % pc::vga::text_columns + 1, row = at / pc::vga::text_columns + 1;
             EXPECT_EQ(Char(column, row), std::uint8_t(cells.text[i]))
                 << "char at " << column << "," << row;
             EXPECT_EQ(Attr(column, row), cells.attr) << "attr at " << column << "," << row;
@@ -326,7 +330,7 @@ INSTANTIATE_TEST_SUITE_P(
                  2,
                  24,
                  -1,
-                 {{1, 23, ".", background}, {1, 24, Repeat(' ', 160), 0x1E}}},
+                 {{1, 23, ".", background}, {1, 24, Repeat(' ', 2 * pc::vga::text_columns), 0x1E}}},
         AnsiCase{"delete_lines_below_cursor_row",
                  {"\x1B[2Mx"},
                  1,
@@ -338,7 +342,7 @@ INSTANTIATE_TEST_SUITE_P(
                  {{1, 22, "x", 0x1E},
                   {2, 22, ".", background},
                   {1, 23, ".", background},
-                  {1, 24, Repeat(' ', 160), 0x1E}}},
+                  {1, 24, Repeat(' ', 2 * pc::vga::text_columns), 0x1E}}},
         AnsiCase{"delete_characters",
                  {"ab\x1B[1;1H\x1B[P"},
                  1,
@@ -584,7 +588,7 @@ INSTANTIATE_TEST_SUITE_P(
                  24,
                  -1,
                  {{4, 24, "x", 0x08}, {1, 25, ".", background}}}),
-    [](const ::testing::TestParamInfo<AnsiCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<AnsiCase>& test) { return std::string(test.param.name); });
 
 }  // namespace
 
@@ -593,12 +597,10 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(AnsiTest, RealArtMatchesItsBinCells) {
     const std::filesystem::path dir = std::filesystem::path(ORLEK_TESTDATA) / "ansi";
     if (!std::filesystem::exists(dir / "bs-alove.ans")) GTEST_SKIP() << "no " << dir;
-    std::ifstream ans(dir / "bs-alove.ans", std::ios::binary);
-    std::string art{std::istreambuf_iterator<char>(ans), {}};
+    std::string art = e2e::ReadAll(dir / "bs-alove.ans");
     art.resize(art.find('\x1A'));  // the SAUCE record follows
-    std::ifstream bin_file(dir / "bs-alove.bin", std::ios::binary);
-    std::string bin{std::istreambuf_iterator<char>(bin_file), {}};
-    ASSERT_EQ(bin.size(), 59u * 160);
+    std::string bin = e2e::ReadAll(dir / "bs-alove.bin");
+    ASSERT_EQ(bin.size(), 59u * pc::vga::text_row_bytes);
 
     console::GotoXY(1, 1);
     for (std::size_t at = 0; at < art.size(); at += 255) ansi::InterpretAnsi(art.substr(at, 255));
@@ -608,10 +610,11 @@ TEST_F(AnsiTest, RealArtMatchesItsBinCells) {
     for (int row = 1; row <= 24; ++row) {
         // One hidden row of the art carries a ^Y, a glyph to the BIN's maker but an AVATAR
         // repeat here (of a NUL, none times): that row is shorter by two cells.
-        if (bin.substr(std::size_t(row + 34) * 160, 160).find('\x19') != std::string::npos)
+        if (bin.substr(std::size_t(row + 34) * pc::vga::text_row_bytes, pc::vga::text_row_bytes)
+                .find('\x19') != std::string::npos)
             continue;
-        for (int column = 1; column <= 80; ++column) {
-            std::size_t cell = std::size_t((row + 34) * 160 + (column - 1) * 2);
+        for (int column = 1; column <= pc::vga::text_columns; ++column) {
+            std::size_t cell = std::size_t((row + 34) * pc::vga::text_row_bytes + (column - 1) * 2);
             // NUL bytes of the art are stored as blanks in the BIN.
             std::uint8_t ch = Char(column, row) == 0 ? ' ' : Char(column, row);
             // A blank shows only its background: the BIN keeps grey on black where the

@@ -136,10 +136,28 @@ INSTANTIATE_TEST_SUITE_P(
         MusicCase{"written_length_0_takes_default", "L8C0", {{c4, 219}, {0, 31}}},
         MusicCase{"huge_length_sounds_nothing", "C65535", {}},
         MusicCase{"number_wraps_at_16_bits", "T65656A", {{a4, 438}, {0, 62}}},
-        // Dots after the fourth add nothing: 5062 / 120 / 4 * 240 = 2531 ms.
-        MusicCase{
-            "long_run_of_dots_stops_growing", "C" + std::string(40, '.'), {{c4, 2215}, {0, 316}}}),
-    [](const ::testing::TestParamInfo<MusicCase>& info) { return std::string(info.param.name); });
+        // Every dot adds half again: six give 11389 / 120 / 4 * 240 = 5695 ms.
+        MusicCase{"six_dots_all_count", "C......", {{c4, 4983}, {0, 712}}}),
+    [](const ::testing::TestParamInfo<MusicCase>& test) { return std::string(test.param.name); });
+
+// How long music lasts, without playing it: as the player's notes and pauses add up, with
+// the settings carried on, and a run of dots that would overflow capped at 2^26 / 1000 whole
+// lengths (about 9 hours).
+TEST(MusicLength, AddsUpAsThePlayerPlays) {
+    struct Case {
+        std::string music;
+        std::int64_t ms;
+    };
+    for (const Case& c :
+         {Case{"A", 500}, Case{"C......", 5695}, Case{"T60AP4", 1000 + 960}, Case{"L8CC", 500},
+          Case{"C" + std::string(40, '.'), 33554432}, Case{"P" + std::string(40, '.'), 33554400}}) {
+        ansi::MusicSettings settings;
+        EXPECT_EQ(ansi::AnsiMusicMs(c.music, settings), c.ms) << c.music;
+    }
+    ansi::MusicSettings carried;
+    ansi::AnsiMusicMs("T60L8", carried);
+    EXPECT_EQ(ansi::AnsiMusicMs("C", carried), 500) << "tempo and length carry on";
+}
 
 TEST_F(MusicTest, TempoHoldsFromOneSequenceToTheNext) {
     ansi::InterpretAnsi("\x1B[MT60\x0E");

@@ -14,8 +14,10 @@
 #include "content/saving.h"
 #include "pc/dos_files.h"
 #include "pc/memory.h"
+#include "pc/vga.h"
 #include "screen/console.h"
 #include "screen/text.h"
+#include "support/e2e.h"
 #include "support/machine.h"
 
 namespace fs = std::filesystem;
@@ -89,7 +91,7 @@ class StatusLine : public ViewerState, public ::testing::WithParamInterface<Gaug
 std::string Cells(int column, int row, int count) {
     std::string text;
     for (int c = column; c < column + count; ++c)
-        text += char(screen::TextScreen()[(row - 1) * 160 + (c - 1) * 2]);
+        text += char(screen::TextScreen()[(row - 1) * pc::vga::text_row_bytes + (c - 1) * 2]);
     return text;
 }
 
@@ -102,7 +104,7 @@ TEST_P(StatusLine, DrawsTheGaugeAndThePercentageWithHalvesToEven) {
     gauge.resize(50, '\xD8');
     EXPECT_EQ(Cells(3, 24, 50), gauge);
     EXPECT_EQ(Cells(56, 24, 4), c.percent);
-    EXPECT_EQ(screen::TextScreen()[23 * 160 + 55 * 2 + 1] & 0x0F, 15);
+    EXPECT_EQ(screen::TextScreen()[23 * pc::vga::text_row_bytes + 55 * 2 + 1] & 0x0F, 15);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -118,16 +120,16 @@ INSTANTIATE_TEST_SUITE_P(
                       GaugeCase{"n200_half_cell_up_to_even", 200, 7, 5, true, "11 %"},
                       // 198 x 100 / 200 = 99 is shown as 100
                       GaugeCase{"n200_ninety_nine_shows_100", 200, 183, 50, false, "100%"}),
-    [](const ::testing::TestParamInfo<GaugeCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<GaugeCase>& test) { return std::string(test.param.name); });
 
 TEST_F(ViewerState, StatusLineLeavesTheGaugeWhenLengthAndParityStay) {
     content::testing::SetView(200, 1);  // 16 x 50 / 200 = 4 cells, 8 %
     content::DrawStatusLine();
-    screen::TextScreen()[23 * 160 + 2 * 2] = 'z';
+    screen::TextScreen()[23 * pc::vga::text_row_bytes + 2 * 2] = 'z';
     content::testing::SetView(200, 1);
     content::DrawStatusLine();
     EXPECT_EQ(Cells(3, 24, 1), "\xDB") << "a fresh opening draws the whole gauge";
-    screen::TextScreen()[23 * 160 + 2 * 2] = 'z';
+    screen::TextScreen()[23 * pc::vga::text_row_bytes + 2 * 2] = 'z';
     content::DrawStatusLine();
     EXPECT_EQ(Cells(3, 24, 1), "z") << "the same length and parity leave the cells";
 }
@@ -159,7 +161,7 @@ INSTANTIATE_TEST_SUITE_P(
                       SaverCase{"colour_ended_before_a_c", "\x1b[0mCode", "Code"},
                       SaverCase{"empty_colour_before_a_c", "\x1b[mCat", "Cat"},
                       SaverCase{"plain", "plain text", "plain text"}, SaverCase{"empty", "", ""}),
-    [](const ::testing::TestParamInfo<SaverCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<SaverCase>& test) { return std::string(test.param.name); });
 
 TEST(SavedText, HasTheHeaderAndOneCrLfLinePerBodyLine) {
     EXPECT_EQ(content::PlainByLine("\x1b[1;37mZhuk \x1b[1;30m/ OTV"), "Zhuk / OTV");
@@ -204,13 +206,9 @@ protected:
         content::testing::SetView(40, 1);
     }
     void TearDown() override {
-        EXPECT_EQ(ReadAll("keep.txt"), "the reader's own file");
+        EXPECT_EQ(e2e::ReadAll("keep.txt"), "the reader's own file");
         ViewerState::TearDown();
         dir_.reset();
-    }
-    static std::string ReadAll(const fs::path& p) {
-        std::ifstream in(p, std::ios::binary);
-        return {std::istreambuf_iterator<char>(in), {}};
     }
     std::optional<testing_support::TempDir> dir_;
 };
@@ -221,8 +219,8 @@ TEST_F(SaveFailure, NameTakenByADirectoryEndsWithError5AtCreate) {
     EXPECT_TRUE(fs::is_directory("stars.txt"));
 }
 
-TEST_F(SaveFailure, FullDiskEndsWithError101AndLeavesNoPartOfTheFile) {
-    // A file size limit stands in for a full disk: the write stops short.
+// A file size limit stands in for a full disk: the write stops short.
+int SaveOnAFullDisk() {
     struct rlimit old_limit;
     getrlimit(RLIMIT_FSIZE, &old_limit);
     struct rlimit limit = old_limit;
@@ -232,8 +230,33 @@ TEST_F(SaveFailure, FullDiskEndsWithError101AndLeavesNoPartOfTheFile) {
     int code = ExitCodeOf([] { content::SaveArticle("stars.txt", "Stars Effect"); });
     setrlimit(RLIMIT_FSIZE, &old_limit);
     signal(SIGXFSZ, old_handler);
-    EXPECT_EQ(code, 101);
-    EXPECT_FALSE(fs::exists("stars.txt"));
+    return code;
+}
+
+std::vector<std::string> Entries() {
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(".")) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+TEST_F(SaveFailure, FullDiskEndsWithError101AndLeavesNoPartOfTheFile) {
+    EXPECT_EQ(SaveOnAFullDisk(), 101);
+    EXPECT_EQ(Entries(), std::vector<std::string>{"keep.txt"});
+}
+
+TEST_F(SaveFailure, FullDiskKeepsTheEarlierSaveAsItWas) {
+    std::ofstream("Stars.TXT") << "saved before";
+    fs::permissions("Stars.TXT", fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(SaveOnAFullDisk(), 101);
+    EXPECT_EQ(e2e::ReadAll("Stars.TXT"), "saved before");
+    EXPECT_EQ(Entries(), (std::vector<std::string>{"Stars.TXT", "keep.txt"}));
+    // Saved again with room, the new text takes its place, name and permissions kept.
+    content::SaveArticle("stars.txt", "Stars Effect");
+    EXPECT_EQ(e2e::ReadAll("Stars.TXT").rfind("Article: ", 0), 0u);
+    EXPECT_EQ(fs::status("Stars.TXT").permissions(),
+              fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(Entries(), (std::vector<std::string>{"Stars.TXT", "keep.txt"}));
 }
 
 }  // namespace

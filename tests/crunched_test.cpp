@@ -14,6 +14,7 @@
 #include "../tools/screens/crunch_encoder.h"
 #include "../tools/screens/screen_source.h"
 #include "assets/screens.h"
+#include "pc/vga.h"
 
 namespace {
 
@@ -26,8 +27,12 @@ struct Area {
     std::vector<std::uint8_t> bytes = std::vector<std::uint8_t>(kScreen + 2 * guard, 0xEE);
     Area() { std::fill(cells(), cells() + kScreen, 0); }
     std::uint8_t* cells() { return bytes.data() + guard; }
-    std::uint8_t ch(int col, int row) { return cells()[(row - 1) * 160 + (col - 1) * 2]; }
-    std::uint8_t attr(int col, int row) { return cells()[(row - 1) * 160 + (col - 1) * 2 + 1]; }
+    std::uint8_t ch(int col, int row) {
+        return cells()[(row - 1) * pc::vga::text_row_bytes + (col - 1) * 2];
+    }
+    std::uint8_t attr(int col, int row) {
+        return cells()[(row - 1) * pc::vga::text_row_bytes + (col - 1) * 2 + 1];
+    }
     bool GuardsIntact() const {
         for (int i = 0; i < guard; ++i)
             if (bytes[i] != 0xEE || bytes[guard + kScreen + i] != 0xEE) return false;
@@ -134,7 +139,7 @@ INSTANTIATE_TEST_SUITE_P(
                    Cat({{7}, Row(24, 24), {'y'}, Row(24, 300), {'n', 25, 255}}),
                    {{1, 25, 'y', 7}},
                    1}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 screens::Screen Decoded(const Bytes& data) {
     Area area;
@@ -178,7 +183,7 @@ TEST(CrunchEncoder, SkipsUndrawnRowsFromTheRowStart) {
     EXPECT_EQ(screens::Crunch(corners), corners_expected);
 
     screens::Screen full_row{};
-    for (int c = 0; c < 80; ++c) full_row[c] = {'a', 7};
+    for (int c = 0; c < pc::vga::text_columns; ++c) full_row[c] = {'a', 7};
     full_row[160] = {'b', 7};
     const Bytes full_row_expected = {7, 26, 79, 'a', 24, 24, 'b'};
     EXPECT_EQ(screens::Crunch(full_row), full_row_expected);
@@ -242,7 +247,7 @@ bool Visible(std::uint8_t ch) {
 
 std::string RowText(Area& a, int col, int row, std::size_t length) {
     std::string s;
-    for (std::size_t i = 0; i < length && col + static_cast<int>(i) <= 80; ++i)
+    for (std::size_t i = 0; i < length && col + static_cast<int>(i) <= pc::vga::text_columns; ++i)
         s += static_cast<char>(a.ch(col + static_cast<int>(i), row));
     return s;
 }
@@ -263,10 +268,10 @@ TEST(StoredScreens, TextsColoursAndFreeRows) {
             EXPECT_EQ(RowText(area, col, row, text.size()), text) << "row " << row;
         for (const auto& [r0, r1] : s.free_rows)
             for (int r = r0; r <= r1; ++r)
-                for (int c = 1; c <= 80; ++c)
+                for (int c = 1; c <= pc::vga::text_columns; ++c)
                     ASSERT_EQ(area.ch(c, r) | area.attr(c, r), 0) << c << "," << r;
         for (int r = 1; r <= 25; ++r) {
-            for (int c = 1; c <= 80; ++c) {
+            for (int c = 1; c <= pc::vga::text_columns; ++c) {
                 const std::uint8_t ch = area.ch(c, r), attr = area.attr(c, r);
                 if (ch == 0 && attr == 0) continue;
                 EXPECT_TRUE(s.backgrounds.count((attr >> 4) & 7)) << c << "," << r;

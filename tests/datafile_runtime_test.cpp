@@ -19,6 +19,7 @@
 #include "pc/machine.h"
 #include "pc/process.h"
 #include "pc/terminal.h"
+#include "support/e2e.h"
 #include "support/machine.h"
 #include "support/temp_dir.h"
 
@@ -26,11 +27,6 @@ namespace fs = std::filesystem;
 using testing_support::ExitCodeOf;
 
 namespace {
-
-std::vector<std::uint8_t> ReadAll(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
 
 class DataFileRuntime : public ::testing::Test {
 protected:
@@ -47,6 +43,11 @@ protected:
         pc::dos::Reset();
     }
 
+    // Where an extracted item lives: the run's own temporary folder, under TMPDIR.
+    static fs::path Item(const std::string& name) {
+        return fs::path(pc::dos::TemporaryFolder()) / name;
+    }
+
     static std::string Quote(const std::string& s) { return "'" + s + "'"; }
     static void Tool(const std::string& args, const std::string& out = "/dev/null") {
         std::string cmd = std::string(ORLEK_DAT_TOOL) + " " + args + " > " + Quote(out);
@@ -60,6 +61,9 @@ protected:
 
     testing_support::TempDir tmp_;  // the current directory
     fs::path dir_ = tmp_.path();
+    fs::path tmpdir_ = dir_ / "tmp";
+    bool made_tmpdir_ = fs::create_directory(tmpdir_);
+    testing_support::ScopedEnv tmpdir_env_{"TMPDIR", tmpdir_.string()};
 };
 
 TEST_F(DataFileRuntime, ReadBlockReadsTheFirstAndTheLastTextInPlain) {
@@ -69,7 +73,7 @@ TEST_F(DataFileRuntime, ReadBlockReadsTheFirstAndTheLastTextInPlain) {
     for (int row : {0, 24}) {
         const auto& item = content::content_directory[row];
         content::ReadBlock(content::RunHandle(), buffer.data(), item.offset, item.length);
-        std::vector<std::uint8_t> file = ReadAll(dir_ / "texts" / item.saveName);
+        std::vector<std::uint8_t> file = e2e::ReadBytes(dir_ / "texts" / item.saveName);
         ASSERT_LE(file.size(), item.length);
         EXPECT_TRUE(std::equal(file.begin(), file.end(), buffer.begin())) << item.saveName;
     }
@@ -108,24 +112,25 @@ TEST_F(DataFileRuntime, ExtractItemCopiesItemsOfEverySizeWhole) {
                  {4, "scehne.gif", 1}};
     for (const auto& c : cases) {
         content::ExtractItem(content::data_file_name, c.entry);
-        ASSERT_TRUE(fs::exists(dir_ / c.name)) << c.name;
-        EXPECT_EQ(fs::file_size(dir_ / c.name), c.size) << c.name;
+        ASSERT_TRUE(fs::exists(Item(c.name))) << c.name;
+        EXPECT_FALSE(fs::exists(dir_ / c.name)) << c.name << " in the current directory";
+        EXPECT_EQ(fs::file_size(Item(c.name)), c.size) << c.name;
         std::string reference = (dir_ / (std::string("ref-") + c.name)).string();
         Tool("item 'orlek#2.dat' " + std::string(c.name), reference);
-        EXPECT_EQ(ReadAll(dir_ / c.name), ReadAll(reference)) << c.name;
+        EXPECT_EQ(e2e::ReadBytes(Item(c.name)), e2e::ReadBytes(reference)) << c.name;
         content::DeleteFile(c.name);
-        EXPECT_FALSE(fs::exists(dir_ / c.name));
+        EXPECT_FALSE(fs::exists(Item(c.name)));
     }
 }
 
 TEST_F(DataFileRuntime, ANameWithTrailingNulsMakesThePlainName) {
     Build("--item galaxy.s3m=@100");
     // galaxy.s3m fills 10 of its 12 name bytes; the two NULs are not part of the file name.
-    std::vector<std::uint8_t> dat = ReadAll(dir_ / "orlek#2.dat");
+    std::vector<std::uint8_t> dat = e2e::ReadBytes(dir_ / "orlek#2.dat");
     ASSERT_EQ(dat[content::directory_offset + content::directory_entry_size + 10], 0);
     content::ExtractItem(content::data_file_name, content::second_tune);
-    EXPECT_TRUE(fs::exists(dir_ / "galaxy.s3m"));
-    EXPECT_EQ(fs::file_size(dir_ / "galaxy.s3m"), 100u);
+    EXPECT_TRUE(fs::exists(Item("galaxy.s3m")));
+    EXPECT_EQ(fs::file_size(Item("galaxy.s3m")), 100u);
 }
 
 TEST_F(DataFileRuntime, FileExistsLooksInTheCurrentDirectoryOnly) {
@@ -154,7 +159,7 @@ TEST_F(DataFileRuntime, FailuresEndTheRunWithTheRuntimeErrorAndItsNumber) {
     EXPECT_EQ(ExitCodeOf([] { content::DeleteFile("nothing.here"); }), 2);
 
     if (::geteuid() != 0) {  // root writes into any directory
-        fs::permissions(dir_, fs::perms::owner_write, fs::perm_options::remove);
+        fs::permissions(tmpdir_, fs::perms::owner_write, fs::perm_options::remove);
         EXPECT_EQ(ExitCodeOf([] { content::ExtractItem(content::data_file_name, 0); }), 5);
         EXPECT_NE(pc::terminal::Transcript().find("Runtime error 5 at create fuckd.s3m."),
                   std::string::npos);
@@ -163,17 +168,35 @@ TEST_F(DataFileRuntime, FailuresEndTheRunWithTheRuntimeErrorAndItsNumber) {
 
 TEST_F(DataFileRuntime, AnItemThatCannotBeCreatedIsARuntimeError) {
     Build("--item fuckd.s3m=@10");
-    // A directory of the item's name stands where the file would go.
-    fs::create_directories(dir_ / "fuckd.s3m");
-    EXPECT_EQ(ExitCodeOf([] { content::ExtractItem(content::data_file_name, 0); }), 5);
+    // A file stands where the temporary folder would be made.
+    fs::remove(tmpdir_);
+    std::ofstream(tmpdir_) << "not a folder";
+    EXPECT_EQ(ExitCodeOf([] { content::ExtractItem(content::data_file_name, 0); }), 3);
+    EXPECT_NE(pc::terminal::Transcript().find("Runtime error 3 at create fuckd.s3m."),
+              std::string::npos);
+}
+
+TEST_F(DataFileRuntime, ReadersFilesOfAnItemsNameAreNeverTouched) {
+    Build("--item fuckd.s3m=@10 --item chamber.gif=@20");
+    // The reader's own picture and a folder under the items' names.
+    std::ofstream(dir_ / "CHAMBER.GIF") << "the reader's picture";
+    fs::create_directory(dir_ / "fuckd.s3m");
+    content::ExtractItem(content::data_file_name, 0);
+    content::ExtractItem(content::data_file_name, content::chamber_picture);
+    EXPECT_EQ(fs::file_size(Item("chamber.gif")), 20u);
+    content::DeleteFile("chamber.gif");
+    content::DeleteFile("fuckd.s3m");
+    std::vector<std::uint8_t> reader = e2e::ReadBytes(dir_ / "CHAMBER.GIF");
+    EXPECT_EQ(std::string(reader.begin(), reader.end()), "the reader's picture");
+    EXPECT_TRUE(fs::is_directory(dir_ / "fuckd.s3m"));
 }
 
 TEST_F(DataFileRuntime, ExtractedItemsLeftBehindAreRemovedAtTheEnd) {
     Build("--item spirit.gif=@10");
     content::ExtractItem(content::data_file_name, content::spirit_picture);
-    ASSERT_TRUE(fs::exists(dir_ / "spirit.gif"));
+    ASSERT_TRUE(fs::exists(Item("spirit.gif")));
     pc::dos::RemoveTemporaryFiles();
-    EXPECT_FALSE(fs::exists(dir_ / "spirit.gif"));
+    EXPECT_TRUE(fs::is_empty(tmpdir_)) << "the run's temporary folder outlived it";
 }
 
 }  // namespace

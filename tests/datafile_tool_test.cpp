@@ -16,6 +16,7 @@
 
 #include "content/content_directory.h"
 #include "content/datafile_format.h"
+#include "support/e2e.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -26,11 +27,6 @@ using ::testing::HasSubstr;
 
 const fs::path fixtures = fs::path(ORLEK_SOURCE_DIR) / "tests/fixtures/texts";
 constexpr std::uint32_t items_start = 130;
-
-Bytes Read(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return Bytes(std::istreambuf_iterator<char>(in), {});
-}
 
 void Write(const fs::path& p, const Bytes& b) {
     std::ofstream(p, std::ios::binary).write(reinterpret_cast<const char*>(b.data()), b.size());
@@ -84,7 +80,7 @@ protected:
         cmd.append(" >").append(Quote((dir / "stdout").string()));
         cmd.append(" 2>").append(Quote((dir / "stderr").string()));
         int status = std::system(cmd.c_str());
-        Bytes out = Read(dir / "stdout"), err = Read(dir / "stderr");
+        Bytes out = e2e::ReadBytes(dir / "stdout"), err = e2e::ReadBytes(dir / "stderr");
         return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, std::string(out.begin(), out.end()),
                 std::string(err.begin(), err.end())};
     }
@@ -129,7 +125,7 @@ TEST_F(DataFileTool, LaysOutDirectoryItemsAndScrambledTextBlock) {
                        "spirit.gif=" + (dir / "picture.gif").string(), "chamber.gif=@131000",
                        "scehne.gif=@200000"});
     ASSERT_EQ(r.code, 0) << r.err;
-    Bytes f = Read(out());
+    Bytes f = e2e::ReadBytes(out());
     ASSERT_EQ(f.size(), 791997u);
     EXPECT_EQ(std::string(f.begin(), f.begin() + 7), "ORLEK#2");
 
@@ -157,7 +153,7 @@ TEST_F(DataFileTool, LaysOutDirectoryItemsAndScrambledTextBlock) {
     // body lines intact; the padding adds nothing but blanks and line ends.
     for (const auto& row : content::content_directory) {
         SCOPED_TRACE(row.saveName);
-        Bytes source = Read(text(row.saveName));
+        Bytes source = e2e::ReadBytes(text(row.saveName));
         Bytes plain(row.length);
         for (std::size_t i = 0; i < row.length; ++i)
             plain[i] = std::uint8_t(0xA7 - f[content::text_block_offset + row.offset + i]);
@@ -187,7 +183,7 @@ TEST_F(DataFileTool, PadsShortTextsAfterTheirLastLine) {
 
 TEST_F(DataFileTool, ItemsNotGivenAreStoredEmpty) {
     ASSERT_EQ(Build({"galaxy.s3m=@10"}).code, 0);
-    Bytes f = Read(out());
+    Bytes f = e2e::ReadBytes(out());
     EXPECT_EQ(Le32(f, 30 + 12), 0u);
     EXPECT_EQ(Le32(f, 30 + 16), items_start);
     EXPECT_EQ(Le32(f, 50 + 16), items_start + 10);
@@ -253,7 +249,7 @@ TEST_F(DataFileTool, RefusesAndLeavesNoFileBehind) {
         ToolRun r = Build(c.items);
         EXPECT_EQ(r.code, 1);
         EXPECT_THAT(r.err, HasSubstr(c.message));
-        EXPECT_EQ(Read(out()), ToBytes("an older data file"));
+        EXPECT_EQ(e2e::ReadBytes(out()), ToBytes("an older data file"));
         EXPECT_EQ(std::distance(fs::directory_iterator(dir / "out"), {}), 1);
     }
 }
@@ -271,14 +267,14 @@ TEST_F(DataFileTool, ListAndTextReadBackWhatWasBuilt) {
     ToolRun by_name = Tool({"text", out().string(), "starz.txt"});
     ASSERT_EQ(by_number.code, 0);
     EXPECT_EQ(by_number.out, by_name.out);
-    Bytes source = Read(fixtures / "starz.txt");
+    Bytes source = e2e::ReadBytes(fixtures / "starz.txt");
     EXPECT_EQ(by_name.out.substr(0, source.size()), std::string(source.begin(), source.end()));
     EXPECT_EQ(Tool({"text", out().string(), "26"}).code, 1);
 }
 
 TEST_F(DataFileTool, ReadsShortAndCorruptFilesWithoutCrashing) {
     ASSERT_EQ(Build({"fuckd.s3m=@100"}).code, 0);
-    Bytes good = Read(out());
+    Bytes good = e2e::ReadBytes(out());
     auto patched = [&](std::size_t at, std::uint32_t v) {
         Bytes b = good;
         for (int i = 0; i < 4; ++i) b[at + i] = std::uint8_t(v >> (8 * i));
@@ -335,7 +331,7 @@ TEST_F(DataFileTool, PlaceholderItemsLoadAsModuleAndPicture) {
         SCOPED_TRACE(name);
         fs::path p = dir / name;
         ASSERT_EQ(Tool({"fixture-item", name, "-o", p.string()}).code, 0);
-        Bytes g = Read(p);
+        Bytes g = e2e::ReadBytes(p);
         // The gallery reads the descriptor and the code size at fixed places.
         ASSERT_GT(g.size(), 792u);
         EXPECT_EQ(g[10] & 0x87, 0x87);  // a global table of 256 colours

@@ -104,7 +104,7 @@ INSTANTIATE_TEST_SUITE_P(
         // The set-up requests go on to the menu.
         ArgumentCase{{"-S"}, Ends::goes_on}, ArgumentCase{{"-s"}, Ends::goes_on},
         ArgumentCase{{"-S", "-?"}, Ends::goes_on}),
-    [](const auto& info) { return e2e::CaseName(info.param.args); });
+    [](const auto& test) { return e2e::CaseName(test.param.args); });
 
 class E2eMissingDataFile : public testing::TestWithParam<std::vector<std::string>> {};
 
@@ -126,7 +126,7 @@ INSTANTIATE_TEST_SUITE_P(Arguments, E2eMissingDataFile,
                                          std::vector<std::string>{"-S"},
                                          std::vector<std::string>{"/s"},
                                          std::vector<std::string>{"help", "-S"}),
-                         [](const auto& info) { return e2e::CaseName(info.param); });
+                         [](const auto& test) { return e2e::CaseName(test.param); });
 
 }  // namespace
 
@@ -164,6 +164,6 @@ INSTANTIATE_TEST_SUITE_P(Stdout, E2eTerminalConventions,
                                          TerminalCase{"TerminalWithNoColor", true, "1", false},
                                          TerminalCase{"File", false, nullptr, false},
                                          TerminalCase{"FileWithNoColor", false, "1", false}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 }  // namespace

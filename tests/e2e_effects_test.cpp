@@ -77,6 +77,6 @@ INSTANTIATE_TEST_SUITE_P(Esc, E2eEndScroller,
                          testing::Values(ScrollerCase{"esc_held", "wait 600\nhold Esc 1500\n", 2100,
                                                       1},
                                          ScrollerCase{"without_esc", "", 0, 1770}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "pc/vga.h"
 #include "support/e2e.h"
 
 namespace {
@@ -28,8 +29,9 @@ std::string Cells(const Shot& s, int column, int row, int count) {
 
 // Rows `first` to `last` of two shots hold the same bytes.
 bool SameRows(const Shot& a, const Shot& b, int first, int last) {
-    return std::equal(a.text.begin() + (first - 1) * 160, a.text.begin() + last * 160,
-                      b.text.begin() + (first - 1) * 160);
+    return std::equal(a.text.begin() + (first - 1) * pc::vga::text_row_bytes,
+                      a.text.begin() + last * pc::vga::text_row_bytes,
+                      b.text.begin() + (first - 1) * pc::vga::text_row_bytes);
 }
 
 // `~`, a look at the box, Esc, and the screen again: shots NAME_before, NAME_box, NAME_after.

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "assets/credits.h"
+#include "pc/vga.h"
 #include "shell/main_menu.h"
 #include "support/e2e.h"
 
@@ -183,7 +184,7 @@ TEST(E2eOtherStuff, EntriesOpenTheirScreensAndEscBringsTheMainMenuBack) {
     SHOT(other, run, "other");
     ExpectOtherStuff(other, 1, "other");
     for (int row = 21; row <= 23; ++row)
-        EXPECT_EQ(CellText(other, 1, row, 80), std::string(80, '\0'));
+        EXPECT_EQ(CellText(other, 1, row, 80), std::string(pc::vga::text_columns, '\0'));
     SHOT(up_on_first, run, "up_on_first");
     EXPECT_EQ(up_on_first.text, other.text);
 

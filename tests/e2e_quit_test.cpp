@@ -9,6 +9,7 @@
 
 #include "assets/credits.h"
 #include "assets/scroller.h"
+#include "pc/vga.h"
 #include "support/e2e.h"
 
 namespace {
@@ -53,7 +54,7 @@ std::optional<QuitSet> SetShown(const Shot& s) {
 // Same text memory, apart from the sparkle: its cell on the status line is white for a frame.
 bool SameScreenApartFromSparkle(const Shot& a, const Shot& b) {
     for (std::size_t i = 0; i < a.text.size(); ++i) {
-        bool status_attribute = i >= 24 * 160 && i % 2 == 1;
+        bool status_attribute = i >= 24 * pc::vga::text_row_bytes && i % 2 == 1;
         if (status_attribute && (a.text[i] == 0x2F || b.text[i] == 0x2F)) continue;
         if (a.text[i] != b.text[i]) return false;
     }
@@ -80,7 +81,7 @@ TEST(E2eQuit, EscOpensTheDialogOverTheRedMenuAndLeftRightMoveTheSelection) {
     ASSERT_TRUE(menu && dialog);
 
     for (int row = 1; row <= 25; ++row)
-        for (int column = 1; column <= 80; ++column) {
+        for (int column = 1; column <= pc::vga::text_columns; ++column) {
             if (InBox(column, row)) continue;
             ASSERT_EQ(dialog->Attr(column, row), 0x04) << column << "," << row;
             ASSERT_EQ(dialog->Char(column, row), menu->Char(column, row)) << column << "," << row;
@@ -160,8 +161,8 @@ INSTANTIATE_TEST_SUITE_P(Keys, E2eQuitAnswer,
                                          AnswerCase{"Left Esc", false},
                                          AnswerCase{"Left Right Enter", false},
                                          AnswerCase{"Left Enter", true}),
-                         [](const auto& info) {
-                             std::string name = info.param.keys;
+                         [](const auto& test) {
+                             std::string name = test.param.keys;
                              std::replace(name.begin(), name.end(), ' ', '_');
                              return name;
                          });
@@ -288,11 +289,12 @@ TEST_P(E2eShutdown, QuitScrollsTheDosScreenBackAndPrintsTheClosingMessage) {
     ASSERT_NE(last_name, window.back()) << "the run went on past the shut-down's window";
     // The prompt with the command line as typed, the cursor's empty line under it.
     std::string prompt = GetParam().prompt;
-    prompt.resize(80, ' ');
+    prompt.resize(pc::vga::text_columns, ' ');
     EXPECT_EQ(last->rows[0], prompt) << "at " << last_name;
     for (int row = 2; row <= 25; ++row)
-        EXPECT_EQ(last->rows[row - 1], std::string(80, ' ')) << "row " << row;
-    for (int i = 1; i < 4000; i += 2) ASSERT_EQ(last->text[i], 0x07) << "attribute byte " << i;
+        EXPECT_EQ(last->rows[row - 1], std::string(pc::vga::text_columns, ' ')) << "row " << row;
+    for (int i = 1; i < pc::vga::text_screen_bytes; i += 2)
+        ASSERT_EQ(last->text[i], 0x07) << "attribute byte " << i;
     // Without a set-up the first shot comes before anything touched the screen.
     if (GetParam().args.empty()) {
         std::optional<Shot> start = e2e::ReadShot(run, "start");
@@ -314,6 +316,6 @@ INSTANTIATE_TEST_SUITE_P(Arguments, E2eShutdown,
                          testing::Values(ShutdownCase{{}, "C:\\ORLEK>orlek2"},
                                          ShutdownCase{{"-s"}, "C:\\ORLEK>orlek2 -s"},
                                          ShutdownCase{{"-S", "-?"}, "C:\\ORLEK>orlek2 -S -?"}),
-                         [](const auto& info) { return e2e::CaseName(info.param.args); });
+                         [](const auto& test) { return e2e::CaseName(test.param.args); });
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "content/content_directory.h"
 #include "content/datafile_format.h"
 #include "content/saving.h"
+#include "pc/vga.h"
 #include "support/e2e.h"
 
 namespace {
@@ -32,14 +33,9 @@ std::string Cells(const Shot& s, int column, int row, int count) {
     return text;
 }
 
-std::string ReadFile(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
-
 // The lines of an article text as the viewer splits them: CR ends a line, LF is skipped.
 std::vector<std::string> SourceLines(std::string_view save_name) {
-    std::string text = ReadFile(fs::path(ORLEK_SOURCE_DIR) / "content" / "texts" / save_name);
+    std::string text = e2e::ReadAll(fs::path(ORLEK_SOURCE_DIR) / "content" / "texts" / save_name);
     std::vector<std::string> lines(1);
     for (char c : text) {
         if (c == '\r')
@@ -68,7 +64,7 @@ bool ColoursOnly(const std::string& line) {
 // The text rows 1 to `last_row` of two shots are the same bytes.
 void ExpectSameRows(const Shot& a, const Shot& b, int last_row, std::string_view what) {
     for (int row = 1; row <= last_row; ++row)
-        for (int column = 1; column <= 80; ++column) {
+        for (int column = 1; column <= pc::vga::text_columns; ++column) {
             ASSERT_EQ(a.Char(column, row), b.Char(column, row))
                 << what << ": char at " << column << "," << row;
             ASSERT_EQ(a.Attr(column, row), b.Attr(column, row))
@@ -267,7 +263,7 @@ TEST(E2eViewer, SaveWritesThePlainTextAndPutsTheRowBack) {
 
     std::vector<std::string> lines = SourceLines("editor.txt");
     std::string expected = "Article: " + content::PlainByLine(lines[0]) + "\r\n";
-    std::string saved = ReadFile(run.dir / "editor.txt");
+    std::string saved = e2e::ReadAll(run.dir / "editor.txt");
     ASSERT_EQ(saved.substr(0, expected.size()), expected);
     EXPECT_EQ(expected, "Article: Zhuk / Orlek of the VyrN\r\n");
     std::vector<std::string> saved_lines = e2e::Lines(saved);
@@ -413,7 +409,7 @@ INSTANTIATE_TEST_SUITE_P(
               {"asm#2.txt", "pascal#1.txt", "3d#2.txt", "palrout.txt", "scroll#1.txt", "paleff.txt",
                "begd#1.txt", "pcx.txt", "wave.txt", "starz.txt"}},
         Reach{"group_info", 6, true, {"kvazar.txt", "moonbyte.txt", "sinewave.txt"}, true}),
-    [](const ::testing::TestParamInfo<Reach>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<Reach>& test) { return std::string(test.param.name); });
 
 // A text shorter than its directory entry claims, opened after a longer one: the window shows
 // its own lines and then empty rows, never the rest of the longer text left in the buffer.
@@ -435,7 +431,7 @@ constexpr std::string_view short_body = "Nobody\rone\rtwo\rthree\r";
 
 // The data file with each named text replaced, scrambled, by short_body and its padding.
 std::string DataFileWithShortText(std::string_view save_name) {
-    std::string bytes = ReadFile(fs::path(ORLEK_BINARY_DIR) / content::data_file_name);
+    std::string bytes = e2e::ReadAll(fs::path(ORLEK_BINARY_DIR) / content::data_file_name);
     const content::ContentItem& item = ItemNamed(save_name);
     std::string plain(short_body);
     plain.resize(item.length, '\n');
@@ -487,6 +483,6 @@ INSTANTIATE_TEST_SUITE_P(
                       Wait(key_ms) + Key("Enter") + e2e::WaitKeys() + Key("Esc") + e2e::WaitKeys() +
                       Key("Down Down Down") + Wait(key_ms) + Key("Enter"),
                   "e-mail.txt", Key("Esc") + e2e::WaitKeys()}),
-    [](const ::testing::TestParamInfo<ShortText>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<ShortText>& test) { return std::string(test.param.name); });
 
 }  // namespace

@@ -145,7 +145,7 @@ INSTANTIATE_TEST_SUITE_P(Esc, EndScrollerRun,
                                            RunCase{"abortable_with_esc_held", true, 50'000, 1},
                                            RunCase{"not_abortable_with_esc_held", false, 1'500'000,
                                                    1770}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 TEST(EndScrollerEsc, EscPressedDuringTheScrollEndsItWithinOneFrame) {
     testing_support::ResetAll();

@@ -18,6 +18,7 @@
 #include "pc/timer.h"
 #include "pc/vga.h"
 #include "pc/vga_dac.h"
+#include "support/e2e.h"
 #include "support/machine.h"
 
 namespace {
@@ -57,7 +58,7 @@ INSTANTIATE_TEST_SUITE_P(
                       LastEntryCase{"w230", 319, 230, 318}, LastEntryCase{"w256", 319, 256, 320},
                       LastEntryCase{"w318", 319, 318, 319}, LastEntryCase{"h200", 199, 200, 199},
                       LastEntryCase{"h4", 199, 4, 200}, LastEntryCase{"h128", 199, 128, 200}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST(IntroMapping, SmallCountsHaveTheirOwnSteps) {
     // n = 2: span * 0x7FFF in 16.16, just short of half the span.
@@ -137,8 +138,7 @@ class IntroPcxFiles : public ::testing::TestWithParam<const char*> {};
 TEST_P(IntroPcxFiles, PixelsEndAtThePaletteMarker) {
     const std::filesystem::path file = std::filesystem::path(ORLEK_TESTDATA) / "pcx" / GetParam();
     if (!std::filesystem::exists(file)) GTEST_SKIP() << "no " << file;
-    std::ifstream in(file, std::ios::binary);
-    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), {});
+    std::vector<std::uint8_t> bytes = e2e::ReadBytes(file);
     const std::size_t marker = bytes.size() - effects::pcx_palette_bytes - 1;
     ASSERT_EQ(bytes.at(marker), 12);
     std::vector<std::uint8_t> picture(65535, 0);
@@ -149,8 +149,8 @@ TEST_P(IntroPcxFiles, PixelsEndAtThePaletteMarker) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Testdata, IntroPcxFiles, ::testing::Values("mysha.pcx", "allegro.pcx"),
-                         [](const auto& info) {
-                             std::string name = info.param;
+                         [](const auto& test) {
+                             std::string name = test.param;
                              return name.substr(0, name.find('.'));
                          });
 

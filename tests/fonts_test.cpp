@@ -126,7 +126,7 @@ TEST_P(EveryFont, LineCharactersJoinTheirNeighbours) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Fonts, EveryFont, testing::ValuesIn(all_fonts),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 TEST(MagazineFonts, LookDifferentFromEachOther) {
     const FontCase* fonts[] = {&all_fonts[1], &all_fonts[2], &all_fonts[3]};

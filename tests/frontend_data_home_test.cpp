@@ -65,6 +65,6 @@ INSTANTIATE_TEST_SUITE_P(
                               "/beside"},
                     PlaceCase{"nowhere_leaves_the_complaint_to_the_program", "nowhere",
                               "orlek#2.dat", "", "-"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 }  // namespace

@@ -49,7 +49,7 @@ INSTANTIATE_TEST_SUITE_P(
         KeyCase{"ShiftRight", 229, 54}, KeyCase{"ControlLeft", 224, 29},
         KeyCase{"ControlRight", 228, 29}, KeyCase{"AltRight", 230, 56}, KeyCase{"CapsLock", 57, 58},
         KeyCase{"NumpadMultiply", 85, 55}),
-    [](const auto& info) { return std::string(info.param.code); });
+    [](const auto& test) { return std::string(test.param.code); });
 
 TEST(HostKeys, KeysThePcLacksGiveNothing) {
     EXPECT_EQ(frontend::ScanCodeOfUsbUsage(0), 0);
@@ -67,10 +67,12 @@ TEST(HostKeys, EachNameAppearsOnceAndEveryLetterAndDigitTypesItsCharacter) {
         EXPECT_NE(k.scan_code, 0) << k.code;
         EXPECT_LT(k.scan_code, scan::break_bit) << k.code;
         std::string code(k.code);
-        if (code.size() == 4 && code.rfind("Key", 0) == 0)
+        if (code.size() == 4 && code.rfind("Key", 0) == 0) {
             EXPECT_EQ(pc::keyboard::CharacterOf(k.scan_code, false), std::tolower(code[3]));
-        if (code.size() == 6 && code.rfind("Digit", 0) == 0)
+        }
+        if (code.size() == 6 && code.rfind("Digit", 0) == 0) {
             EXPECT_EQ(pc::keyboard::CharacterOf(k.scan_code, false), code[5]);
+        }
     }
 }
 

@@ -42,7 +42,8 @@ std::uint32_t Px(const Image& img, int x, int y) {
 }
 
 void PutCell(int column, int row, std::uint8_t ch, std::uint8_t attr) {
-    std::uint8_t* cell = screen::TextScreen() + ((row - 1) * 80 + column - 1) * 2;
+    std::uint8_t* cell =
+        screen::TextScreen() + ((row - 1) * pc::vga::text_columns + column - 1) * 2;
     cell[0] = ch;
     cell[1] = attr;
 }
@@ -171,20 +172,20 @@ TEST_F(RenderTest, ChainedMode19ShowsEachByteAtItsPixel) {
 }
 
 void Seq(int index, int value) {
-    pc::Out(0x3C4, std::uint8_t(index));
-    pc::Out(0x3C5, std::uint8_t(value));
+    pc::Out(pc::port::seq_index, std::uint8_t(index));
+    pc::Out(pc::port::seq_data, std::uint8_t(value));
 }
 void Crtc(int index, int value) {
-    pc::Out(0x3D4, std::uint8_t(index));
-    pc::Out(0x3D5, std::uint8_t(value));
+    pc::Out(pc::port::crtc_index, std::uint8_t(index));
+    pc::Out(pc::port::crtc_data, std::uint8_t(value));
 }
 
 TEST_F(RenderTest, UnchainedMode19ReadsFourPlanesFromTheStartAddress) {
     screen::SetVideoMode(19);
     // Unchained, byte mode, 80 bytes a line: the picture starts at the start address.
-    Seq(pc::vga::seq::memory_mode, 0x06);
+    Seq(pc::vga::seq::memory_mode, pc::vga::seq::extended_memory | pc::vga::seq::odd_even_off);
     Crtc(pc::vga::crtc::underline, 0x00);
-    Crtc(pc::vga::crtc::mode_control, 0xE3);
+    Crtc(pc::vga::crtc::mode_control, pc::vga::crtc::bios_mode_control | pc::vga::crtc::byte_mode);
     const std::uint16_t start = 80 * 3 + 2;
     Crtc(pc::vga::crtc::start_high, start >> 8);
     Crtc(pc::vga::crtc::start_low, start & 0xFF);
@@ -205,10 +206,10 @@ TEST_F(RenderTest, ScreenOffRendersBlack) {
     for (int mode : {3, 19}) {
         screen::SetVideoMode(std::uint8_t(mode));
         for (int i = 0; i < 256; ++i) screen::SetDacRegister(std::uint8_t(i), 63, 63, 63);
-        Seq(pc::vga::seq::clocking_mode, 0x21);
+        Seq(pc::vga::seq::clocking_mode, pc::vga::seq::screen_off | pc::vga::seq::eight_dots);
         Image img = Render();
         for (std::uint32_t px : img.pixels) ASSERT_EQ(px, 0xFF000000u) << mode;
-        Seq(pc::vga::seq::clocking_mode, 0x01);
+        Seq(pc::vga::seq::clocking_mode, pc::vga::seq::eight_dots);
         EXPECT_EQ(Render().pixels[0], Rgba(63, 63, 63)) << mode;
     }
 }

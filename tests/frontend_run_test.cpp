@@ -17,9 +17,11 @@
 #include "pc/process.h"
 #include "pc/terminal.h"
 #include "pc/timer.h"
+#include "pc/vga.h"
 #include "screen/console.h"
 #include "screen/palette.h"
 #include "screen/text.h"
+#include "support/e2e.h"
 #include "support/machine.h"
 
 namespace {
@@ -64,13 +66,6 @@ protected:
     testing_support::TempDir dir;
     std::string out, err;
 };
-
-std::string Slurp(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 struct Png {
     int width = 0, height = 0;
@@ -118,7 +113,7 @@ TEST_F(RunTest, ScriptedRunWritesShotsOfWhatTheProgramDrew) {
     // The top left pixel is the blue background of the first cell (register 1, pulsing).
     EXPECT_EQ(png.rgba[3], 255);
 
-    std::string txt = Slurp(dir.path() / "shots/menu.txt");
+    std::string txt = e2e::ReadAll(dir.path() / "shots/menu.txt");
     std::vector<std::string> rows;
     std::istringstream lines(txt);
     for (std::string line; std::getline(lines, line);) rows.push_back(line);
@@ -126,17 +121,18 @@ TEST_F(RunTest, ScriptedRunWritesShotsOfWhatTheProgramDrew) {
     EXPECT_EQ(rows[0], "Hello from Gnilovsk" + std::string(61, ' '));
     EXPECT_EQ(rows[24], std::string(79, ' ') + "\xe2\x96\x88");  // blanks kept
 
-    std::string scr = Slurp(dir.path() / "shots/menu.screen");
+    std::string scr = e2e::ReadAll(dir.path() / "shots/menu.screen");
     ASSERT_EQ(scr.size(), 4768u);
     EXPECT_EQ(scr.substr(0, 4),
               "H\x1f"
               "e\x1f");
     EXPECT_EQ(std::uint8_t(scr[3999]), 0x4E);
     // 1 s of frames moved the blue of register 1 off its start, within 0..63.
-    int blue = std::uint8_t(scr[4000 + 3 * 1 + 2]);
+    int blue = std::uint8_t(scr[pc::vga::text_screen_bytes + 3 * 1 + 2]);
     EXPECT_GT(blue, 0);
     EXPECT_LE(blue, 63);
-    EXPECT_EQ(std::uint8_t(scr[4000 + 3 * 4]), 42);  // register 4 is still the EGA red
+    // Register 4 is still the EGA red.
+    EXPECT_EQ(std::uint8_t(scr[pc::vga::text_screen_bytes + 3 * 4]), 42);
     EXPECT_EQ(std::uint8_t(png.rgba[2]), (blue << 2) | (blue >> 4));
 }
 
@@ -200,13 +196,16 @@ TEST_F(RunTest, ProgramStartsOnTheDosPromptWithItsCommandLine) {
 }
 
 TEST_F(RunTest, TemporaryFilesAreRemovedWhenTheRunEnds) {
-    int code = RunHeadless("", [] {
-        int h = pc::dos::CheckedCreate("galaxy.s3m");
+    std::string folder;
+    int code = RunHeadless("", [&] {
+        int h = pc::dos::CheckedCreateTemporary("galaxy.s3m");
         pc::dos::CheckedClose(h);
-        pc::dos::MarkTemporary("galaxy.s3m");
+        folder = pc::dos::TemporaryFolder();
         pc::process::Exit(5);
     });
     EXPECT_EQ(code, 5);
+    ASSERT_FALSE(folder.empty());
+    EXPECT_FALSE(fs::exists(folder)) << "the run's temporary folder outlived it";
     EXPECT_FALSE(fs::exists(dir.path() / "galaxy.s3m"));
 }
 

@@ -12,7 +12,9 @@
 #include "frontend/run.h"
 #include "frontend/wav.h"
 #include "pc/ports.h"
+#include "pc/speaker.h"
 #include "pc/timer.h"
+#include "support/e2e.h"
 #include "support/machine.h"
 
 namespace {
@@ -89,19 +91,16 @@ TEST_F(SettingsTest, AudioIsRecordedInMachineTime) {
     char name[] = "orlek2";
     char* argv[] = {name};
     int code = frontend::Run(1, argv, [] {
-        pc::Out(0x43, 0xB6);
-        pc::Out(0x42, 0x00);
-        pc::Out(0x42, 0x10);  // 4096: 291 Hz
-        pc::Out(0x61, 3);
+        pc::Out(pc::port::timer_mode, pc::speaker::timer2_square_wave);
+        pc::Out(pc::port::timer2, 0x00);
+        pc::Out(pc::port::timer2, 0x10);  // 4096: 291 Hz
+        pc::Out(pc::port::speaker_control, pc::speaker::gate_timer2 | pc::speaker::speaker_data);
         pc::timer::DelayMs(500);
-        pc::Out(0x61, 0);
+        pc::Out(pc::port::speaker_control, 0);
         pc::timer::DelayMs(500);
     });
     EXPECT_EQ(code, 0);
-    std::ifstream in(dir.path() / "out.wav", std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    std::string wav = ss.str();
+    std::string wav = e2e::ReadAll(dir.path() / "out.wav");
     ASSERT_GE(wav.size(), 44u);
     EXPECT_EQ(wav.substr(0, 4), "RIFF");
     EXPECT_EQ(wav.substr(8, 8), "WAVEfmt ");
@@ -119,13 +118,6 @@ TEST_F(SettingsTest, AudioIsRecordedInMachineTime) {
     EXPECT_EQ(sample(30000), 0);  // silence after it
 }
 
-std::string ReadFile(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
-
 TEST_F(SettingsTest, RecordingStopsInWholeFramesAtTheFormatsLimit) {
     constexpr std::uint64_t limit = 1000;  // 250 frames, standing in for 4 GB
     std::vector<std::int16_t> samples(2 * 200, 7);
@@ -140,7 +132,7 @@ TEST_F(SettingsTest, RecordingStopsInWholeFramesAtTheFormatsLimit) {
     }
     std::string err = testing::internal::GetCapturedStderr();
     EXPECT_EQ(err, "orlek2: small.wav: a WAV file holds at most 4 GB; the recording stops here\n");
-    std::string wav = ReadFile("small.wav");
+    std::string wav = e2e::ReadAll("small.wav");
     ASSERT_EQ(wav.size(), 44 + limit);
     EXPECT_EQ(Le32(wav, 40), limit);
     EXPECT_EQ(Le32(wav, 4), 36 + limit);
@@ -160,7 +152,7 @@ TEST_F(SettingsTest, RecordingOnAFullDiskIsReported) {
     }
     std::string err = testing::internal::GetCapturedStderr();
     EXPECT_FALSE(closed);
-    EXPECT_NE(err.find("orlek2: /dev/full: cannot write: No space left on device"),
+    EXPECT_NE(err.find("orlek2: cannot write /dev/full: No space left on device"),
               std::string::npos)
         << err;
     EXPECT_EQ(err.find('\n'), err.size() - 1) << "one line: " << err;

@@ -104,7 +104,7 @@ INSTANTIATE_TEST_SUITE_P(
         EncodeCase{"HalfBlocksOfGraphics",
                    {{3, {half, 0x112233, 0x445566}}, {4, {half, 0x445566, 0x112233}}},
                    8 + 4 * 19 + 6}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 struct HiddenCase {
     const char* name;
@@ -135,7 +135,7 @@ INSTANTIATE_TEST_SUITE_P(Cells, UnseenColour,
                                            HiddenCase{"FullBlockBackground",
                                                       {block, 0x111111, 0x2222AA},
                                                       {block, 0x111111, 0x00FF00}}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 // Blanks between changed cells are written with whatever foreground the pen has, so that a
 // row of blanks needs no colour change at all.

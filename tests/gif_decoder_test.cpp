@@ -21,6 +21,7 @@
 #include "pc/vga.h"
 #include "pc/vga_dac.h"
 #include "pictures/vesa.h"
+#include "support/e2e.h"
 #include "support/machine.h"
 
 namespace {
@@ -28,10 +29,6 @@ namespace {
 namespace fs = std::filesystem;
 using Bytes = std::vector<std::uint8_t>;
 
-Bytes ReadFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
 void WriteFile(const fs::path& path, const Bytes& bytes) {
     std::ofstream(path, std::ios::binary)
         .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
@@ -192,7 +189,9 @@ Bytes RandomStream(const StreamOptions& o) {
             old = -1;
         }
     }
-    if (o.fills_table) EXPECT_GT(codes_when_full, 100) << "the table never filled";
+    if (o.fills_table) {
+        EXPECT_GT(codes_when_full, 100) << "the table never filled";
+    }
     w.Put(w.end());
     return w.Finish(8, o.block_size);
 }
@@ -210,7 +209,7 @@ std::string GeneratedItem(const char* name) {
 }
 
 void Copy(const char* from, const fs::path& to) {
-    WriteFile(to, ReadFile(GeneratedItem(from)));
+    WriteFile(to, e2e::ReadBytes(GeneratedItem(from)));
 }
 
 std::vector<GifCase> Cases() {
@@ -300,7 +299,7 @@ TEST_P(GifDecoderTest, DrawsEveryPixelAndColourAsGiflibDecodesThem) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Pictures, GifDecoderTest, ::testing::ValuesIn(Cases()),
-                         [](const auto& info) { return info.param.name; });
+                         [](const auto& test) { return test.param.name; });
 
 // A second picture decodes the same after a first one left its table and row order behind.
 TEST(GifDecoderState, APictureAfterAnotherDecodesAsOnItsOwn) {
@@ -359,7 +358,7 @@ INSTANTIATE_TEST_SUITE_P(Granularity, VesaBankTest,
                                            BankCase{"64KB_interlaced", 64, true},
                                            BankCase{"4KB_rows_in_order", 4, false},
                                            BankCase{"4KB_interlaced", 4, true}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 // Without mode information there is no window to move: nothing is drawn, nothing divides by
 // the zero granularity.
@@ -412,14 +411,14 @@ TEST_P(RealGifTest, DecodesAsItsSourceSays) {
     pictures::ResetVesa();
     pictures::ResetGif();
     testing_support::TempDir dir;
-    Bytes fixed = FixedLayout(ReadFile(source));
+    Bytes fixed = FixedLayout(e2e::ReadBytes(source));
     ASSERT_FALSE(fixed.empty()) << "has a local colour table or no 256-colour global table";
     WriteFile("real.gif", fixed);
     DecodeOurs("real.gif");
     ExpectSameAsGiflib("real.gif");
     if (!GetParam().expected) return;
-    Bytes indexes = ReadFile(TestData() / (std::string(GetParam().expected) + ".indexes"));
-    Bytes palette = ReadFile(TestData() / (std::string(GetParam().expected) + ".palette"));
+    Bytes indexes = e2e::ReadBytes(TestData() / (std::string(GetParam().expected) + ".indexes"));
+    Bytes palette = e2e::ReadBytes(TestData() / (std::string(GetParam().expected) + ".palette"));
     int w = fixed[786] | fixed[787] << 8, h = fixed[788] | fixed[789] << 8;
     ASSERT_EQ(indexes.size(), std::size_t(w * h));
     const auto& fb = pc::vga::Display().vesa;
@@ -444,8 +443,8 @@ INSTANTIATE_TEST_SUITE_P(TestData, RealGifTest,
                                            RealCase{"hippopotamus.regular.gif", nullptr},
                                            RealCase{"PIC003.GIF", nullptr},
                                            RealCase{"HILLBACK.GIF", nullptr}),
-                         [](const auto& info) {
-                             std::string n = info.param.file;
+                         [](const auto& test) {
+                             std::string n = test.param.file;
                              std::replace_if(
                                  n.begin(), n.end(), [](char c) { return !std::isalnum(c); }, '_');
                              return n;
@@ -548,6 +547,6 @@ TEST_P(GifBadDataTest, EndsKeepingTheRowsFinishedAndDrawsNothingElse) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Damaged, GifBadDataTest, ::testing::ValuesIn(BadCases()),
-                         [](const auto& info) { return info.param.name; });
+                         [](const auto& test) { return test.param.name; });
 
 }  // namespace

@@ -91,4 +91,34 @@ if command -v xmllint >/dev/null; then
     xmllint --noout "$prefix"/share/mime/packages/orlek-view.xml \
         "$prefix"/share/icons/hicolor/scalable/apps/*.svg || fail "xmllint"
 fi
+if command -v update-mime-database >/dev/null; then
+    mkdir -p "$root/mime/packages"
+    cp "$prefix/share/mime/packages/orlek-view.xml" "$root/mime/packages/"
+    # It would note that a temporary folder is not where applications look.
+    warnings=$(XDG_DATA_DIRS=$root update-mime-database "$root/mime" 2>&1)
+    [[ -z $warnings ]] || fail "update-mime-database: $warnings"
+    grep -q '^text/x-ansi:\*\.ans$' "$root/mime/globs" || fail "no *.ans in the file types"
+    # Installed straight into the prefix, its own caches are brought up to date.
+    grep -q '^text/x-ansi:\*\.ans$' "$prefix/share/mime/globs" ||
+        fail "cmake --install left the prefix's file types unknown"
+fi
+if command -v update-desktop-database >/dev/null; then
+    grep -q '^text/x-ansi=org.orlekofthevyrn.OrlekView.desktop;$' \
+        "$prefix/share/applications/mimeinfo.cache" ||
+        fail "cmake --install left orlek-view unknown as the opener of ANSI art"
+fi
+
+# bash completion: options, and the values of the options that take a word.
+complete_words() {
+    bash -c 'source "$1"; shift; COMP_WORDS=("$@"); COMP_CWORD=$(($# - 1)); _orlek_view
+        echo "${COMPREPLY[*]}"' _ "$prefix/share/bash-completion/completions/orlek-view" "$@"
+}
+[[ $(complete_words orlek-view --fo) == --font ]] || fail "bash completes --fo as '$(complete_words orlek-view --fo)'"
+[[ $(complete_words orlek-view --kind a) == "ansi avatar adf" ]] || fail "bash completes --kind a badly"
+if command -v zsh >/dev/null; then
+    zsh -n "$prefix/share/zsh/vendor-completions/_orlek-view" || fail "zsh completion"
+fi
+if command -v fish >/dev/null; then
+    fish -n "$prefix/share/fish/vendor_completions.d/orlek-view.fish" || fail "fish completion"
+fi
 echo "the installed tree works from an empty folder"

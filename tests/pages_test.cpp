@@ -14,6 +14,8 @@
 #include "../tools/pages/scroller_source.h"
 #include "assets/credits.h"
 #include "assets/scroller.h"
+#include "pc/vga.h"
+#include "support/e2e.h"
 
 namespace {
 
@@ -51,10 +53,10 @@ TEST(AnsiToScreen, DrawsWhatTheArtSays) {
         {"LF alone keeps the column", "ab\ncd", {{3, 2, 'c', 7}}},
         {"positioning is row then column", "\x1b[3;10HX\x1b[fY", {{10, 3, 'X', 7}, {1, 1, 'Y', 7}}},
         {"text wraps after column 80",
-         std::string(80, '-') + "W",
+         std::string(pc::vga::text_columns, '-') + "W",
          {{80, 1, '-', 7}, {1, 2, 'W', 7}}},
         {"a full row followed by CR LF leaves a blank row",
-         std::string(80, '-') + "\r\nX",
+         std::string(pc::vga::text_columns, '-') + "\r\nX",
          {{1, 2, ' ', 7}, {1, 3, 'X', 7}}},
         {"the art ends at the SAUCE marker",
          "A\x1a"
@@ -71,7 +73,7 @@ TEST(AnsiToScreen, DrawsWhatTheArtSays) {
     for (const auto& c : cases) {
         const auto screen = pages::AnsiToScreen(c.src);
         for (const auto& e : c.expect) {
-            const int at = ((e.row - 1) * 80 + e.col - 1) * 2;
+            const int at = ((e.row - 1) * pc::vga::text_columns + e.col - 1) * 2;
             EXPECT_EQ(screen[at], static_cast<std::uint8_t>(e.ch)) << c.name << " at " << e.col;
             EXPECT_EQ(screen[at + 1], e.attr) << c.name << " at " << e.col;
         }
@@ -138,9 +140,8 @@ TEST(SavedArt, LogoSourcesAreSavedAsAnEditorSavesThem) {
     for (const char* name : {"logo1_kvazar", "logo2_moonbyte", "logo3_tundra", "logo4_sinewave",
                              "logo5_polaris", "logo6_orlek"}) {
         SCOPED_TRACE(name);
-        std::ifstream in(std::string(ORLEK_SOURCE_DIR) + "/assets/pages/" + name + ".ans",
-                         std::ios::binary);
-        const std::string file((std::istreambuf_iterator<char>(in)), {});
+        const std::string file =
+            e2e::ReadAll(std::string(ORLEK_SOURCE_DIR) + "/assets/pages/" + name + ".ans");
         ASSERT_GT(file.size(), pages::sauce_bytes + 1);
         const std::string_view record = std::string_view(file).substr(file.size() - 128);
         ASSERT_EQ(record.substr(0, 7), "SAUCE00");
@@ -176,11 +177,12 @@ void ExpectPages(const std::uint8_t* pages, std::size_t size, std::size_t count)
     for (std::size_t p = 0; p < count; ++p) {
         const std::uint8_t* page = pages + p * assets::page_bytes;
         int drawn = 0;
-        for (int cell = 0; cell < 24 * 80; ++cell)
+        for (int cell = 0; cell < 24 * pc::vga::text_columns; ++cell)
             drawn += page[cell * 2] != ' ' || (page[cell * 2 + 1] & 0x70);
         EXPECT_GT(drawn, 400) << "page " << p + 1 << " is nearly empty";
-        for (int col = 0; col < 80; ++col)
-            EXPECT_EQ(page[(24 * 80 + col) * 2], ' ') << "page " << p + 1 << " column " << col + 1;
+        for (int col = 0; col < pc::vga::text_columns; ++col)
+            EXPECT_EQ(page[(24 * pc::vga::text_columns + col) * 2], ' ')
+                << "page " << p + 1 << " column " << col + 1;
     }
 }
 
@@ -195,7 +197,7 @@ TEST(Pages, AdvertsAndLogosAreWholeScreensWithRow25Free) {
 TEST(Pages, LogosLeaveColour5ToTheViewer) {
     for (std::size_t p = 0; p < assets::logo_page_count; ++p) {
         const std::uint8_t* page = assets::pages_logos + p * assets::page_bytes;
-        for (int cell = 0; cell < 24 * 80; ++cell) {
+        for (int cell = 0; cell < 24 * pc::vga::text_columns; ++cell) {
             const std::uint8_t ch = page[cell * 2], attr = page[cell * 2 + 1];
             if (ch != ' ' && ch != 0) {
                 EXPECT_NE(attr & 0x0F, 5) << "page " << p + 1 << " cell " << cell;

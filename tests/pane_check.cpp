@@ -11,6 +11,7 @@
 #include <string>
 
 #include "pc/code_pages.h"
+#include "pc/vga.h"
 #include "support/term_model.h"
 
 namespace {
@@ -29,23 +30,25 @@ int main(int argc, char** argv) {
     if (argc != 7)
         return std::fprintf(stderr, "usage: %s PANE SCREEN COLS ROWS LEFT TOP\n", argv[0]), 2;
     std::string pane = ReadAll(argv[1]), shot = ReadAll(argv[2]);
-    if (shot.size() != 4000 + 768) return std::fprintf(stderr, "%s: not a screen\n", argv[2]), 2;
+    if (shot.size() != pc::vga::text_screen_bytes + 768)
+        return std::fprintf(stderr, "%s: not a screen\n", argv[2]), 2;
     int columns = std::stoi(argv[3]), rows = std::stoi(argv[4]);
     int left = std::stoi(argv[5]), top = std::stoi(argv[6]);
     term_model::Screen screen(columns, rows);
     screen.Feed(pane);
     auto dac = [&](int index) {
         auto up = [&](int k) {
-            int v = static_cast<unsigned char>(shot[4000 + index * 3 + k]) & 63;
+            int v =
+                static_cast<unsigned char>(shot[pc::vga::text_screen_bytes + index * 3 + k]) & 63;
             return std::uint32_t((v << 2) | (v >> 4));
         };
         return up(0) << 16 | up(1) << 8 | up(2);
     };
     int differing = 0;
     for (int r = 0; r < 25; ++r)
-        for (int c = 0; c < 80; ++c) {
-            auto ch = static_cast<unsigned char>(shot[(r * 80 + c) * 2]);
-            auto attr = static_cast<unsigned char>(shot[(r * 80 + c) * 2 + 1]);
+        for (int c = 0; c < pc::vga::text_columns; ++c) {
+            auto ch = static_cast<unsigned char>(shot[(r * pc::vga::text_columns + c) * 2]);
+            auto attr = static_cast<unsigned char>(shot[(r * pc::vga::text_columns + c) * 2 + 1]);
             std::uint32_t fg = dac(text_colour_to_dac[attr & 15]);
             std::uint32_t bg = dac(text_colour_to_dac[(attr >> 4) & 7]);
             const term_model::Cell& got = screen.At(top + r, left + c);

@@ -22,20 +22,20 @@ void Stroke(std::uint8_t scan) {
 
 TEST_F(KeyboardTest, Port60HoldsTheMakeCodeThenTheBreakCode) {
     kb::Press(kb::scan::esc);
-    EXPECT_EQ(pc::In(0x60), 1);
+    EXPECT_EQ(pc::In(pc::port::keyboard_data), 1);
     EXPECT_TRUE(kb::IsDown(kb::scan::esc));
     kb::Press(kb::scan::up);
-    EXPECT_EQ(pc::In(0x60), 72);
+    EXPECT_EQ(pc::In(pc::port::keyboard_data), 72);
     kb::Release(kb::scan::esc);
-    EXPECT_EQ(pc::In(0x60), 1 + 128);
+    EXPECT_EQ(pc::In(pc::port::keyboard_data), 1 + 128);
     EXPECT_FALSE(kb::IsDown(kb::scan::esc));
     // A write goes to the keyboard as a command: the main menu's 0 after each key must not
     // hide the scan code it reads next.
-    pc::Out(0x60, 0);
-    EXPECT_EQ(pc::In(0x60), 1 + 128);
+    pc::Out(pc::port::keyboard_data, 0);
+    EXPECT_EQ(pc::In(pc::port::keyboard_data), 1 + 128);
     EXPECT_EQ(kb::LastWrittenPort60(), 0);
     kb::Release(kb::scan::up);
-    EXPECT_EQ(pc::In(0x60), 72 + 128);
+    EXPECT_EQ(pc::In(pc::port::keyboard_data), 72 + 128);
 }
 
 TEST_F(KeyboardTest, TheBiosBufferHolds16KeysAndDropsThe17th) {
@@ -48,7 +48,7 @@ TEST_F(KeyboardTest, TheBiosBufferHolds16KeysAndDropsThe17th) {
     while (console::KeyPressed()) got += char(console::ReadKey());
     EXPECT_EQ(got, keys.substr(0, 16));
     // Port 0x60 still saw the 17th.
-    EXPECT_EQ(pc::In(0x60), 36 + 128);
+    EXPECT_EQ(pc::In(pc::port::keyboard_data), 36 + 128);
 }
 
 TEST_F(KeyboardTest, ExtendedKeysGiveZeroThenTheScanCode) {
@@ -114,12 +114,12 @@ TEST_F(KeyboardTest, HeldKeysRepeatAfterHalfASecondAtTheTypematicRate) {
         return n;
     };
     EXPECT_EQ(keys_until(1'000'000 + 499'000), 1);  // the make code only
-    EXPECT_EQ(pc::In(0x60), 32);
+    EXPECT_EQ(pc::In(pc::port::keyboard_data), 32);
     // One second of repeats at 10.9 a second.
     int repeats = keys_until(1'000'000 + 500'000 + 1'000'000);
     EXPECT_GE(repeats, 10);
     EXPECT_LE(repeats, 11);
-    EXPECT_EQ(pc::In(0x60), 32 + 128);
+    EXPECT_EQ(pc::In(pc::port::keyboard_data), 32 + 128);
     EXPECT_EQ(keys_until(5'000'000), 0);  // released: no more
 }
 

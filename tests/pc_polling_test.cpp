@@ -74,7 +74,7 @@ INSTANTIATE_TEST_SUITE_P(
         StatusLoop{"retrace_end", vga::status_vertical_retrace, false, retrace_start + 2},
         StatusLoop{"display_enable", vga::status_display_disabled, false, 30},
         StatusLoop{"horizontal_blank", vga::status_display_disabled, true, 40}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(PollingTest, RetraceLoopEndsExactlyAtTheRetraceStart) {
     while (!(pc::In(0x3DA) & vga::status_vertical_retrace)) {

@@ -63,11 +63,14 @@ TEST_F(TimerTest, AudioFollowsMachineTimeAt44100Hz) {
     EXPECT_TRUE(std::all_of(host.audio.begin(), host.audio.end(), [](int s) { return s == 0; }));
 }
 
+constexpr std::uint8_t speaker_on = pc::speaker::gate_timer2 | pc::speaker::speaker_data;
+
 void Tone(int divisor) {
-    pc::Out(0x43, 0xB6);  // channel 2, low then high byte, square wave
-    pc::Out(0x42, std::uint8_t(divisor));
-    pc::Out(0x42, std::uint8_t(divisor >> 8));
-    pc::Out(0x61, std::uint8_t(pc::In(0x61) | 3));
+    pc::Out(pc::port::timer_mode, pc::speaker::timer2_square_wave);
+    pc::Out(pc::port::timer2, std::uint8_t(divisor));
+    pc::Out(pc::port::timer2, std::uint8_t(divisor >> 8));
+    pc::Out(pc::port::speaker_control,
+            std::uint8_t(pc::In(pc::port::speaker_control) | speaker_on));
 }
 
 TEST_F(TimerTest, SpeakerSquareWaveIsMixedIntoTheAudio) {
@@ -75,7 +78,8 @@ TEST_F(TimerTest, SpeakerSquareWaveIsMixedIntoTheAudio) {
     Tone(1193182 / 441);  // 441 Hz: 100 samples a period
     EXPECT_NEAR(pc::speaker::ToneHz(), 441.0, 0.5);
     pc::timer::DelayMs(100);
-    pc::Out(0x61, std::uint8_t(pc::In(0x61) & ~3));
+    pc::Out(pc::port::speaker_control,
+            std::uint8_t(pc::In(pc::port::speaker_control) & ~speaker_on));
     EXPECT_EQ(pc::speaker::ToneHz(), 0);
     pc::timer::DelayMs(100);
     ASSERT_EQ(host.audio.size(), 2u * 8820);
@@ -91,11 +95,11 @@ TEST_F(TimerTest, SpeakerSquareWaveIsMixedIntoTheAudio) {
 
 TEST_F(TimerTest, SpeakerNeedsBothGateAndDataBits) {
     Tone(2000);
-    for (int bits : {0, 1, 2}) {
-        pc::Out(0x61, std::uint8_t(bits));
+    for (int bits : {0, int(pc::speaker::gate_timer2), int(pc::speaker::speaker_data)}) {
+        pc::Out(pc::port::speaker_control, std::uint8_t(bits));
         EXPECT_EQ(pc::speaker::ToneHz(), 0) << bits;
     }
-    pc::Out(0x61, 3);
+    pc::Out(pc::port::speaker_control, speaker_on);
     EXPECT_GT(pc::speaker::ToneHz(), 0);
 }
 

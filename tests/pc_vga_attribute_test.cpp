@@ -10,6 +10,9 @@
 
 namespace {
 
+namespace attr = pc::vga::attr;
+constexpr std::uint8_t overscan_colour = 0x11;  // the attribute register after mode control
+
 class VgaAttributeTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -17,35 +20,35 @@ protected:
         pc::bios::SetVideoMode(3);
     }
     static std::uint8_t ReadMode() {
-        pc::In(0x3DA);
-        pc::Out(0x3C0, 0x20 | pc::vga::attr::mode_control);
-        return pc::In(0x3C1);
+        pc::In(pc::port::input_status);
+        pc::Out(pc::port::attr_write, attr::palette_address_source | attr::mode_control);
+        return pc::In(pc::port::attr_read);
     }
     static void WriteMode(std::uint8_t v) {
-        pc::In(0x3DA);
-        pc::Out(0x3C0, 0x20 | pc::vga::attr::mode_control);
-        pc::Out(0x3C0, v);
+        pc::In(pc::port::input_status);
+        pc::Out(pc::port::attr_write, attr::palette_address_source | attr::mode_control);
+        pc::Out(pc::port::attr_write, v);
     }
 };
 
 TEST_F(VgaAttributeTest, TextModeSetEnablesBlinkAndLineGraphics) {
-    EXPECT_EQ(ReadMode(), 0x0C);
+    EXPECT_EQ(ReadMode(), attr::line_graphics | attr::blink_enable);
 }
 
 TEST_F(VgaAttributeTest, IndexAndDataShareOnePortUntilStatusIsRead) {
-    pc::In(0x3DA);
-    pc::Out(0x3C0, 0x10);
-    pc::Out(0x3C0, 0x04);  // data
-    pc::Out(0x3C0, 0x11);  // index again
-    pc::Out(0x3C0, 0x2A);
-    EXPECT_EQ(pc::vga::Display().attr[0x10], 0x04);
-    EXPECT_EQ(pc::vga::Display().attr[0x11], 0x2A);
+    pc::In(pc::port::input_status);
+    pc::Out(pc::port::attr_write, attr::mode_control);
+    pc::Out(pc::port::attr_write, attr::line_graphics);  // data
+    pc::Out(pc::port::attr_write, overscan_colour);      // index again
+    pc::Out(pc::port::attr_write, 0x2A);
+    EXPECT_EQ(pc::vga::Display().attr[attr::mode_control], attr::line_graphics);
+    EXPECT_EQ(pc::vga::Display().attr[overscan_colour], 0x2A);
     // A status read in the middle makes the next write an index.
-    pc::Out(0x3C0, 0x10);
-    pc::In(0x3DA);
-    pc::Out(0x3C0, 0x10);
-    pc::Out(0x3C0, 0x08);
-    EXPECT_EQ(pc::vga::Display().attr[0x10], 0x08);
+    pc::Out(pc::port::attr_write, attr::mode_control);
+    pc::In(pc::port::input_status);
+    pc::Out(pc::port::attr_write, attr::mode_control);
+    pc::Out(pc::port::attr_write, attr::blink_enable);
+    EXPECT_EQ(pc::vga::Display().attr[attr::mode_control], attr::blink_enable);
 }
 
 TEST_F(VgaAttributeTest, BlinkOffGivesBrightBackgroundsAndEightDotsNarrowCells) {
@@ -56,9 +59,9 @@ TEST_F(VgaAttributeTest, BlinkOffGivesBrightBackgroundsAndEightDotsNarrowCells) 
     frontend::RenderFrame(0, img);
     EXPECT_EQ(img.width, 720);
     EXPECT_EQ(img.pixels[0] & 0xFFFFFF, 0xAA0000u);  // R 00, G 00, B AA
-    WriteMode(ReadMode() & ~pc::vga::attr::blink_enable);
-    pc::Out(0x3C4, pc::vga::seq::clocking_mode);
-    pc::Out(0x3C5, pc::In(0x3C5) | pc::vga::seq::eight_dots);
+    WriteMode(ReadMode() & ~attr::blink_enable);
+    pc::Out(pc::port::seq_index, pc::vga::seq::clocking_mode);
+    pc::Out(pc::port::seq_data, pc::In(pc::port::seq_data) | pc::vga::seq::eight_dots);
     frontend::RenderFrame(0, img);
     EXPECT_EQ(img.width, 640);
     EXPECT_EQ(img.pixels[0] & 0xFFFFFF, 0xFF5555u);

@@ -15,6 +15,8 @@ namespace {
 
 using pc::dac::Rgb;
 using testing_support::InRetrace;
+constexpr std::uint8_t retrace = pc::vga::status_vertical_retrace;
+constexpr std::uint8_t blank = pc::vga::status_display_disabled;
 
 class VgaTest : public testing_support::MachineTest {};
 
@@ -23,20 +25,20 @@ Rgb Reg(int i) {
 }
 
 TEST_F(VgaTest, DacWritesStepTheIndexAfterEveryThirdComponentAndKeepSixBits) {
-    pc::Out(0x3C8, 10);
-    for (int v : {1, 2, 3, 0xFF, 0x40, 0x7F}) pc::Out(0x3C9, std::uint8_t(v));
+    pc::Out(pc::port::dac_write_index, 10);
+    for (int v : {1, 2, 3, 0xFF, 0x40, 0x7F}) pc::Out(pc::port::dac_data, std::uint8_t(v));
     EXPECT_EQ(Reg(10), (Rgb{1, 2, 3}));
     EXPECT_EQ(Reg(11), (Rgb{63, 0, 63}));
     // A new index starts a new register even after a partial one.
-    pc::Out(0x3C8, 20);
-    pc::Out(0x3C9, 9);
-    pc::Out(0x3C8, 21);
-    for (int v : {4, 5, 6}) pc::Out(0x3C9, std::uint8_t(v));
+    pc::Out(pc::port::dac_write_index, 20);
+    pc::Out(pc::port::dac_data, 9);
+    pc::Out(pc::port::dac_write_index, 21);
+    for (int v : {4, 5, 6}) pc::Out(pc::port::dac_data, std::uint8_t(v));
     EXPECT_EQ(Reg(20), (Rgb{42, 21, 0}));
     EXPECT_EQ(Reg(21), (Rgb{4, 5, 6}));
     // Register 255 wraps to 0.
-    pc::Out(0x3C8, 255);
-    for (int v : {7, 8, 9, 10, 11, 12}) pc::Out(0x3C9, std::uint8_t(v));
+    pc::Out(pc::port::dac_write_index, 255);
+    for (int v : {7, 8, 9, 10, 11, 12}) pc::Out(pc::port::dac_data, std::uint8_t(v));
     EXPECT_EQ(Reg(255), (Rgb{7, 8, 9}));
     EXPECT_EQ(Reg(0), (Rgb{10, 11, 12}));
 }
@@ -44,9 +46,9 @@ TEST_F(VgaTest, DacWritesStepTheIndexAfterEveryThirdComponentAndKeepSixBits) {
 TEST_F(VgaTest, DacReadsStepTheIndexAfterEveryThirdComponent) {
     screen::SetDacRegister(30, 1, 2, 3);
     screen::SetDacRegister(31, 4, 5, 6);
-    pc::Out(0x3C7, 30);
+    pc::Out(pc::port::dac_read_index, 30);
     std::vector<int> got;
-    for (int i = 0; i < 6; ++i) got.push_back(pc::In(0x3C9));
+    for (int i = 0; i < 6; ++i) got.push_back(pc::In(pc::port::dac_data));
     EXPECT_EQ(got, (std::vector<int>{1, 2, 3, 4, 5, 6}));
     std::uint8_t r, g, b;
     screen::GetDacRegister(31, r, g, b);
@@ -96,19 +98,19 @@ TEST_F(VgaTest, GraphicsModeSetsLoadThe256ColourDefault) {
 TEST_F(VgaTest, RetraceWaitReturnsExactlyAtTheStartOfARetrace) {
     for (std::int64_t start : {0, 5000, 13500, 14000, 14300, 100000}) {
         pc::timer::AdvanceTo(std::max(start, pc::timer::NowUs()));
-        screen::WaitRetrace(8);
+        screen::WaitRetrace(retrace);
         std::int64_t t = pc::timer::NowUs();
-        EXPECT_TRUE(pc::In(0x3DA) & 8) << start;
+        EXPECT_TRUE(pc::In(pc::port::input_status) & retrace) << start;
         EXPECT_FALSE(InRetrace(t - 1)) << start;
     }
 }
 
 TEST_F(VgaTest, RetraceWaitDuringARetraceWaitsForTheNextOne) {
-    screen::WaitRetrace(8);
+    screen::WaitRetrace(retrace);
     std::int64_t first = pc::timer::NowUs();
     pc::timer::AdvanceBy(20);
     ASSERT_TRUE(InRetrace(pc::timer::NowUs()));
-    screen::WaitRetrace(8);
+    screen::WaitRetrace(retrace);
     EXPECT_NEAR(double(pc::timer::NowUs() - first), pc::vga::CurrentTiming().FrameUs(), 1.0);
 }
 
@@ -117,8 +119,8 @@ TEST_F(VgaTest, MaskElevenEndsAtTheNextHorizontalBlank) {
     screen::WaitRetrace(11);
     std::int64_t t = pc::timer::NowUs();
     EXPECT_LT(t - 1000, std::int64_t(pc::vga::CurrentTiming().line_us) + 1);
-    EXPECT_EQ(pc::In(0x3DA) & 9, pc::vga::status_display_disabled);
-    EXPECT_EQ(pc::vga::InputStatus(t - 1) & 9, 0);
+    EXPECT_EQ(pc::In(pc::port::input_status) & (retrace | blank), pc::vga::status_display_disabled);
+    EXPECT_EQ(pc::vga::InputStatus(t - 1) & (retrace | blank), 0);
 }
 
 struct FrameCase {
@@ -130,9 +132,9 @@ TEST_F(VgaTest, EachRetraceWaitTakesOneFrameOfMachineTime) {
     for (FrameCase c : {FrameCase{"text", 14.27}, FrameCase{"vesa", 16.68}}) {
         testing_support::ResetAll();
         if (std::string(c.mode) == "vesa") pc::vesa::SetMode(pc::vesa::mode_640x480x256);
-        screen::WaitRetrace(8);
+        screen::WaitRetrace(retrace);
         std::int64_t first = pc::timer::NowUs();
-        for (int i = 0; i < 100; ++i) screen::WaitRetrace(8);
+        for (int i = 0; i < 100; ++i) screen::WaitRetrace(retrace);
         double per_frame_ms = (pc::timer::NowUs() - first) / 100.0 / 1000.0;
         EXPECT_NEAR(per_frame_ms, c.frame_ms, 0.005) << c.mode;
     }
@@ -141,7 +143,7 @@ TEST_F(VgaTest, EachRetraceWaitTakesOneFrameOfMachineTime) {
 TEST_F(VgaTest, RetraceWaitDoesNotSyncTheHostLineByLine) {
     // A wait jumps to the edge it waits for instead of stepping through the frame.
     testing_support::FakeHost host;
-    for (int i = 0; i < 10; ++i) screen::WaitRetrace(8);
+    for (int i = 0; i < 10; ++i) screen::WaitRetrace(retrace);
     EXPECT_LE(host.syncs, 20);
 }
 

@@ -43,11 +43,11 @@ TEST_P(MarqueeTest, EndsAtItsColumnWithTheCharactersBelowTheLimit) {
     const MarqueeCase& c = GetParam();
     std::string text;
     for (int i = 0; i < c.length; ++i) text += char('A' + i % 26);
-    std::fill_n(screen::TextScreen(), 4000, 0);
+    std::fill_n(screen::TextScreen(), pc::vga::text_screen_bytes, 0);
     screen::console::TextColor(8);
     screen::console::TextBackground(0);
     pictures::MarqueeEntry(17, text, c.frames, c.limit);
-    const std::uint8_t* row = screen::TextScreen() + 16 * 160;
+    const std::uint8_t* row = screen::TextScreen() + 16 * pc::vga::text_row_bytes;
     // Right of the entry stay copies of the last characters written (blanks in the real
     // entries), so only the entry and the cells left of it are checked.
     for (int column = 1; column < c.final_column + c.written; ++column) {
@@ -67,15 +67,16 @@ TEST_P(MarqueeTest, LeavesCopiesOfItsLastCharactersRightOfItAndItsFirstCellsAbov
     std::string text;
     for (int i = 0; i < c.length; ++i) text += char('A' + i % 26);
     std::uint8_t* screen = screen::TextScreen();
-    std::fill_n(screen, 4000, 0);
-    std::fill_n(screen + 15 * 160, 160, 0xEE);  // row 16, above the entry
+    std::fill_n(screen, pc::vga::text_screen_bytes, 0);
+    std::fill_n(screen + 15 * pc::vga::text_row_bytes, pc::vga::text_row_bytes,
+                0xEE);  // row 16, above the entry
     screen::console::TextColor(8);
     screen::console::TextBackground(0);
     pictures::MarqueeEntry(17, text, c.frames, c.limit);
-    const std::uint8_t* above = screen + 15 * 160;
-    const std::uint8_t* row = screen + 16 * 160;
+    const std::uint8_t* above = screen + 15 * pc::vga::text_row_bytes;
+    const std::uint8_t* row = screen + 16 * pc::vga::text_row_bytes;
     for (int column = 1; column <= 78; ++column) EXPECT_EQ(above[(column - 1) * 2], 0xEE) << column;
-    for (int column = 79; column <= 80; ++column) {
+    for (int column = 79; column <= pc::vga::text_columns; ++column) {
         EXPECT_EQ(above[(column - 1) * 2], 0) << "above, " << column;
         EXPECT_EQ(above[(column - 1) * 2 + 1], 0) << "above, " << column;
     }
@@ -91,7 +92,7 @@ TEST_P(MarqueeTest, LeavesCopiesOfItsLastCharactersRightOfItAndItsFirstCellsAbov
 INSTANTIATE_TEST_SUITE_P(Uses, MarqueeTest,
                          ::testing::Values(MarqueeCase{"gallery_caption", 60, 33, 60, 11, 60},
                                            MarqueeCase{"menu_entry", 23, 23, 23, 31, 22}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 // A picture is shown from the data file and left with a key; without the VESA mode's window
 // the reader gets the text screen straight back, the key left for the gallery.
@@ -115,9 +116,9 @@ TEST_P(ShowPictureTest, LeavesTheTextScreenFontCursorAndLowColoursAsFoundAndNoFi
     content::CurrentOptions().font = 2;
     screen::LoadFont(screen::FontOfChoice(2));
     std::uint8_t* text = screen::TextScreen();
-    for (int i = 0; i < 4000; ++i) text[i] = std::uint8_t(i * 7 + 3);
-    std::array<std::uint8_t, 4000> before;
-    std::copy_n(text, 4000, before.begin());
+    for (int i = 0; i < pc::vga::text_screen_bytes; ++i) text[i] = std::uint8_t(i * 7 + 3);
+    std::array<std::uint8_t, pc::vga::text_screen_bytes> before;
+    std::copy_n(text, pc::vga::text_screen_bytes, before.begin());
     for (int i = 0; i < 8; ++i)
         screen::SetDacRegister(std::uint8_t(i), std::uint8_t(i * 8), 63 - std::uint8_t(i), 5);
     auto low_colours = [] {
@@ -153,6 +154,6 @@ TEST_P(ShowPictureTest, LeavesTheTextScreenFontCursorAndLowColoursAsFoundAndNoFi
 INSTANTIATE_TEST_SUITE_P(Vesa, ShowPictureTest,
                          ::testing::Values(ShowCase{"with_the_mode", 64},
                                            ShowCase{"without_a_window", 0}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 }  // namespace

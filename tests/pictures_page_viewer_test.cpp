@@ -14,6 +14,7 @@
 #include "content/options.h"
 #include "pc/keyboard.h"
 #include "pc/timer.h"
+#include "pc/vga.h"
 #include "pc/vga_dac.h"
 #include "pictures/page_viewer.h"
 #include "screen/palette.h"
@@ -24,7 +25,7 @@ namespace {
 
 namespace scan = pc::keyboard::scan;
 
-constexpr int page_bytes = 4000, row_bytes = 160;
+constexpr int page_bytes = pc::vga::text_screen_bytes, row_bytes = pc::vga::text_row_bytes;
 // Keys are held as the frontends hold them: the viewer looks at port 0x60 only after a pulse
 // step of more than 100 ms, and a key already up by then is not seen there.
 constexpr std::int64_t key_gap_us = 500'000, held_us = 200'000;
@@ -129,6 +130,6 @@ INSTANTIATE_TEST_SUITE_P(
         ViewerCase{"left_on_the_first_page_stays", 3, {scan::left}, 1, 1},
         ViewerCase{"one_page_ignores_the_arrows", 1, {scan::right, scan::left}, 1, 1},
         ViewerCase{"without_flashing", 3, {scan::right}, 2, 0}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 }  // namespace

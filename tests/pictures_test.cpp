@@ -14,12 +14,9 @@
 #include <string>
 #include <vector>
 
-namespace {
+#include "support/e2e.h"
 
-std::vector<std::uint8_t> read_file(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
+namespace {
 
 int u16(const std::uint8_t* p) {
     return p[0] | p[1] << 8;
@@ -34,7 +31,7 @@ std::string item_path(const char* name) {
 TEST(GalleryPictures, RawLayoutPutsTheImageDescriptorRightAfterTheGlobalTable) {
     for (const char* name : gallery) {
         SCOPED_TRACE(name);
-        auto bytes = read_file(item_path(name));
+        auto bytes = e2e::ReadBytes(item_path(name));
         ASSERT_GT(bytes.size(), 792u);
         EXPECT_EQ(std::string(bytes.begin(), bytes.begin() + 3), "GIF");
         EXPECT_EQ(u16(&bytes[6]), 640);
@@ -124,7 +121,7 @@ TEST(IntroPicture, HeaderRleAndPaletteFollowThePcxLayout) {
 
 // The PCX article gives the intro picture's size in bytes; it must be the picture we carry.
 TEST(IntroPicture, PcxArticleStatesItsSize) {
-    const auto text = read_file(std::string(ORLEK_SOURCE_DIR) + "/content/texts/pcx.txt");
+    const auto text = e2e::ReadBytes(std::string(ORLEK_SOURCE_DIR) + "/content/texts/pcx.txt");
     const std::string article(text.begin(), text.end());
     const std::string lead = "The intro picture of this issue: ";
     const std::size_t at = article.find(lead);
@@ -134,7 +131,7 @@ TEST(IntroPicture, PcxArticleStatesItsSize) {
 }
 
 TEST(IntroPicture, EmbeddedCopyIsTheGeneratedFile) {
-    auto file = read_file(std::string(ORLEK_GEN) + "/intro.pcx");
+    auto file = e2e::ReadBytes(std::string(ORLEK_GEN) + "/intro.pcx");
     ASSERT_EQ(file.size(), assets::intro_pcx_size);
     EXPECT_TRUE(std::equal(file.begin(), file.end(), assets::intro_pcx));
 }

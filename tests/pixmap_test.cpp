@@ -80,6 +80,6 @@ INSTANTIATE_TEST_SUITE_P(
         BadMap{"LayerBeforeSize", "colour . 000000\nlayer 0 0 1 1 1\n.\n", "layer before size"},
         BadMap{"NoSize", "colour . 000000\n", "no size given"},
         BadMap{"UnknownWord", "size 2 2\nfill .\n", "line 2: unknown word 'fill'"}),
-    [](const testing::TestParamInfo<BadMap>& info) { return std::string(info.param.what); });
+    [](const testing::TestParamInfo<BadMap>& test) { return std::string(test.param.what); });
 
 }  // namespace

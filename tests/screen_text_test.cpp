@@ -28,14 +28,15 @@ Screen Snapshot() {
 }
 
 std::uint8_t Char(int column, int row) {
-    return screen::TextScreen()[((row - 1) * 80 + column - 1) * 2];
+    return screen::TextScreen()[((row - 1) * pc::vga::text_columns + column - 1) * 2];
 }
 std::uint8_t Attr(int column, int row) {
-    return screen::TextScreen()[((row - 1) * 80 + column - 1) * 2 + 1];
+    return screen::TextScreen()[((row - 1) * pc::vga::text_columns + column - 1) * 2 + 1];
 }
 std::string Row(const std::uint8_t* s, int row) {
     std::string out;
-    for (int c = 0; c < 80; ++c) out += char(s[(row - 1) * 160 + c * 2]);
+    for (int c = 0; c < pc::vga::text_columns; ++c)
+        out += char(s[(row - 1) * pc::vga::text_row_bytes + c * 2]);
     return out;
 }
 std::string Row(int row) {
@@ -46,9 +47,9 @@ std::string Row(int row) {
 Screen Lettered(char first) {
     Screen s;
     for (int r = 0; r < 25; ++r)
-        for (int c = 0; c < 80; ++c) {
-            s[r * 160 + c * 2] = std::uint8_t(first + r);
-            s[r * 160 + c * 2 + 1] = std::uint8_t(r + 1);
+        for (int c = 0; c < pc::vga::text_columns; ++c) {
+            s[r * pc::vga::text_row_bytes + c * 2] = std::uint8_t(first + r);
+            s[r * pc::vga::text_row_bytes + c * 2 + 1] = std::uint8_t(r + 1);
         }
     return s;
 }
@@ -62,14 +63,14 @@ TEST_F(TextTest, WriteDirectAtTheScreensEndNeitherScrollsNorWritesBeyond) {
     screen::WriteDirect(80, 25, 0x4F, "X");
     EXPECT_EQ(Char(80, 25), 'X');
     EXPECT_EQ(Attr(80, 25), 0x4F);
-    EXPECT_EQ(Row(1), std::string(80, 'A'));
+    EXPECT_EQ(Row(1), std::string(pc::vga::text_columns, 'A'));
     const std::uint8_t* beyond = pc::vga::TextMemory() + screen::screen_bytes;
     std::vector<std::uint8_t> before(beyond, beyond + 16);
     screen::WriteDirect(79, 25, 0x1E, "abcdef");
     EXPECT_EQ(Char(79, 25), 'a');
     EXPECT_EQ(Char(80, 25), 'b');
     EXPECT_EQ(std::vector<std::uint8_t>(beyond, beyond + 16), before);
-    EXPECT_EQ(Row(1), std::string(80, 'A'));
+    EXPECT_EQ(Row(1), std::string(pc::vga::text_columns, 'A'));
 }
 
 TEST_F(TextTest, WriteDirectRunsOnIntoTheNextRowAndKeepsTheCursor) {
@@ -97,10 +98,10 @@ TEST_F(TextTest, ConsoleWriteAtTheLastCellScrollsTheScreen) {
     console::TextBackground(1);
     console::GotoXY(80, 25);
     console::Write("X");
-    EXPECT_EQ(Row(1), std::string(80, 'B'));
+    EXPECT_EQ(Row(1), std::string(pc::vga::text_columns, 'B'));
     EXPECT_EQ(Row(24), std::string(79, 'Y') + "X");
     EXPECT_EQ(Attr(80, 24), 0x1E);
-    EXPECT_EQ(Row(25), std::string(80, ' '));
+    EXPECT_EQ(Row(25), std::string(pc::vga::text_columns, ' '));
     EXPECT_EQ(Attr(1, 25), 0x1E);  // the new row takes the console colours
     EXPECT_EQ(console::WhereX(), 1);
     EXPECT_EQ(console::WhereY(), 25);
@@ -148,8 +149,8 @@ TEST_F(TextTest, LineFeedOnTheLastRowScrolls) {
     Show(Lettered('A'));
     console::GotoXY(5, 25);
     console::Write("\n");
-    EXPECT_EQ(Row(1), std::string(80, 'B'));
-    EXPECT_EQ(Row(24), std::string(80, 'Y'));
+    EXPECT_EQ(Row(1), std::string(pc::vga::text_columns, 'B'));
+    EXPECT_EQ(Row(24), std::string(pc::vga::text_columns, 'Y'));
     EXPECT_EQ(console::WhereX(), 5);
     EXPECT_EQ(console::WhereY(), 25);
 }

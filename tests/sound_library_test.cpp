@@ -19,6 +19,7 @@
 #include "pc/timer.h"
 #include "pc/vga.h"
 #include "sound/library.h"
+#include "support/e2e.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -177,16 +178,12 @@ protected:
         pc::terminal::Flush();
         f.transcript = pc::terminal::Transcript();
         const std::uint8_t* text = pc::vga::TextMemory();
-        for (int c = 0; c < 80; ++c) f.first_row += char(text[c * 2]);
+        for (int c = 0; c < pc::vga::text_columns; ++c) f.first_row += char(text[c * 2]);
         return f;
     }
 
     static std::string TestData(const std::string& name) {
         return std::string(ORLEK_TESTDATA) + "/s3m/" + name;
-    }
-    static Bytes ReadHostFile(const std::string& path) {
-        std::ifstream in(path, std::ios::binary);
-        return Bytes(std::istreambuf_iterator<char>(in), {});
     }
 
     CaptureHost host;
@@ -209,7 +206,7 @@ TEST_F(SoundLibrary, RealModulesLoadAndSound) {
     Start(sound::device::sound_blaster);
     // MUSIC0 opens with half a minute of silence, so it only has to load and play.
     for (const char* name : {"stereo.s3m", "format_s3m_schism.s3m", "MUSIC0.S3M"}) {
-        sound::ModuleHandle h = LoadAndPlay("tune.s3m", ReadHostFile(TestData(name)));
+        sound::ModuleHandle h = LoadAndPlay("tune.s3m", e2e::ReadBytes(TestData(name)));
         EXPECT_TRUE(sound::Playing()) << name;
         std::vector<std::int16_t> heard = Listen(1000);
         if (std::string(name) != "MUSIC0.S3M") {
@@ -291,7 +288,7 @@ TEST_F(SoundLibrary, OutputModeShapesTheSamples) {
 TEST_F(SoundLibrary, SwitchedTuneStartsFromItsBeginning) {
     std::vector<std::pair<std::string, Bytes>> tunes = {{"saw", SawTune()}};
     if (fs::exists(TestData("stereo.s3m")))
-        tunes.emplace_back("stereo", ReadHostFile(TestData("stereo.s3m")));
+        tunes.emplace_back("stereo", e2e::ReadBytes(TestData("stereo.s3m")));
     for (const auto& [label, tune] : tunes) {
         sound::ResetLibrary();
         Start(sound::device::sound_blaster, 22050, 6);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "pc/bios_video.h"
+#include "pc/vga.h"
 #include "screen/console.h"
 #include "screen/text.h"
 #include "support/machine.h"
@@ -23,7 +24,7 @@ protected:
         // Every cell different: row r, column c holds a letter of the row and the column as
         // attribute.
         for (int r = 1; r <= 25; ++r)
-            for (int c = 1; c <= 80; ++c)
+            for (int c = 1; c <= pc::vga::text_columns; ++c)
                 ansi::WriteCell(std::uint8_t(c), std::uint8_t(r), Cell(c, r));
         console::TextColor(14);
         console::TextBackground(1);
@@ -56,14 +57,16 @@ TEST_F(VideoServicesTest, CellsLieWhereTheScreenHasThem) {
 TEST_F(VideoServicesTest, DeleteCharAtMovesTheRestLeft) {
     ansi::DeleteCharAt(10, 5);
     for (int c = 1; c < 10; ++c) EXPECT_EQ(ansi::ReadCell(c, 5), Cell(c, 5)) << c;
-    for (int c = 10; c < 80; ++c) EXPECT_EQ(ansi::ReadCell(c, 5), Cell(c + 1, 5)) << c;
+    for (int c = 10; c < pc::vga::text_columns; ++c)
+        EXPECT_EQ(ansi::ReadCell(c, 5), Cell(c + 1, 5)) << c;
     EXPECT_EQ(ansi::ReadCell(80, 5), blank);
     EXPECT_EQ(ansi::ReadCell(1, 6), Cell(1, 6));
 }
 
 TEST_F(VideoServicesTest, DeleteCharAtColumn80OnlyBlanksIt) {
     ansi::DeleteCharAt(80, 5);
-    for (int c = 1; c < 80; ++c) EXPECT_EQ(ansi::ReadCell(c, 5), Cell(c, 5)) << c;
+    for (int c = 1; c < pc::vga::text_columns; ++c)
+        EXPECT_EQ(ansi::ReadCell(c, 5), Cell(c, 5)) << c;
     EXPECT_EQ(ansi::ReadCell(80, 5), blank);
 }
 
@@ -71,13 +74,15 @@ TEST_F(VideoServicesTest, InsertCharAtMovesTheRestRightAndLosesColumn80) {
     ansi::InsertCharAt(10, 5, 'z');
     for (int c = 1; c < 10; ++c) EXPECT_EQ(ansi::ReadCell(c, 5), Cell(c, 5)) << c;
     EXPECT_EQ(ansi::ReadCell(10, 5), 'z' | 0x1E << 8);
-    for (int c = 11; c <= 80; ++c) EXPECT_EQ(ansi::ReadCell(c, 5), Cell(c - 1, 5)) << c;
+    for (int c = 11; c <= pc::vga::text_columns; ++c)
+        EXPECT_EQ(ansi::ReadCell(c, 5), Cell(c - 1, 5)) << c;
     EXPECT_EQ(ansi::ReadCell(1, 6), Cell(1, 6));
 }
 
 TEST_F(VideoServicesTest, InsertCharAtColumn80OnlyWritesThere) {
     ansi::InsertCharAt(80, 5, 'z');
-    for (int c = 1; c < 80; ++c) EXPECT_EQ(ansi::ReadCell(c, 5), Cell(c, 5)) << c;
+    for (int c = 1; c < pc::vga::text_columns; ++c)
+        EXPECT_EQ(ansi::ReadCell(c, 5), Cell(c, 5)) << c;
     EXPECT_EQ(ansi::ReadCell(80, 5), 'z' | 0x1E << 8);
     EXPECT_EQ(ansi::ReadCell(1, 6), Cell(1, 6));
 }
@@ -98,7 +103,7 @@ TEST_F(VideoServicesTest, FillRegionClampsRightAndBottom) {
         SetUp();
         ansi::FillRegion(f.left, f.top, f.right, f.bottom, '#');
         for (int r = 1; r <= 25; ++r)
-            for (int c = 1; c <= 80; ++c) {
+            for (int c = 1; c <= pc::vga::text_columns; ++c) {
                 bool in = f.want_left && c >= f.want_left && c <= f.want_right && r >= f.want_top &&
                           r <= f.want_bottom;
                 ASSERT_EQ(ansi::ReadCell(c, r), in ? '#' | 0x1E << 8 : Cell(c, r))
@@ -138,7 +143,7 @@ TEST_F(VideoServicesTest, ScrollRegionsMoveRowsAndBlankInTheConsoleAttribute) {
         else
             ansi::ScrollRegionDown(s.left, s.top, s.right, s.bottom, s.lines);
         for (int r = 1; r <= 25; ++r)
-            for (int c = 1; c <= 80; ++c)
+            for (int c = 1; c <= pc::vga::text_columns; ++c)
                 ASSERT_EQ(ansi::ReadCell(c, r), Expected(s, c, r, Cell, blank))
                     << (s.up ? "up " : "down ") << s.left << "," << s.top << "," << s.right << ","
                     << s.bottom << " by " << s.lines << " at " << c << "," << r;

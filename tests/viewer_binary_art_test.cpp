@@ -2,10 +2,16 @@
 // made here: widths, headers, palettes, fonts, compression, colour codes; how a file's kind is
 // told; and one line of why for every file that is not art of its kind.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
+#include "support/temp_dir.h"
 #include "viewer/binary_art.h"
 #include "viewer/draw.h"
 #include "viewer/kind.h"
@@ -283,6 +289,13 @@ TEST(ViewerBinaryArt, TundraDrawCursorMovesAndItsOwn24BitColours) {
         EXPECT_EQ(c.fg_rgb, w.fg);
         EXPECT_EQ(c.bg_rgb, w.bg);
     }
+    EXPECT_TRUE(l.canvas.ice);
+    // The attributes give the nearest of the 16 colours, for the text screen.
+    Loaded near = Load(Kind::tnd, head + Bytes{6, 'x'} + Argb(250, 90, 80) + Argb(0, 10, 160) +
+                                      Bytes{6, 'y'} + Argb(80, 80, 80) + Argb(255, 250, 90));
+    ASSERT_TRUE(near.ok) << near.why;
+    EXPECT_EQ(near.canvas.cells[0].attr, 0x1C);  // light red on blue
+    EXPECT_EQ(near.canvas.cells[1].attr, 0xE8);  // dark grey on yellow
     // Without SAUCE it is 80 wide; a column past the edge is in the rows below.
     Loaded wide = Load(Kind::tnd, head + Bytes{1} + BigEndian(0) + BigEndian(161) + Str("x"));
     ASSERT_TRUE(wide.ok) << wide.why;
@@ -347,11 +360,13 @@ TEST(ViewerBinaryArt, EveryFileThatIsNotArtOfItsKindSaysWhy) {
     const Case cases[] = {
         {".xb without the XBIN header", Kind::xbin, Str("XBIM\x1A") + Repeat(20, 0), 0,
          "has no XBIN header"},
-        {"XBIN shorter than its header", Kind::xbin, Str("XBIN\x1A\x01"), 0, "has no XBIN header"},
+        {"XBIN shorter than its header", Kind::xbin, Str("XBIN\x1A\x01"), 0,
+         "its XBIN header is cut short"},
+        {"empty .xb", Kind::xbin, {}, 0, "has no XBIN header"},
         {"XBIN of width 0", Kind::xbin, XbinHeader(0, 1, 16, 0), 0,
          "the XBIN header gives a width of 0 columns"},
         {"XBIN over 4096 columns", Kind::xbin, XbinHeader(4097, 1, 16, 0), 0,
-         "width of 4097 columns"},
+         "the XBIN header gives a width of 4097 columns, more than 4096"},
         {"XBIN of no rows", Kind::xbin, XbinHeader(80, 0, 16, 0), 0, "gives no rows"},
         {"XBIN of too many cells", Kind::xbin, XbinHeader(4096, 65535, 16, 4), 0,
          "more than 16777216 cells"},
@@ -375,9 +390,9 @@ TEST(ViewerBinaryArt, EveryFileThatIsNotArtOfItsKindSaysWhy) {
         {"SAUCE width of 0", Kind::bin, Cells("ab", 7) + Sauce(5, 0), 0,
          "SAUCE gives a width of 0 columns"},
         {"SAUCE width over 4096", Kind::bin, Cells("ab", 7) + Sauce(1, 1, 4097), 0,
-         "SAUCE gives a width of 4097 columns"},
+         "SAUCE gives a width of 4097 columns, more than 4096"},
         {"more than 100,000 rows", Kind::bin, Cells(std::string(100001, 'a'), 7), 1,
-         "more than 100000 rows"},
+         "is taller than 100000 rows"},
         {"truncated ArtWorx palette", Kind::adf, Bytes{1} + Repeat(191, 0), 0,
          "ArtWorx palette is cut short"},
         {"truncated ArtWorx font", Kind::adf, Bytes{1} + Repeat(192 + 4095, 0), 0,
@@ -396,7 +411,7 @@ TEST(ViewerBinaryArt, EveryFileThatIsNotArtOfItsKindSaysWhy) {
          "iCE Draw cells end inside a run"},
         {"iCE Draw runs past 100,000 rows", Kind::idf,
          IdfFile(0, Bytes{1, 0, 0xFF, 0xFF, 'a', 7} + Bytes{1, 0, 0xFF, 0xFF, 'a', 7}), 0,
-         "more than 100000 rows"},
+         "is taller than 100000 rows"},
         {"TundraDraw without its header", Kind::tnd, Str("\x18TUNDRA25abc"), 0,
          "has no TUNDRA24 header"},
         {"TundraDraw move cut short", Kind::tnd, Str("\x18TUNDRA24\x01") + Repeat(7, 0), 0,
@@ -405,9 +420,9 @@ TEST(ViewerBinaryArt, EveryFileThatIsNotArtOfItsKindSaysWhy) {
          "TundraDraw colour code is cut short"},
         {"TundraDraw move past 100,000 rows", Kind::tnd,
          Str("\x18TUNDRA24\x01") + BigEndian(100000) + BigEndian(0) + Str("a"), 0,
-         "more than 100000 rows"},
+         "is taller than 100000 rows"},
         {"TundraDraw SAUCE width over 4096", Kind::tnd, Str("\x18TUNDRA24a") + Sauce(1, 8, 5000), 0,
-         "SAUCE gives a width of 5000 columns"},
+         "SAUCE gives a width of 5000 columns, more than 4096"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -415,6 +430,122 @@ TEST(ViewerBinaryArt, EveryFileThatIsNotArtOfItsKindSaysWhy) {
         EXPECT_FALSE(l.ok);
         EXPECT_NE(l.why.find(c.why), std::string::npos) << l.why;
         EXPECT_EQ(l.why.find('\n'), std::string::npos);
+    }
+}
+
+// In the window (the headless runner and its key script), an XBIN shows its own palette on the
+// VGA, and the next file, which has none, the BIOS's colours again.
+TEST(ViewerBinaryArtWindow, ShowsTheArtsOwnPaletteAndGivesTheBiosColoursBack) {
+    testing_support::TempDir dir(testing_support::TempDir::stay);
+    Bytes palette = Repeat(48, 0);
+    for (std::size_t i = 0; i < 3; ++i) {
+        palette[3 + i] = Bytes{60, 2, 30}[i];  // colour 1
+        palette[18 + i] = Bytes{1, 2, 3}[i];   // colour 6
+    }
+    auto write = [&](const char* name, const Bytes& bytes) {
+        std::ofstream(dir.path() / name, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    };
+    write("a.xb", XbinHeader(2, 1, 16, 0x01) + palette + Cells("XB", 0x16));
+    write("b.bin", Cells("BN", 0x16) + Sauce(5, 1));
+    write("keys.txt", Str("wait 200\nshot a\nkey Space\nwait 100\nshot b\nkey Esc\n"));
+    const std::string cmd = "cd '" + dir.path().string() +
+                            "' && ORLEK_FRONTEND=headless ORLEK_SCRIPT=keys.txt '" +
+                            ORLEK_BINARY_DIR + "/orlek-view' a.xb b.bin >out.txt 2>&1";
+    ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
+    struct Want {
+        const char* shot;
+        std::uint8_t ch;
+        Bytes colour1, colour6;  // DAC registers 1 and 20
+    };
+    for (const Want& w :
+         {Want{"a", 'X', {60, 2, 30}, {1, 2, 3}}, Want{"b", 'B', {0, 0, 42}, {42, 21, 0}}}) {
+        SCOPED_TRACE(w.shot);
+        std::ifstream in(dir.path() / (std::string(w.shot) + ".screen"), std::ios::binary);
+        const Bytes screen{std::istreambuf_iterator<char>(in), {}};
+        ASSERT_EQ(screen.size(), 4000u + 768u);
+        EXPECT_EQ(screen[0], w.ch);
+        EXPECT_EQ(screen[1], 0x16);
+        EXPECT_EQ(Bytes(screen.begin() + 4000 + 3, screen.begin() + 4000 + 6), w.colour1);
+        EXPECT_EQ(Bytes(screen.begin() + 4000 + 60, screen.begin() + 4000 + 63), w.colour6);
+    }
+}
+
+// From the command line: a file of a binary kind that is not art of its kind gets one line
+// naming it and why, exit code 1, and no PNG (nor any part of one).
+TEST(ViewerBinaryArtCommandLine, ABadFileSaysWhyAndLeavesNothing) {
+    struct Case {
+        const char* name;
+        const char* file;
+        Bytes bytes;
+        const char* line;
+    };
+    const Case cases[] = {
+        {"xb without its header", "a.xb", Str("hello"), "orlek-view: a.xb: has no XBIN header\n"},
+        {"adf cut short", "a.adf", Bytes{1, 2, 3},
+         "orlek-view: a.adf: its ArtWorx palette is cut short\n"},
+        {"idf without its header", "a.idf", Str("hello"),
+         "orlek-view: a.idf: has no iCE Draw header\n"},
+        {"tnd without its header", "a.tnd", Str("hello"),
+         "orlek-view: a.tnd: has no TUNDRA24 header\n"},
+        {"bin whose SAUCE gives no width", "a.bin", Cells("ab", 7) + Sauce(5, 0),
+         "orlek-view: a.bin: SAUCE gives a width of 0 columns\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testing_support::TempDir dir(testing_support::TempDir::stay);
+        std::ofstream(dir.path() / c.file, std::ios::binary)
+            .write(reinterpret_cast<const char*>(c.bytes.data()), std::streamsize(c.bytes.size()));
+        const std::string cmd = "cd '" + dir.path().string() + "' && '" + ORLEK_BINARY_DIR +
+                                "/orlek-view' --png out.png " + c.file + " 2>err.txt";
+        const int status = std::system(cmd.c_str());
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << cmd;
+        std::ifstream err(dir.path() / "err.txt");
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(err), {}), c.line);
+        int files = 0;
+        for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(dir.path()))
+            ++files;
+        EXPECT_EQ(files, 2);  // the file and err.txt
+    }
+}
+
+// An XBIN without a font of its own is drawn with the default font of the letter height its
+// header gives (8 rows: VGA50, 14: EGA, else 16); its own font's height wins over that.
+TEST(ViewerBinaryArtCommandLine, AnXbinIsDrawnAtItsHeadersLetterHeight) {
+    struct Case {
+        const char* name;
+        int font_height;
+        std::uint8_t flags;
+        Bytes font;
+        int png_height;
+    };
+    const Case cases[] = {
+        {"8 rows, no font", 8, 0, {}, 2 * 8},
+        {"14 rows, no font", 14, 0, {}, 2 * 14},
+        {"16 rows, no font", 16, 0, {}, 2 * 16},
+        {"10 rows, no font: the VGA's 16", 10, 0, {}, 2 * 16},
+        {"its own font of 8 rows", 8, 0x02, Repeat(256 * 8, 0x18), 2 * 8},
+        {"its own font of 5 rows", 5, 0x02, Repeat(256 * 5, 0x18), 2 * 5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testing_support::TempDir dir(testing_support::TempDir::stay);
+        const Bytes file = XbinHeader(3, 2, c.font_height, c.flags) + c.font + Cells("ABCDEF", 7);
+        std::ofstream(dir.path() / "a.xb", std::ios::binary)
+            .write(reinterpret_cast<const char*>(file.data()), std::streamsize(file.size()));
+        const std::string cmd = "cd '" + dir.path().string() + "' && '" + ORLEK_BINARY_DIR +
+                                "/orlek-view' --8dot --png out.png a.xb";
+        ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
+        std::ifstream in(dir.path() / "out.png", std::ios::binary);
+        const Bytes png{std::istreambuf_iterator<char>(in), {}};
+        ASSERT_GE(png.size(), 24u);
+        // The IHDR chunk: width and height, high byte first, from byte 16.
+        auto word32 = [&](std::size_t at) {
+            return int(png[at]) << 24 | int(png[at + 1]) << 16 | int(png[at + 2]) << 8 |
+                   int(png[at + 3]);
+        };
+        EXPECT_EQ(word32(16), 3 * 8);
+        EXPECT_EQ(word32(20), c.png_height);
     }
 }
 

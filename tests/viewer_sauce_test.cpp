@@ -75,7 +75,7 @@ INSTANTIATE_TEST_SUITE_P(
         // A count that no block matches leaves the bytes before the record to the art.
         SauceCase{"comment_count_without_block", "art\x1A" + Record(1, 1, 2, 0), true, 3, {}},
         SauceCase{"record_alone", Record(5, 40, 0, 0), true, 0, {}}),
-    [](const ::testing::TestParamInfo<SauceCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<SauceCase>& test) { return std::string(test.param.name); });
 
 TEST(Sauce, FlagsGiveIceColoursAndLetterWidth) {
     auto flags = [](std::uint8_t f) { return *viewer::ReadSauce(Bytes(Record(1, 1, 0, f))); };

@@ -1,5 +1,6 @@
 // orlek-view from the command line: the picture's cells, SAUCE, the music's recording, modem
 // speed in machine time, and bad input.
+#include <gif_lib.h>
 #include <gtest/gtest.h>
 #include <png.h>
 #include <sys/stat.h>
@@ -215,6 +216,199 @@ TEST_F(ViewerTest, BaudSpeedTakesItsTimeInMachineTime) {
     EXPECT_LT(LeftChannel("fast.wav").size(), 100u) << "at once by default";
 }
 
+// Seventeen notes too short to last, then text: the player asks for a key after each, and
+// with nobody to press one the export must still run to the file's end.
+TEST_F(ViewerTest, ZeroLengthNotesEndTheExport) {
+    std::string notes;
+    for (int i = 0; i < 17; ++i) notes += "C9999";
+    Write("z.ans", "\x1B[M" + notes + "\x0E" + "after");
+    Result r = View("--txt z.txt --wav z.wav z.ans");
+    ASSERT_EQ(r.code, 0) << r.output;
+    EXPECT_EQ(Read("z.txt"), "after\n");
+    EXPECT_LT(LeftChannel("z.wav").size(), 44100u) << "within a second of machine time";
+}
+
+TEST_F(ViewerTest, SauceFieldsShowControlCharactersAsQuestionMarks) {
+    Write("ctrl.ans", "x\x1A" + Sauce("Evil\x1B[2J",
+                                      "A\x07"
+                                      "B",
+                                      0, 1));
+    Result r = View("--info ctrl.ans");
+    ASSERT_EQ(r.code, 0) << r.output;
+    EXPECT_EQ(r.output.find('\x1B'), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("Evil?[2J"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("A?B"), std::string::npos) << r.output;
+    Result json = View("--info --json ctrl.ans");
+    ASSERT_EQ(json.code, 0) << json.output;
+    EXPECT_NE(json.output.find("\"title\": \"Evil?[2J\""), std::string::npos) << json.output;
+    EXPECT_NE(json.output.find("\"columns\": 80, \"rows\": 1"), std::string::npos) << json.output;
+}
+
+// SAUCE's font name in its last 22 bytes.
+std::string WithFont(const std::string& art, const std::string& font) {
+    std::string r = art + "\x1A" + Sauce("Font", "Someone", 0, 2);
+    r.replace(r.size() - 22, font.size(), font);
+    return r;
+}
+
+TEST_F(ViewerTest, SaucesFontNamePicksTheLettersHeightOrFallsBackSayingSo) {
+    Write("small.ans", WithFont("a\r\nb", "IBM VGA50"));
+    Write("topaz.ans", WithFont("a\r\nb", "Amiga Topaz 1"));
+    Result r = View("--png small.png small.ans");
+    ASSERT_EQ(r.code, 0) << r.output;
+    EXPECT_EQ(r.output, "");
+    EXPECT_EQ(ReadPng("small.png").height, 2 * 8);
+    r = View("--png topaz.png topaz.ans");
+    ASSERT_EQ(r.code, 0) << r.output;
+    EXPECT_EQ(r.output,
+              "orlek-view: topaz.ans: no font 'Amiga Topaz 1' here; drawn with IBM VGA\n");
+    EXPECT_EQ(ReadPng("topaz.png").height, 2 * 16);
+}
+
+// The text of a picture is written in the code page its font draws.
+TEST_F(ViewerTest, TextIsWrittenInTheFontsCodePage) {
+    struct Case {
+        const char* font;
+        const char* text;  // of the bytes 0x80 0xD0 0xB1
+    };
+    // Code page 869 has no letter at 0x80.
+    for (const Case& c : {Case{"", "Ç╨▒"}, Case{"IBM VGA 866", "А╨▒"}, Case{"IBM VGA 850", "Çð▒"},
+                          Case{"IBM EGA 869", "?Τ▒"}}) {
+        Write("cp.ans", WithFont("\x80\xD0\xB1", c.font));
+        Result r = View("--txt cp.txt cp.ans");
+        ASSERT_EQ(r.code, 0) << r.output;
+        EXPECT_EQ(Read("cp.txt"), std::string(c.text) + "\n") << c.font;
+    }
+}
+
+TEST_F(ViewerTest, StandardInputAndAFolderOfPngs) {
+    Write("a.ans", "first\r\n");
+    Write("b.ans", "second\r\nrow\r\n");
+    Result r = View("--txt in.txt - < b.ans");
+    ASSERT_EQ(r.code, 0) << r.output;
+    EXPECT_EQ(Read("in.txt"), "second\nrow\n");
+    fs::create_directory("pngs");
+    r = View("--png-dir pngs a.ans b.ans missing.ans");
+    EXPECT_NE(r.code, 0) << "one file failed";
+    EXPECT_EQ(r.output, "orlek-view: missing.ans: No such file or directory\n");
+    EXPECT_EQ(ReadPng("pngs/a.ans.png").height, 16);
+    EXPECT_EQ(ReadPng("pngs/b.ans.png").height, 32);
+    r = View("--scale 2 --png big.png b.ans");
+    ASSERT_EQ(r.code, 0) << r.output;
+    EXPECT_EQ(ReadPng("big.png").width, 2 * 720);
+    EXPECT_EQ(ReadPng("big.png").height, 2 * 32);
+}
+
+// Under script(1) stderr is a terminal: a file over 1 MB shows how far it has come, and the
+// line is wiped when done; a small one, or stderr that is no terminal, shows nothing.
+TEST_F(ViewerTest, LargeInputShowsItsProgressOnATerminal) {
+    if (std::system("command -v script >/dev/null 2>&1") != 0) GTEST_SKIP() << "no script(1)";
+    std::string big;
+    while (big.size() < (1u << 20) + 1000) big += "\x1B[31mred\x1B[32mgreen\r\n";
+    Write("big.ans", big);
+    Write("small.ans", "small\r\n");
+    const std::string view = std::string(ORLEK_BINARY_DIR) + "/orlek-view";
+    Result r = View("--png big.png big.ans");
+    ASSERT_EQ(r.code, 0) << r.output;
+    EXPECT_EQ(r.output, "") << "no terminal, no progress";
+    auto on_terminal = [&](const std::string& args) {
+        std::string cmd = "script -q -e -c '" + view + " " + args + "' /dev/null 2>&1";
+        std::FILE* p = popen(cmd.c_str(), "r");
+        std::string out;
+        char buf[4096];
+        for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, p)) > 0;) out.append(buf, n);
+        EXPECT_EQ(pclose(p), 0) << cmd;
+        return out;
+    };
+    std::string shown = on_terminal("--png big.png big.ans");
+    EXPECT_NE(shown.find("orlek-view: big.ans: reading"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("orlek-view: big.ans: drawing"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("\r\x1B[K"), std::string::npos) << "wiped at the end";
+    EXPECT_EQ(on_terminal("--png small.png small.ans").find("orlek-view"), std::string::npos);
+}
+
+// A disk that fills up while each output is written: one line with the system's reason, a
+// non-zero exit, and nothing left on it.
+TEST_F(ViewerTest, AFullDiskIsReportedWithItsReasonAndLeavesNothing) {
+    if (geteuid() != 0) GTEST_SKIP() << "mounting a small tmpfs needs root";
+    fs::create_directory("full");
+    if (std::system("mount -t tmpfs -o size=16k tmpfs full 2>/dev/null") != 0)
+        GTEST_SKIP() << "cannot mount a tmpfs here";
+    struct Unmount {
+        ~Unmount() { std::system("umount full"); }
+    } unmount;
+    std::string big;
+    for (int i = 0; i < 6000; ++i)
+        big += "\x1B[3" + std::to_string(i % 8) + "m" + std::to_string(i) + "\r\n";
+    Write("big.ans", big + "\x1B[MT255L64" + std::string(400, 'C') + "\x0E");
+    for (const char* out : {"--png full/o.png", "--bin full/o.bin", "--txt full/o.txt",
+                            "--wav full/o.wav", "--gif full/o.gif"}) {
+        Result r = View(std::string(out) + " big.ans");
+        std::string name = std::string(out).substr(std::string(out).find(' ') + 1);
+        EXPECT_NE(r.code, 0) << out;
+        EXPECT_EQ(r.output, "orlek-view: " + name + ": No space left on device\n") << out;
+        EXPECT_TRUE(fs::is_empty("full")) << out;
+    }
+}
+
+struct Gif {
+    std::vector<int> delays;                        // hundredths of a second
+    std::vector<std::vector<std::uint8_t>> frames;  // RGB
+    int width = 0, height = 0;
+};
+
+Gif ReadGif(const fs::path& path) {
+    Gif out;
+    int error = 0;
+    GifFileType* gif = DGifOpenFileName(path.c_str(), &error);
+    if (!gif || DGifSlurp(gif) != GIF_OK) return out;
+    out.width = gif->SWidth;
+    out.height = gif->SHeight;
+    for (int i = 0; i < gif->ImageCount; ++i) {
+        const SavedImage& image = gif->SavedImages[i];
+        GraphicsControlBlock gcb{};
+        DGifSavedExtensionToGCB(gif, i, &gcb);
+        out.delays.push_back(gcb.DelayTime);
+        const ColorMapObject* map =
+            image.ImageDesc.ColorMap ? image.ImageDesc.ColorMap : gif->SColorMap;
+        std::vector<std::uint8_t> rgb;
+        for (int p = 0; p < image.ImageDesc.Width * image.ImageDesc.Height; ++p) {
+            const GifColorType& c = map->Colors[image.RasterBits[p]];
+            rgb.insert(rgb.end(), {c.Red, c.Green, c.Blue});
+        }
+        out.frames.push_back(rgb);
+    }
+    DGifCloseFile(gif, &error);
+    return out;
+}
+
+// At 300 baud a byte comes every 1/30 s: a frame for each letter, one for the cleared
+// screen, each lasting until the next, and the last one the picture.
+TEST_F(ViewerTest, GifPlaysTheAnimationInMachineTimeAndEndsOnThePicture) {
+    Write("anim.ans", "one\x1B[2Jtwo");
+    Result r = View(
+        "--baud 300 --gif anim.gif --wav anim.wav --png anim.png --bin anim.bin "
+        "anim.ans");
+    ASSERT_EQ(r.code, 0) << r.output;
+    EXPECT_EQ(Read("anim.bin").size(), 160u) << "one row: the last frame";
+    Gif gif = ReadGif("anim.gif");
+    // Frames start at 0, 1/30, 2/30, 3/30 (one), 7/30 (cleared), 8/30, 9/30, 10/30 (two).
+    EXPECT_EQ(gif.delays, (std::vector<int>{3, 4, 3, 13, 4, 3, 3, 1}));
+    EXPECT_NEAR(LeftChannel("anim.wav").size() / 44100.0, 10 / 30.0, 0.001);
+    Png png = ReadPng("anim.png");
+    ASSERT_EQ(gif.width, png.width);
+    ASSERT_EQ(gif.height, png.height);
+    ASSERT_FALSE(gif.frames.empty());
+    const std::vector<std::uint8_t>& last = gif.frames.back();
+    int differing = 0;
+    for (int y = 0; y < png.height; ++y)
+        for (int x = 0; x < png.width; ++x)
+            for (int k = 0; k < 3; ++k)
+                differing +=
+                    last[std::size_t(y * png.width + x) * 3 + std::size_t(k)] != png.At(x, y)[k];
+    EXPECT_EQ(differing, 0);
+}
+
 struct BadInput {
     const char* name;
     std::string args;
@@ -237,6 +431,13 @@ TEST_P(ViewerBadInput, GetsOneLineAndAnErrorCodeAndLeavesNothingBehind) {
     fs::create_directory("folder");
     { std::ofstream big("big.ans", std::ios::binary); }
     fs::resize_file("big.ans", (16u << 20) + 1);
+    // 500 whole notes at tempo 32, 7.5 s each: over an hour of music.
+    Write("long.ans", "\x1B[MT32L1" + std::string(500, 'C') + "\x0E");
+    Write("tall.ans", "\x1B[100000Bx");
+    std::string wide = "wide\x1A" + Sauce("Wide", "Someone", 0, 1);
+    wide[5 + 96] = char(5000 & 0xFF);
+    wide[5 + 97] = char(5000 >> 8);
+    Write("wide.ans", wide);
     auto listing = [] {
         std::vector<std::string> names;
         for (const auto& e : fs::directory_iterator(".")) names.push_back(e.path().filename());
@@ -262,8 +463,18 @@ INSTANTIATE_TEST_SUITE_P(
                  "nowhere/out.png: No such file or directory"},
         BadInput{"output_is_a_directory", "--bin folder good.ans", "folder: is a directory"},
         BadInput{"second_output_unwritable", "--txt out.txt --wav nowhere/out.wav good.ans",
-                 "nowhere/out.wav: No such file or directory"}),
-    [](const ::testing::TestParamInfo<BadInput>& info) { return std::string(info.param.name); });
+                 "nowhere/out.wav: No such file or directory"},
+        BadInput{"gif_in_missing_folder", "--gif nowhere/out.gif good.ans",
+                 "nowhere/out.gif: No such file or directory"},
+        BadInput{"one_path_for_two_outputs", "--png same --txt same good.ans",
+                 "'same' is given to two outputs (see orlek-view --help)"},
+        BadInput{"music_over_an_hour", "--wav out.wav long.ans",
+                 "long.ans: has music that would play for over 1 hour"},
+        BadInput{"taller_than_100000_rows", "--png out.png tall.ans",
+                 "tall.ans: is taller than 100000 rows"},
+        BadInput{"sauce_width_over_4096", "--bin out.bin wide.ans",
+                 "wide.ans: SAUCE gives a width of 5000 columns, more than 4096"}),
+    [](const ::testing::TestParamInfo<BadInput>& test) { return std::string(test.param.name); });
 
 }  // namespace
 
@@ -279,8 +490,11 @@ TEST_F(ViewerTest, KeysPageThroughTheWholePictureAndTheFiles) {
           "wait 200\nshot top\nkey PgDn\nwait 100\nshot page\nkey Down Down\nwait 100\n"
           "shot down\nkey End\nwait 100\nshot end\nkey Home\nwait 100\nshot home\nkey Space\n"
           "wait 100\nshot next\nkey Left\nwait 100\nshot back\nkey Esc\n");
-    Result r = View("tall.ans next.ans", "ORLEK_FRONTEND=headless ORLEK_SCRIPT=keys.txt");
-    EXPECT_EQ(r.code, 0) << r.output;
+    Result r =
+        View("tall.ans missing.ans next.ans", "ORLEK_FRONTEND=headless ORLEK_SCRIPT=keys.txt");
+    EXPECT_EQ(r.code, 1) << "one file was missing";
+    EXPECT_EQ(r.output, "orlek-view: missing.ans: No such file or directory\n")
+        << "reported, and the others shown";
     auto first_line = [](const char* shot) {
         std::string text = Read(std::string(shot) + ".txt");
         std::string line = text.substr(0, text.find('\n'));

@@ -15,9 +15,12 @@
 #include <string>
 #include <vector>
 
+#include "support/e2e.h"
+#include "support/temp_dir.h"
 #include "viewer/binary_art.h"
 #include "viewer/draw.h"
 #include "viewer/kind.h"
+#include "viewer/picture.h"
 #include "viewer/sauce.h"
 
 namespace {
@@ -30,16 +33,20 @@ using viewer::Rgb;
 
 const fs::path testdata = fs::path(ORLEK_TESTDATA) / "ansi";
 
-std::vector<std::uint8_t> ReadAll(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
-
 // Reads a file as orlek-view does: its kind from SAUCE, header and name, then its loader.
 Canvas Load(const fs::path& path, Kind& kind, int columns = 0) {
-    std::vector<std::uint8_t> bytes = ReadAll(path);
+    std::vector<std::uint8_t> bytes = e2e::ReadBytes(path);
     std::optional<viewer::Sauce> sauce = viewer::ReadSauce(bytes);
     kind = viewer::DetectKind(path.string(), sauce, bytes);
+    if (!viewer::IsBinaryKind(kind)) {
+        // Text art: drawn onto its canvas by the text reader.
+        viewer::ArtFile art = viewer::ArtFromBytes(path.string(), bytes, kind);
+        art.columns = columns;
+        Canvas canvas;
+        std::string why;
+        EXPECT_TRUE(viewer::ReadArt(art, canvas, why)) << path << ": " << why;
+        return canvas;
+    }
     viewer::LoadContext context;
     context.sauce = sauce ? &*sauce : nullptr;
     context.columns = columns;
@@ -71,7 +78,7 @@ bool Hidden(const Cell& c) {
     return (c.attr & 0x0F) == (c.attr >> 4 & 0x07);
 }
 
-TEST(ViewerTestdata, EveryBinaryFormatOfBsAloveGivesTheCellsOfItsBin) {
+TEST(ViewerTestdata, EveryFormatOfBsAloveGivesTheCellsOfItsBin) {
     if (!fs::exists(testdata / "bs-alove.bin")) GTEST_SKIP() << "no " << testdata;
     Kind bin_kind;
     const Canvas bin = Load(testdata / "bs-alove.bin", bin_kind, 80);
@@ -85,8 +92,8 @@ TEST(ViewerTestdata, EveryBinaryFormatOfBsAloveGivesTheCellsOfItsBin) {
         bool rgb;  // 24-bit colours of its own instead of attributes
     };
     const Case cases[] = {
-        {"bs-alove.xb", Kind::xbin, true, false},
-        {"bs-alove.adf", Kind::adf, true, false},
+        {"bs-alove.ans", Kind::ansi, false, false}, {"bs-alove.pcb", Kind::pcboard, false, false},
+        {"bs-alove.xb", Kind::xbin, true, false},   {"bs-alove.adf", Kind::adf, true, false},
         {"bs-alove.tnd", Kind::tnd, false, true},
     };
     for (const Case& c : cases) {
@@ -194,12 +201,6 @@ protected:
     void SetUp() override {
         ansilove_ = Ansilove();
         if (ansilove_.empty()) GTEST_SKIP() << "no ansilove";
-        char dir[] = "/tmp/orlek-ansilove-XXXXXX";
-        ASSERT_NE(mkdtemp(dir), nullptr);
-        dir_ = dir;
-    }
-    void TearDown() override {
-        if (!dir_.empty()) fs::remove_all(dir_);
     }
     // ansilove's PNG of `file`.
     Image Theirs(const fs::path& file, const std::string& args = "") {
@@ -217,7 +218,8 @@ protected:
         return p;
     }
     std::string ansilove_;
-    fs::path dir_;
+    testing_support::TempDir temp_{testing_support::TempDir::stay};
+    const fs::path dir_ = temp_.path();
 };
 
 // Pixels that differ, at most a few reported.
@@ -271,6 +273,15 @@ TEST_F(ViewerAnsilove, AnXbinWithItsOwnFontGivesTheSamePixels) {
         ASSERT_EQ(theirs.width, ours.width);
         ASSERT_EQ(theirs.height, ours.height);
         EXPECT_EQ(DifferentPixels(ours, theirs), 0);
+        // And orlek-view's own PNG of the file.
+        const fs::path png = dir_ / "orlek-view.png";
+        std::string cmd = std::string(ORLEK_BINARY_DIR) + "/orlek-view --8dot --png '" +
+                          png.string() + "' '" + c.file.string() + "' >/dev/null 2>&1";
+        ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
+        Image viewed = ReadPng(png);
+        ASSERT_EQ(viewed.width, theirs.width);
+        ASSERT_EQ(viewed.height, theirs.height);
+        EXPECT_EQ(DifferentPixels(viewed, theirs), 0);
     }
 }
 
@@ -334,6 +345,47 @@ TEST_F(ViewerAnsilove, ArtOfEveryBinaryFormatGivesTheSameCellColours) {
         const int rows = std::min(canvas.Rows(), theirs.height / 16);
         ASSERT_GE(rows, canvas.Rows() - 1);
         EXPECT_EQ(DifferentCells(canvas, rows, theirs), 0);
+    }
+}
+
+std::vector<std::uint8_t> Text(const std::string& s) {
+    return {s.begin(), s.end()};
+}
+
+// Text art as ansilove draws it: the real art and small files of the rules a canvas keeps
+// (cursor moves that only move, counts past a byte, rows drawn again above the 25th, a cleared
+// screen, mode sets, ^V in an ANSI file, colours).
+TEST_F(ViewerAnsilove, TextArtGivesTheSameCellColours) {
+    std::string lines;
+    for (int i = 1; i <= 30; ++i)
+        lines += "\x1B[3" + std::to_string(i % 8) + "mline " + std::to_string(i) + "\r\n";
+    struct Case {
+        const char* name;
+        fs::path file;
+    };
+    std::vector<Case> cases = {
+        {"cursor up into rows above the 25th",
+         Fixture("up.ans", Text(lines + "\x1B[30A\x1B[1;44mUP\x1B[0m"))},
+        {"a count past 255", Fixture("left.ans", Text("\x1B[32mabc\x1B[255D\x1B[41mx"))},
+        {"moves leave the cells they pass",
+         Fixture("gaps.ans", Text("\x1B[44mSysOp - Dark Helmet\x1B[1;1H\x1B[0m\x1B[5C\x1B[3C!"))},
+        {"a cleared screen between two frames",
+         Fixture("frames.ans", Text("\x1B[45mframe one\r\nrow\x1B[2J\x1B[0;36mtwo"))},
+        {"mode sets", Fixture("modes.ans", Text("a\x1B[?7h\x1B[=7l\x1B[?25lb"))},
+        {"ctrl-v in an ANSI file", Fixture("ctrlv.ans", Text("a\x16\x05"
+                                                             "b\x1B[31mc"))},
+        {"bright, blink and inverse",
+         Fixture("colours.ans", Text("\x1B[1;31;44mR\x1B[0;5;32mG\x1B[7mI\x1B[0mN"))}};
+    for (const char* f : {"bs-alove.ans", "bs-alove.pcb", "n-silove.ans"})
+        if (fs::exists(testdata / f)) cases.push_back({f, testdata / f});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Kind kind;
+        const Canvas canvas = Load(c.file, kind);
+        Image theirs = Theirs(c.file);
+        ASSERT_EQ(theirs.width, canvas.width * 8);
+        EXPECT_EQ(theirs.height / 16, canvas.Rows());
+        EXPECT_EQ(DifferentCells(canvas, std::min(canvas.Rows(), theirs.height / 16), theirs), 0);
     }
 }
 

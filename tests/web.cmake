@@ -13,7 +13,9 @@ if(ORLEK_EMXX AND ORLEK_NODE AND ORLEK_CURL AND ORLEK_DPKG_SOURCE)
 
     add_executable(orlek_web_tests ${CMAKE_CURRENT_LIST_DIR}/web/node_matches_native_test.cpp
         ${CMAKE_CURRENT_LIST_DIR}/support/e2e.cpp)
-    target_include_directories(orlek_web_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR})
+    # The machine's screen sizes (pc/vga.h) for the shots; nothing of it is linked.
+    target_include_directories(orlek_web_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR}
+        $<TARGET_PROPERTY:orlek_pc,INTERFACE_INCLUDE_DIRECTORIES>)
     target_link_libraries(orlek_web_tests PRIVATE GTest::gtest_main PNG::PNG)
     target_compile_definitions(orlek_web_tests PRIVATE
         ORLEK_BINARY_DIR="${CMAKE_BINARY_DIR}"
@@ -25,7 +27,8 @@ if(ORLEK_EMXX AND ORLEK_NODE AND ORLEK_CURL AND ORLEK_DPKG_SOURCE)
 
     # The page in headless Chromium against the native shots (about 25 s of wall time).
     add_executable(orlek_web_browser_script ${CMAKE_CURRENT_LIST_DIR}/web/browser_script.cpp)
-    target_include_directories(orlek_web_browser_script PRIVATE ${CMAKE_CURRENT_LIST_DIR})
+    target_include_directories(orlek_web_browser_script PRIVATE ${CMAKE_CURRENT_LIST_DIR}
+        $<TARGET_PROPERTY:orlek_pc,INTERFACE_INCLUDE_DIRECTORIES>)
     add_test(NAME web.browser_shows_what_native_shows
         COMMAND ${CMAKE_CURRENT_LIST_DIR}/web/browser_matches_native.sh ${CMAKE_BINARY_DIR}
             ${web_work}/page $<TARGET_FILE:orlek_web_browser_script>)
@@ -43,6 +46,12 @@ if(ORLEK_EMXX AND ORLEK_NODE AND ORLEK_CURL AND ORLEK_DPKG_SOURCE)
     set_tests_properties(web.page_keeps_time_after_a_stall_and_a_hidden_tab
         web.page_holds_a_short_tap_until_the_menu_sees_it PROPERTIES
         FIXTURES_REQUIRED web_build TIMEOUT 180 SKIP_RETURN_CODE 77)
+
+    # The sound configuration kept in IndexedDB across a reload (about 15 s of wall time).
+    add_test(NAME web.page_keeps_the_configuration_across_a_reload
+        COMMAND ${CMAKE_CURRENT_LIST_DIR}/web/page_keeps_files.sh ${web_work}/page)
+    set_tests_properties(web.page_keeps_the_configuration_across_a_reload PROPERTIES
+        FIXTURES_REQUIRED web_build TIMEOUT 120 SKIP_RETURN_CODE 77)
 else()
     add_test(NAME web.skipped_without_emscripten COMMAND sh -c
         "echo 'web build skipped: it needs em++, node, curl and dpkg-source; sudo tools/install-deps.sh --web installs them'; exit 77")

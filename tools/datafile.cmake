@@ -28,4 +28,11 @@ add_custom_command(OUTPUT ${data_stamp}
     COMMENT "Packing orlek#2.dat"
     VERBATIM)
 add_custom_target(datafile ALL DEPENDS ${data_stamp})
+# The items' own targets make them. Waiting for those keeps a parallel build from running an
+# item's command a second time for this target while the first still writes the file, which
+# packed a half-written picture.
+get_property(item_targets GLOBAL PROPERTY ORLEK_TEST_DEPENDS)
+if(item_targets)
+    add_dependencies(datafile ${item_targets})
+endif()
 set_property(GLOBAL APPEND PROPERTY ORLEK_TEST_DEPENDS datafile)

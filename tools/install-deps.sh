@@ -12,8 +12,8 @@ packages=(
 )
 test_packages=(
     clang-format libgtest-dev libgmock-dev libbenchmark-dev
-    xvfb xdotool tmux
-    dpkg-dev man-db appstream desktop-file-utils libxml2-utils lintian
+    xvfb xdotool tmux ansilove
+    dpkg-dev man-db appstream desktop-file-utils shared-mime-info libxml2-utils lintian
 )
 # The browser build (emscripten, headless Chromium, and what fetches and unpacks libxmp's
 # Debian source). Without root these are optional: their tests skip.

@@ -1,5 +1,6 @@
 // The page around the magazine: the canvas, Web Audio, the console text under the canvas,
-// and downloads of the screen and of saved articles. The program calls Module.orlek.
+// downloads of the screen and of saved articles, and the magazine's folder kept in IndexedDB.
+// The program calls Module.orlek.
 'use strict';
 
 const canvas = document.getElementById('screen');
@@ -55,13 +56,40 @@ function audioContext() {
   return audio;
 }
 
-// Browsers start audio only after the reader has touched the page.
+// Browsers start audio only when they allow it: after the reader has touched the page, or at
+// once where the page may play by itself. Until then the music goes on unheard, and it is
+// heard from where it is by then.
+let resumeAskedMs = -Infinity;
 function resumeAudio() {
-  if (audio && audio.state === 'suspended') audio.resume();
+  if (audio && audio.state === 'suspended') {
+    resumeAskedMs = performance.now();
+    audio.resume().catch(() => {});
+  }
 }
-window.addEventListener('keydown', resumeAudio, true);
-window.addEventListener('mousedown', resumeAudio, true);
-window.addEventListener('touchstart', resumeAudio, true);
+for (const event of ['keydown', 'mousedown', 'pointerdown', 'touchstart', 'click'])
+  window.addEventListener(event, resumeAudio, true);
+
+// The magazine's folder lives in IndexedDB: what it wrote there (the sound configuration,
+// saved articles) is there again after a reload. Writes go out one after the other, since
+// the file system layer takes one at a time.
+let persisting = Promise.resolve();
+function persist() {
+  persisting = persisting.then(() => new Promise((resolve) => FS.syncfs(false, (err) => {
+    if (err) console.warn('orlek2: cannot keep the files in IndexedDB: ' + err);
+    else window.orlekPersisted = (window.orlekPersisted || 0) + 1;
+    resolve();
+  })));
+}
+function mountMagazineFolder() {
+  FS.mkdir('/magazine');
+  FS.mount(IDBFS, {}, '/magazine');
+  addRunDependency('magazine-folder');
+  FS.syncfs(true, (err) => {
+    if (err) console.warn('orlek2: cannot read the kept files from IndexedDB: ' + err);
+    window.orlekFolderLoaded = true;
+    removeRunDependency('magazine-folder');
+  });
+}
 
 function download(name, blob) {
   const a = document.createElement('a');
@@ -86,12 +114,15 @@ var Module = {
   setStatus: (text) => { if (text) statusLine.textContent = text; },
   monitorRunDependencies: () => {},
   preRun: [() => {
-    // A saved article is also offered as a download when the magazine closes it.
+    mountMagazineFolder();
+    // A saved article is also offered as a download when the magazine closes it; it and the
+    // sound configuration are kept in IndexedDB. The run's temporary items are not.
     const close = FS.close;
     FS.close = function (stream) {
       const path = stream.path || '';
       const written = (stream.flags & 3) !== 0;
       close.apply(this, arguments);
+      if (written && /\.(txt|cfg)$/i.test(path)) persist();
       if (written && /\.txt$/i.test(path)) {
         try {
           const bytes = FS.readFile(path);
@@ -111,6 +142,7 @@ var Module = {
     window.orlekStartMs = performance.now();
   },
   onExit: (code) => {
+    persist();
     window.orlekExitCode = code;
     statusLine.textContent = 'The magazine has ended (exit code ' + code + ').';
   },
@@ -133,7 +165,12 @@ var Module = {
     },
     play(heap, stereo, frames) {
       const ctx = audio;
-      if (!ctx || ctx.state !== 'running') return;
+      if (!ctx) return;
+      if (ctx.state !== 'running') {
+        // Asked again now and then: the browser may allow sound without a touch by now.
+        if (ctx.state === 'suspended' && performance.now() - resumeAskedMs > 1000) resumeAudio();
+        return;
+      }
       const now = ctx.currentTime;
       if (audioNext < now + 0.01) audioNext = now + audioLead;
       if (audioNext - now > audioMaxAhead) return;
@@ -167,9 +204,17 @@ var Module = {
       if (document.fullscreenElement) document.exitFullscreen();
       else if (canvas.requestFullscreen) canvas.requestFullscreen();
     },
+    // F12: the native picture and beside it the 4:3 one the page shows, as the window does.
     downloadShot() {
-      const name = 'orlek2-' + String(++shotCount).padStart(4, '0') + '.png';
-      canvas.toBlob((blob) => download(name, blob), 'image/png');
+      const name = 'orlek2-' + String(++shotCount).padStart(4, '0');
+      canvas.toBlob((blob) => download(name + '.png', blob), 'image/png');
+      const wide = document.createElement('canvas');
+      wide.width = 960;
+      wide.height = 720;
+      const g = wide.getContext('2d', { alpha: false });
+      g.imageSmoothingEnabled = false;
+      g.drawImage(canvas, 0, 0, wide.width, wide.height);
+      wide.toBlob((blob) => download(name + '-4x3.png', blob), 'image/png');
     },
   },
 };

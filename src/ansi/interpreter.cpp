@@ -77,28 +77,6 @@ void PlayMusicBuffer() {
     PlayAnsiMusic(tune);
 }
 
-bool IsMusicChar(std::uint8_t m) {
-    if (m >= '0' && m <= '9') return true;
-    if (m >= 'A' && m <= 'G') return true;
-    switch (m) {
-        case ' ':
-        case '#':
-        case '+':
-        case '-':
-        case '.':
-        case '<':
-        case '>':
-        case 'L':
-        case 'N':
-        case 'O':
-        case 'P':
-        case 'S':
-        case 'T':
-            return true;
-    }
-    return false;
-}
-
 void CollectMusic(std::uint8_t m) {
     state.state = AnsiMode::Music;
     if (m == esc) {
@@ -108,7 +86,7 @@ void CollectMusic(std::uint8_t m) {
     } else if (m == '\r') {
         PlayMusicBuffer();
     } else if (m == '\n') {
-    } else if (IsMusicChar(m)) {
+    } else if (IsAnsiMusicChar(m)) {
         if (state.musicLength >= music_buffer_chars) PlayMusicBuffer();
         state.music[state.musicLength++] = char(m);
     } else {

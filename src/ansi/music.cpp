@@ -1,9 +1,11 @@
 #include "ansi/music.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 
 #include "pc/ports.h"
+#include "pc/speaker.h"
 #include "screen/console.h"
 
 namespace ansi {
@@ -12,39 +14,37 @@ namespace {
 namespace console = screen::console;
 
 // Port 61h bits 0 (timer 2 gate) and 1 (speaker data); timer 2 as a square wave.
-constexpr std::uint8_t speaker_bits = 0x03;
-constexpr std::uint8_t timer2_square_wave = 0xB6;
+constexpr std::uint8_t speaker_bits = pc::speaker::gate_timer2 | pc::speaker::speaker_data;
 constexpr int pit_divisor_clock = 1193181;
 constexpr int lowest_audible_hz = 19;
 // A whole note lasts 240 / tempo seconds; tempo counts quarter notes a minute.
 constexpr int whole_note_factor = 240;
 constexpr int plain_note_factor = 1000;
-// Dots after the fourth leave the length alone: a run of dots would otherwise stretch one note
-// past any song and, further on, overflow the factor.
-constexpr int max_dots = 4;
+// Every dot adds half the length again, up to a length that still fits the sums below (about
+// 139 hours a note, far beyond any song).
+constexpr int max_factor = 1 << 26;
 
 void KeepPlaying(bool& stop) {
     stop = false;
 }
 
 struct MusicState {
-    int octave = 3;
-    int defaultLength = 4;
-    int tempo = 120;
+    MusicSettings settings;
     MusicStopHook stopHook = KeepPlaying;
+    bool listens = true;
 } state;
 
 void Sound(int hz) {
     if (hz < lowest_audible_hz) return;
     int divisor = pit_divisor_clock / hz;
-    pc::Out(0x43, timer2_square_wave);
-    pc::Out(0x42, std::uint8_t(divisor));
-    pc::Out(0x42, std::uint8_t(divisor >> 8));
-    pc::Out(0x61, pc::In(0x61) | speaker_bits);
+    pc::Out(pc::port::timer_mode, pc::speaker::timer2_square_wave);
+    pc::Out(pc::port::timer2, std::uint8_t(divisor));
+    pc::Out(pc::port::timer2, std::uint8_t(divisor >> 8));
+    pc::Out(pc::port::speaker_control, pc::In(pc::port::speaker_control) | speaker_bits);
 }
 
 void NoSound() {
-    pc::Out(0x61, pc::In(0x61) & ~speaker_bits);
+    pc::Out(pc::port::speaker_control, pc::In(pc::port::speaker_control) & ~speaker_bits);
 }
 
 // Piano key number (A0 = 1) of a natural note in an octave of the music language, whose
@@ -79,14 +79,20 @@ struct Reader {
     // 1000, and half as much again for every dot.
     int Factor() {
         int factor = plain_note_factor;
-        for (int dots = 0; Peek() == '.'; ++at, ++dots)
-            if (dots < max_dots) factor += factor / 2;
+        for (; Peek() == '.'; ++at)
+            if (factor < max_factor) factor = std::min(max_factor, factor + factor / 2);
         return factor;
     }
 };
 
-void Note(Reader& r, char letter) {
-    int key = NaturalKey(letter, state.octave);
+// One sound of a string: a tone of hz (0: none) for on_ms, then silence for off_ms.
+struct Sounding {
+    int hz = 0, on_ms = 0, off_ms = 0;
+    bool note = false;
+};
+
+Sounding Note(Reader& r, char letter, const MusicSettings& s) {
+    int key = NaturalKey(letter, s.octave);
     char sign = r.Peek();
     if (sign == '#' || sign == '+') {
         ++r.at;
@@ -98,51 +104,98 @@ void Note(Reader& r, char letter) {
     }
     int length = r.Number();
     // A written 0 would make the note endless; it takes the default length instead.
-    if (length == 0) length = state.defaultLength;
+    if (length == 0) length = s.defaultLength;
     int factor = r.Factor();
-    int total = RoundHalfUp(double(factor) / state.tempo / length * whole_note_factor);
+    int total = RoundHalfUp(double(factor) / s.tempo / length * whole_note_factor);
     int on = RoundHalfUp(7.0 * total / 8.0);
-    int off = total - on;
-    Sound(KeyHz(key));
-    console::Delay(on);
-    if (off != 0) {
-        NoSound();
-        console::Delay(off);
-    }
+    return {KeyHz(key), on, total - on, true};
 }
 
-void Pause(Reader& r) {
-    NoSound();
+Sounding Pause(Reader& r, const MusicSettings& s) {
     int n = r.Number();
-    int length = n >= 1 && n <= 64 ? n : state.defaultLength;
+    int length = n >= 1 && n <= 64 ? n : s.defaultLength;
     int factor = r.Factor();
-    console::Delay(factor / state.tempo * (whole_note_factor / length));
+    return {0, 0, factor / s.tempo * (whole_note_factor / length), false};
+}
+
+// Reads a string, handing each note and pause to `sound`, which returns false to stop.
+template <class Sound>
+void Walk(std::string_view text, MusicSettings& s, Sound sound) {
+    Reader r{text};
+    while (!r.Done()) {
+        char c = r.text[r.at++];
+        if (c >= 'A' && c <= 'G') {
+            if (!sound(Note(r, c, s))) return;
+        } else if (c == 'L') {
+            int n = r.Number();
+            s.defaultLength = n >= 1 && n <= 64 ? n : 4;
+        } else if (c == 'O') {
+            int n = r.Number();
+            s.octave = n > 7 ? 3 : n;
+        } else if (c == 'P') {
+            if (!sound(Pause(r, s))) return;
+        } else if (c == 'T') {
+            int n = r.Number();
+            s.tempo = n >= 32 && n <= 255 ? n : 120;
+        }
+    }
 }
 
 }  // namespace
 
 void PlayAnsiMusic(std::string_view text) {
-    bool stop = false;
-    Reader r{text};
-    while (!r.Done() && !stop) {
-        char c = r.text[r.at++];
-        if (c >= 'A' && c <= 'G') {
-            Note(r, c);
-            if (console::KeyPressed()) state.stopHook(stop);
-        } else if (c == 'L') {
-            int n = r.Number();
-            state.defaultLength = n >= 1 && n <= 64 ? n : 4;
-        } else if (c == 'O') {
-            int n = r.Number();
-            state.octave = n > 7 ? 3 : n;
-        } else if (c == 'P') {
-            Pause(r);
-        } else if (c == 'T') {
-            int n = r.Number();
-            state.tempo = n >= 32 && n <= 255 ? n : 120;
+    Walk(text, state.settings, [](const Sounding& n) {
+        if (!n.note) {
+            NoSound();
+            console::Delay(n.off_ms);
+            return true;
         }
-    }
+        Sound(n.hz);
+        console::Delay(n.on_ms);
+        if (n.off_ms != 0) {
+            NoSound();
+            console::Delay(n.off_ms);
+        }
+        bool stop = false;
+        if (state.listens && console::KeyPressed()) state.stopHook(stop);
+        return !stop;
+    });
     NoSound();
+}
+
+std::int64_t AnsiMusicMs(std::string_view text, MusicSettings& settings) {
+    std::int64_t ms = 0;
+    Walk(text, settings, [&](const Sounding& n) {
+        ms += n.on_ms + n.off_ms;
+        return true;
+    });
+    return ms;
+}
+
+bool IsAnsiMusicChar(std::uint8_t m) {
+    if (m >= '0' && m <= '9') return true;
+    if (m >= 'A' && m <= 'G') return true;
+    switch (m) {
+        case ' ':
+        case '#':
+        case '+':
+        case '-':
+        case '.':
+        case '<':
+        case '>':
+        case 'L':
+        case 'N':
+        case 'O':
+        case 'P':
+        case 'S':
+        case 'T':
+            return true;
+    }
+    return false;
+}
+
+void SetMusicListensForKeys(bool listens) {
+    state.listens = listens;
 }
 
 void SetMusicStopHook(MusicStopHook hook) {

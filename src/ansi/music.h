@@ -1,6 +1,7 @@
 // ANSI music on the PC speaker.
 #pragma once
 
+#include <cstdint>
 #include <string_view>
 
 namespace ansi {
@@ -17,5 +18,22 @@ void SetMusicStopHook(MusicStopHook hook);
 
 // Octave 3, length 4, tempo 120, the magazine's hook.
 void ResetAnsiMusic();
+
+// The characters a music string is made of (upper case); any other ends it.
+bool IsAnsiMusicChar(std::uint8_t ch);
+
+// Octave, default length and tempo, which carry over from one string to the next.
+struct MusicSettings {
+    int octave = 3;
+    int defaultLength = 4;
+    int tempo = 120;
+};
+
+// How long a string plays, in ms, starting from and updating `settings` as playing would.
+std::int64_t AnsiMusicMs(std::string_view text, MusicSettings& settings);
+
+// Whether the player looks for a key after each note (the magazine does; a recording that
+// no one can interrupt does not, and never waits for a key that cannot come).
+void SetMusicListensForKeys(bool listens);
 
 }  // namespace ansi

@@ -63,10 +63,6 @@ const std::array<std::string, box_rows>& BoxLines() {
     return lines;
 }
 
-std::uint8_t Port60() {
-    return pc::In(0x60);
-}
-
 void EmptyKeyboard() {
     while (con::KeyPressed()) con::ReadKey();
 }
@@ -169,18 +165,18 @@ void ShowOptionsDialog() {
         }
         con::ReadKey();
         // Each test reads the port afresh, as the menus do.
-        if (Port60() == key_down && item < items) {
+        if (pc::ReadKeyboardPort() == key_down && item < items) {
             con::ReadKey();
             DrawLabel(item, 15);
             ++item;
         }
-        if (Port60() == key_up && item > 1) {
+        if (pc::ReadKeyboardPort() == key_up && item > 1) {
             con::ReadKey();
             DrawLabel(item, 15);
             --item;
         }
-        if (Port60() == key_enter) Act(item);
-        if (Port60() == key_esc) break;
+        if (pc::ReadKeyboardPort() == key_enter) Act(item);
+        if (pc::ReadKeyboardPort() == key_esc) break;
     }
 
     EmptyKeyboard();

@@ -108,10 +108,6 @@ int DrawnLabels(int kind) {
     return kind == group_info ? 4 : sections[std::size_t(kind - 1)].entries;
 }
 
-std::uint8_t Port60() {
-    return pc::In(0x60);
-}
-
 void DrawSectionFrame() {
     screen::DecodeCrunched(assets::screen_section, screen::TextScreen(),
                            int(assets::screen_section_size));
@@ -221,25 +217,25 @@ void SectionMenu(int kind) {
         con::ReadKey();
         // Each test reads the port afresh; the stay flag keeps the Esc that closed the viewer
         // or the options box from closing the menu too.
-        if (Port60() == key_down && entry < section.entries) {
+        if (pc::ReadKeyboardPort() == key_down && entry < section.entries) {
             con::ReadKey();  // the scan code half of the arrow key
             DrawLabel(section, entry, 8, 0);
             ++entry;
         }
-        if (Port60() == key_up && entry > 1) {
+        if (pc::ReadKeyboardPort() == key_up && entry > 1) {
             con::ReadKey();
             DrawLabel(section, entry, 8, 0);
             --entry;
         }
-        if (Port60() == key_enter) {
+        if (pc::ReadKeyboardPort() == key_enter) {
             Open(section.list[std::size_t(entry - 1)]);
             stay = true;
         }
-        if (Port60() == key_tilde) {
+        if (pc::ReadKeyboardPort() == key_tilde) {
             ShowOptionsDialog();
             stay = true;
         }
-        if (Port60() == key_esc && !stay) break;
+        if (pc::ReadKeyboardPort() == key_esc && !stay) break;
     }
 
     screen::SetDacRegister(5, 42, 0, 0);

@@ -44,7 +44,7 @@ bool ScrollStep(bool abortable) {
     screen::WaitRetrace(retrace_mask);
     screen::CopyScreen(screen::Target::virtual_screen, screen::Target::display);
     ++state.steps;
-    return abortable && pc::In(0x60) == esc_make_code;
+    return abortable && pc::ReadKeyboardPort() == esc_make_code;
 }
 
 // Lets every line rise through the screen; stops early when ScrollStep says so.

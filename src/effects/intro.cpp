@@ -5,6 +5,7 @@
 
 #include "assets/pictures.h"
 #include "effects/pcx.h"
+#include "pc/keyboard.h"
 #include "pc/memory.h"
 #include "pc/ports.h"
 #include "pc/vga.h"
@@ -13,7 +14,9 @@
 namespace effects {
 namespace {
 
+namespace port = pc::port;
 namespace seq = pc::vga::seq;
+namespace gc = pc::vga::gc;
 namespace crtc = pc::vga::crtc;
 
 constexpr std::uint8_t mode_320x200 = 19;
@@ -22,12 +25,8 @@ constexpr std::uint32_t cleared_bytes = 65532;
 constexpr int bytes_per_row = 80;  // each plane holds every fourth pixel
 constexpr int picture_width = 320, picture_height = 200;
 constexpr std::uint16_t first_page = 0, second_page = 16384;
-constexpr std::uint8_t all_planes = 15;
-constexpr std::uint8_t retrace_bit = 8;
-constexpr std::uint8_t release_bit = 0x80;
-
-// Graphics controller registers (0x3CE/0x3CF).
-constexpr std::uint8_t gc_mode = 5, gc_misc = 6;
+constexpr std::uint8_t retrace_bit = pc::vga::status_vertical_retrace;
+constexpr std::uint8_t release_bit = pc::keyboard::scan::break_bit;
 
 struct State {
     pc::memory::Block picture;
@@ -41,22 +40,20 @@ struct State {
 
 void SetRegisterBits(std::uint16_t index_port, std::uint8_t index, std::uint8_t clear,
                      std::uint8_t set) {
-    pc::Out(index_port, index);
-    std::uint8_t v = pc::In(std::uint16_t(index_port + 1));
-    pc::Out(std::uint16_t(index_port + 1), std::uint8_t((v & ~clear) | set));
+    std::uint8_t v = pc::InIndexed(index_port, index);
+    pc::OutIndexed(index_port, index, std::uint8_t((v & ~clear) | set));
 }
 
 // Four planes of 64 KB, one pixel in four each, and two pages in them.
 void EnterUnchainedMode() {
     screen::SetVideoMode(mode_320x200);
-    SetRegisterBits(0x3C4, seq::memory_mode, seq::chain4, 0x04);  // chain 4 off, odd/even off
-    SetRegisterBits(0x3CE, gc_mode, 0x10, 0);
-    SetRegisterBits(0x3CE, gc_misc, 0x02, 0);
-    SetRegisterBits(0x3D4, crtc::underline, 0x40, 0);     // doubleword addressing off
-    SetRegisterBits(0x3D4, crtc::mode_control, 0, 0x40);  // byte mode
-    SetRegisterBits(0x3C4, seq::clocking_mode, 0, seq::screen_off);
-    pc::Out(0x3C4, seq::map_mask);
-    pc::Out(0x3C5, all_planes);
+    SetRegisterBits(port::seq_index, seq::memory_mode, seq::chain4, seq::odd_even_off);
+    SetRegisterBits(port::gc_index, gc::mode, gc::host_odd_even, 0);
+    SetRegisterBits(port::gc_index, gc::misc, gc::chain_odd_even, 0);
+    SetRegisterBits(port::crtc_index, crtc::underline, crtc::doubleword, 0);
+    SetRegisterBits(port::crtc_index, crtc::mode_control, 0, crtc::byte_mode);
+    SetRegisterBits(port::seq_index, seq::clocking_mode, 0, seq::screen_off);
+    pc::OutIndexed(port::seq_index, seq::map_mask, seq::all_planes);
     for (std::uint32_t i = 0; i < cleared_bytes; ++i) pc::vga::WriteA000(i, 0);
 }
 
@@ -75,21 +72,19 @@ void PreparePicture() {
     screen::SetPalette(palette.data());
     DecodePcxPixels(assets::intro_pcx, assets::intro_pcx_size, state.picture.get(),
                     picture_buffer_bytes);
-    SetRegisterBits(0x3C4, seq::clocking_mode, seq::screen_off, 0);
+    SetRegisterBits(port::seq_index, seq::clocking_mode, seq::screen_off, 0);
 }
 
 void Flip() {
     std::swap(state.drawing, state.shown);
-    pc::Out(0x3D4, crtc::start_high);
-    pc::Out(0x3D5, std::uint8_t(state.shown >> 8));
-    pc::Out(0x3D4, crtc::start_low);
-    pc::Out(0x3D5, std::uint8_t(state.shown & 0xFF));
+    pc::OutIndexed(port::crtc_index, crtc::start_high, std::uint8_t(state.shown >> 8));
+    pc::OutIndexed(port::crtc_index, crtc::start_low, std::uint8_t(state.shown & 0xFF));
 }
 
 void WaitRetraceEnd() {
-    while (!(pc::In(0x3DA) & retrace_bit)) {
+    while (!(pc::In(port::input_status) & retrace_bit)) {
     }
-    while (pc::In(0x3DA) & retrace_bit) {
+    while (pc::In(port::input_status) & retrace_bit) {
     }
 }
 
@@ -100,8 +95,7 @@ void DrawWindow() {
     const std::uint8_t* picture = state.picture.get();
     for (int k = 0; k <= state.w; ++k) {
         int x = state.x0 + k;
-        pc::Out(0x3C4, seq::map_mask);
-        pc::Out(0x3C5, std::uint8_t(1 << (x & 3)));
+        pc::OutIndexed(port::seq_index, seq::map_mask, std::uint8_t(1 << (x & 3)));
         std::uint32_t at = state.drawing + std::uint32_t(state.y0 * bytes_per_row + (x >> 2));
         std::uint16_t column = state.columns[k];
         for (int j = 0; j < state.h; ++j, at += bytes_per_row)
@@ -144,7 +138,7 @@ void RunIntro() {
         DrawWindow();
         ++state.frames;
         Grow();
-        if (pc::In(0x60) < release_bit) break;
+        if (pc::ReadKeyboardPort() < release_bit) break;
     }
     state.picture.reset();
     screen::FadeOut();

@@ -1,6 +1,7 @@
 #include "frontend/data_home.h"
 
 #include <dirent.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -95,6 +96,10 @@ DataPlaces ProcessDataPlaces(std::string_view program, std::string_view installe
     }
     places.xdg_data_home = Env("XDG_DATA_HOME");
     places.home = Env("HOME");
+    // Without HOME (a service, env -i), the account's own home folder.
+    if (places.home.empty()) {
+        if (const passwd* pw = getpwuid(getuid()); pw && pw->pw_dir) places.home = pw->pw_dir;
+    }
     return places;
 }
 

@@ -20,6 +20,7 @@ using WindowFactory = std::unique_ptr<FrontendHost> (*)(Settings settings);
 struct Identity {
     const char* name = "orlek2";
     const char* shows = "the magazine";
+    bool wheel_scrolls = false;  // the window's mouse wheel taps the arrow keys
 };
 
 int Run(int argc, char** argv, const std::function<void()>& program,

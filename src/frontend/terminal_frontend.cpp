@@ -18,10 +18,13 @@
 #include <vector>
 
 #include "assets/fonts.h"
+#include "frontend/audio_device.h"
+#include "frontend/exit_signals.h"
 #include "frontend/key_release.h"
 #include "frontend/keys.h"
 #include "frontend/paced_host.h"
 #include "frontend/render.h"
+#include "frontend/size_notice.h"
 #include "frontend/term_cells.h"
 #include "frontend/term_input.h"
 #include "pc/code_pages.h"
@@ -56,6 +59,8 @@ struct Saved {
     int tty = -1;
     int real_stderr = -1, held_stderr = -1;  // stderr is held in a file while the screen shows
     int wake[2] = {-1, -1};
+    // How much of the leave sequence a stalled terminal did not take.
+    std::atomic<std::size_t> unsent{0};
 };
 Saved saved;
 std::atomic<bool> resized{false}, resumed{false};
@@ -64,7 +69,8 @@ std::atomic<bool> resized{false}, resumed{false};
 // after each `patience_ms` without room, keep_waiting() decides whether to wait on (it may also
 // end the run). False when the write was given up or the terminal went away.
 template <typename F>
-bool WriteAll(int fd, const char* data, std::size_t size, int patience_ms, F keep_waiting) {
+bool WriteAll(int fd, const char* data, std::size_t size, int patience_ms, F keep_waiting,
+              std::size_t* taken = nullptr) {
     constexpr std::size_t piece = 4096;
     while (size > 0) {
         pollfd out{fd, POLLOUT, 0};
@@ -79,13 +85,28 @@ bool WriteAll(int fd, const char* data, std::size_t size, int patience_ms, F kee
         if (n <= 0) return false;
         data += n;
         size -= std::size_t(n);
+        if (taken) *taken += std::size_t(n);
     }
     return true;
 }
 
-// Safe in a signal handler: a terminal that takes nothing for a second is given up.
-void WriteOrGiveUp(int fd, const char* data, std::size_t size) {
-    WriteAll(fd, data, size, 1000, [] { return false; });
+// Safe in a signal handler: a terminal that takes nothing for a second is given up. The bytes
+// it took.
+std::size_t WriteOrGiveUp(int fd, const char* data, std::size_t size) {
+    std::size_t taken = 0;
+    WriteAll(
+        fd, data, size, 1000, [] { return false; }, &taken);
+    return taken;
+}
+
+// Waits as long as it takes.
+void WriteBlocking(int fd, std::string_view text) {
+    while (!text.empty()) {
+        ssize_t n = ::write(fd, text.data(), text.size());
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return;
+        text.remove_prefix(std::size_t(n));
+    }
 }
 
 void Wake() {
@@ -95,12 +116,16 @@ void Wake() {
     }
 }
 
-// Puts the terminal back and gives stderr its text; safe in a signal handler.
+// Puts the terminal back and gives stderr its text; safe in a signal handler. A terminal that
+// takes nothing (a stopped tmux pane, a stalled connection) gets its modes back at once and the
+// rest later (FinishLeavingLater); stderr stays held for it meanwhile.
 void LeaveTerminal() {
     if (!saved.active.exchange(false)) return;
-    WriteOrGiveUp(saved.tty, leave_sequence, sizeof leave_sequence - 1);
-    tcsetattr(saved.tty, TCSAFLUSH, &saved.original);
-    if (saved.held_stderr >= 0) {
+    constexpr std::size_t length = sizeof leave_sequence - 1;
+    saved.unsent = length - WriteOrGiveUp(saved.tty, leave_sequence, length);
+    // A flushing tcsetattr would wait on a stalled terminal for good.
+    tcsetattr(saved.tty, saved.unsent ? TCSANOW : TCSAFLUSH, &saved.original);
+    if (saved.held_stderr >= 0 && !saved.unsent) {
         dup2(saved.real_stderr, STDERR_FILENO);
         char buf[4096];
         lseek(saved.held_stderr, 0, SEEK_SET);
@@ -112,7 +137,41 @@ void LeaveTerminal() {
     }
 }
 
+// The run ends now, but the terminal took nothing for a second: a child of its own gives the
+// terminal the rest of the leave sequence, the held notices and the closing text whenever it
+// takes output again, and nothing the run still writes waits on it.
+void FinishLeavingLater(const std::string& closing_text) {
+    std::string rest(leave_sequence + sizeof leave_sequence - 1 - saved.unsent, saved.unsent);
+    std::string notices;
+    if (saved.held_stderr >= 0) {
+        char buf[4096];
+        lseek(saved.held_stderr, 0, SEEK_SET);
+        for (ssize_t n; (n = ::read(saved.held_stderr, buf, sizeof buf)) > 0;)
+            notices.append(buf, std::size_t(n));
+    }
+    int real_stderr = saved.real_stderr >= 0 ? saved.real_stderr : STDERR_FILENO;
+    if (fork() == 0) {
+        exit_signals::Uninstall();  // a hang-up or a kill simply ends it
+        WriteBlocking(saved.tty, rest);
+        WriteBlocking(real_stderr, notices);
+        WriteBlocking(STDOUT_FILENO, closing_text);
+        _exit(0);
+    }
+    int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (null >= 0) {
+        dup2(null, STDOUT_FILENO);
+        dup2(null, STDERR_FILENO);
+        ::close(null);
+    }
+    for (int* fd : {&saved.held_stderr, &saved.real_stderr}) {
+        if (*fd >= 0) ::close(*fd);
+        *fd = -1;
+    }
+    saved.unsent = 0;
+}
+
 bool EnterTerminal() {
+    saved.unsent = 0;
     termios raw = saved.original;
     cfmakeraw(&raw);
     raw.c_lflag |= ISIG;  // Ctrl+C and Ctrl+Z stay signals
@@ -120,9 +179,10 @@ bool EnterTerminal() {
     raw.c_cc[VMIN] = 1;
     raw.c_cc[VTIME] = 0;
     if (tcsetattr(saved.tty, TCSAFLUSH, &raw) != 0) return false;
-    // Notices written to stderr while the screen shows would land in the middle of it.
+    // Notices written to stderr while the screen shows would land in the middle of it. (After a
+    // terminal that stalled, stderr is still held.)
     char path[] = "/tmp/orlek2-stderr-XXXXXX";
-    int held = mkstemp(path);
+    int held = saved.held_stderr < 0 ? mkstemp(path) : -1;
     if (held >= 0) {
         unlink(path);
         saved.real_stderr = dup(STDERR_FILENO);
@@ -144,11 +204,6 @@ void OnContinue(int) {
     Wake();
 }
 
-void OnHangUp(int sig) {
-    pc::timer::RequestStop(sig);
-    Wake();
-}
-
 void OnSuspend(int sig) {
     int saved_errno = errno;
     bool was_active = saved.active;
@@ -165,14 +220,6 @@ void OnSuspend(int sig) {
     Wake();
     errno = saved_errno;
 }
-
-void OnCrash(int sig) {
-    LeaveTerminal();
-    std::signal(sig, SIG_DFL);
-    raise(sig);
-}
-
-constexpr int crash_signals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
 
 // What the font draws for each character: nothing, a full block, or a glyph; and whether the
 // glyph is the ROM font's (code page 866) or the magazine's (437).
@@ -230,12 +277,23 @@ std::vector<Cell> TextCells(std::int64_t frame) {
 
 class TerminalHost : public PacedHost {
 public:
-    explicit TerminalHost(Settings s) : PacedHost(s) {}
+    // The sound device is opened before the screen is taken over, so that the one line that
+    // says there is none goes to the terminal.
+    explicit TerminalHost(Settings s) : PacedHost(s), device_(OpenAudioDevice()) {
+        if (!device_ && !Recording())
+            std::fprintf(stderr, "%s: no sound device opens, so the magazine is silent\n",
+                         Program().c_str());
+    }
     ~TerminalHost() override { Close(); }
 
     void DisplayStarted() override { Open(); }
 
-    // Nothing sounds here, but the machine mixes as for a listener.
+    void AudioOut(const std::int16_t* stereo, std::size_t frames) override {
+        FrontendHost::AudioOut(stereo, frames);
+        if (device_) device_->Play(stereo, frames);
+    }
+    bool AudioOutputAvailable() override { return device_ || Recording(); }
+    // Without a device the machine still mixes, as for a listener.
     bool HearsAudio() override { return true; }
 
     // Console text waits until the terminal is back: it would land inside the screen.
@@ -249,14 +307,20 @@ public:
 
     void Close() override {
         FrontendHost::Close();
+        device_.reset();
         if (open_) {
             open_ = false;
             LeaveTerminal();
-            for (int sig : {SIGWINCH, SIGCONT, SIGTSTP, SIGHUP}) std::signal(sig, SIG_DFL);
-            for (int sig : crash_signals) std::signal(sig, SIG_DFL);
+            for (int sig : {SIGWINCH, SIGCONT, SIGTSTP}) std::signal(sig, SIG_DFL);
+            exit_signals::SetWake(nullptr);
+            exit_signals::RemoveCrashCleanup(LeaveTerminal);
             for (int& fd : saved.wake) {
                 if (fd >= 0) ::close(fd);
                 fd = -1;
+            }
+            if (saved.unsent) {
+                FinishLeavingLater(console_);
+                console_.clear();
             }
         }
         if (!console_.empty()) {
@@ -291,8 +355,9 @@ private:
         std::signal(SIGWINCH, OnResize);
         std::signal(SIGCONT, OnContinue);
         std::signal(SIGTSTP, OnSuspend);
-        std::signal(SIGHUP, OnHangUp);
-        for (int sig : crash_signals) std::signal(sig, OnCrash);
+        // A signal that ends the run wakes it from poll; a crash puts the terminal back.
+        exit_signals::SetWake(Wake);
+        exit_signals::AddCrashCleanup(LeaveTerminal);
         if (!EnterTerminal()) {
             std::fprintf(stderr, "%s: cannot set up the terminal (%s)\n", Program().c_str(),
                          std::strerror(errno));
@@ -356,6 +421,9 @@ private:
         switch (e.type) {
             case Type::interrupt:
                 pc::timer::RequestStop(SIGINT);
+                return;
+            case Type::quit:
+                pc::timer::RequestStop(SIGQUIT);
                 return;
             case Type::suspend:
                 raise(SIGTSTP);
@@ -463,15 +531,14 @@ private:
         shown_.clear();
         shown_at_ = {};
         pen_ = {};
-        std::string lines[2] = {
-            "The terminal is " + std::to_string(columns_) + "x" + std::to_string(rows_) + ".",
-            "Please enlarge it to at least 80x25."};
+        std::vector<std::string> lines = term::SizeNotice(columns_, rows_);
         out_ += "\x1b[0m\x1b[2J";
-        int top = std::max(0, rows_ / 2 - 1);
-        for (int i = 0; i < 2; ++i) {
+        int top = std::max(0, (rows_ - int(lines.size())) / 2);
+        for (std::size_t i = 0; i < lines.size(); ++i) {
             int left = std::max(0, (columns_ - int(lines[i].size())) / 2);
-            out_ += "\x1b[" + std::to_string(top + i + 1) + ";" + std::to_string(left + 1) + "H";
-            out_ += lines[i].substr(0, std::size_t(columns_));
+            out_ +=
+                "\x1b[" + std::to_string(top + int(i) + 1) + ";" + std::to_string(left + 1) + "H";
+            out_ += lines[i];
         }
     }
 
@@ -501,6 +568,7 @@ private:
         return n > 0 || (n == 0 && parser_.Pending());
     }
 
+    std::unique_ptr<AudioDevice> device_;
     bool open_ = false, dirty_ = false, notice_shown_ = false;
     int columns_ = 80, rows_ = 25;
     term::KeyParser parser_;

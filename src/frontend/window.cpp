@@ -1,11 +1,12 @@
 // The window frontend: SDL2 video and audio. Machine time follows the wall clock; the display
 // keeps 4:3 whatever the mode, scaled with nearest pixels; Alt+Enter toggles full screen and F12
-// writes a PNG screen shot into the current directory.
+// writes a PNG screen shot into the current directory, native and as the window shows it.
 #include <SDL.h>
+#include <SDL_syswm.h>
+#include <X11/Xlib.h>  // the types only: the functions are those of the libX11 SDL loaded
 #include <dlfcn.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -14,11 +15,12 @@
 #include <thread>
 #include <vector>
 
+#include "frontend/audio_device.h"
 #include "frontend/keys.h"
 #include "frontend/paced_host.h"
+#include "frontend/quiet_stderr.h"
 #include "frontend/render.h"
 #include "frontend/shot.h"
-#include "pc/audio.h"
 #include "pc/keyboard.h"
 #include "pc/process.h"
 #include "pc/timer.h"
@@ -27,22 +29,38 @@
 namespace frontend {
 namespace {
 
-constexpr int audio_prefill_ms = 100;
-constexpr std::uint32_t max_queued_audio_bytes =
-    pc::audio::output_rate_hz * 4 / 2;  // half a second
+// A window destroyed from outside (xdotool windowclose) turns SDL's next request on it into an
+// X error, which Xlib's default handler answers by ending the program with 1. Errors about our
+// own window are taken for its end instead, and the run ends as after a close.
+struct {
+    XErrorHandler previous = nullptr;
+    unsigned long window = 0;
+    bool lost = false;
+} x11;
 
-void IgnoreAlsaMessage(const char*, int, const char*, int, const char*, ...) {}
+int OnXError(Display* display, XErrorEvent* e) {
+    if (x11.window && e->resourceid == x11.window &&
+        (e->error_code == BadWindow || e->error_code == BadDrawable)) {
+        x11.lost = true;
+        return 0;
+    }
+    return x11.previous ? x11.previous(display, e) : 0;
+}
 
-// On a machine without a sound card ALSA prints its own complaints on stderr while SDL looks
-// for a device; the magazine then simply plays nothing, so they only confuse. SDL has loaded
-// the library by now, if it uses it.
-void QuietAlsa() {
-    using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
-    void* alsa = dlopen("libasound.so.2", RTLD_LAZY | RTLD_NOLOAD);
-    if (!alsa) return;
-    if (auto set = reinterpret_cast<int (*)(Handler)>(dlsym(alsa, "snd_lib_error_set_handler")))
-        set(IgnoreAlsaMessage);
-    dlclose(alsa);
+void WatchForWindowLoss(SDL_Window* window) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return;
+    void* xlib = dlopen("libX11.so.6", RTLD_LAZY | RTLD_NOLOAD);
+    if (!xlib) return;
+    using Set = XErrorHandler (*)(XErrorHandler);
+    if (auto set = reinterpret_cast<Set>(dlsym(xlib, "XSetErrorHandler"))) {
+        x11.window = info.info.x11.window;
+        x11.lost = false;
+        XErrorHandler before = set(OnXError);
+        if (before != OnXError) x11.previous = before;
+    }
+    dlclose(xlib);
 }
 
 // The key table is indexed by USB HID usage, which SDL's scancodes are by definition.
@@ -51,7 +69,7 @@ static_assert(SDL_SCANCODE_A == 4 && SDL_SCANCODE_ESCAPE == 41 && SDL_SCANCODE_U
 
 class WindowHost : public PacedHost {
 public:
-    explicit WindowHost(Settings s) : PacedHost(s) {}
+    explicit WindowHost(Settings s) : PacedHost(s), wheel_scrolls_(s.wheel_scrolls) {}
     ~WindowHost() override { Close(); }
 
     void DisplayStarted() override { OpenWindow(); }
@@ -63,8 +81,7 @@ public:
 
     void AudioOut(const std::int16_t* stereo, std::size_t frames) override {
         FrontendHost::AudioOut(stereo, frames);
-        if (audio_ && SDL_GetQueuedAudioSize(audio_) < max_queued_audio_bytes)
-            SDL_QueueAudio(audio_, stereo, std::uint32_t(frames * 4));
+        if (audio_) audio_->Play(stereo, frames);
     }
 
     bool AudioOutputAvailable() override { return OpenAudio() || Recording(); }
@@ -74,11 +91,15 @@ public:
 
     void Close() override {
         FrontendHost::Close();
-        if (audio_) SDL_CloseAudioDevice(audio_);
-        audio_ = 0;
-        if (window_) SDL_DestroyWindow(window_);
+        audio_.reset();
+        // A window destroyed from outside is gone: destroying it again, or closing the display
+        // with such requests pending, is an X error that ends the program (SDL has put Xlib's
+        // own handler back by then). The run is ending: the connection goes with the process.
+        if (!x11.lost) {
+            if (window_) SDL_DestroyWindow(window_);
+            if (sdl_started_) SDL_Quit();
+        }
         window_ = nullptr;
-        if (sdl_started_) SDL_Quit();
         sdl_started_ = false;
     }
 
@@ -89,6 +110,7 @@ private:
         if (!poll) return;
         SDL_Event e;
         while (SDL_PollEvent(&e)) Handle(e, now_us);
+        if (x11.lost) pc::process::Exit(0);  // as a close
     }
 
     // Waits in the event queue, so that a key wakes it; the event stays there for Service.
@@ -102,44 +124,21 @@ private:
 
     bool StartSdl(Uint32 subsystem) {
         if (!sdl_started_) {
-            // Our own SIGINT and SIGTERM handlers end the run cleanly.
+            // Our own handlers (exit_signals.h) end the run cleanly on every signal.
             SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
             if (SDL_Init(0) != 0) return false;
             sdl_started_ = true;
         }
-        return SDL_WasInit(subsystem) || SDL_InitSubSystem(subsystem) == 0;
+        return SDL_WasInit(subsystem) ||
+               WithoutStrayStderr([&] { return SDL_InitSubSystem(subsystem); }) == 0;
     }
 
     bool OpenAudio() {
         if (audio_) return true;
-        if (audio_failed_ || !StartSdl(SDL_INIT_AUDIO)) return audio_failed_ = true, false;
-        QuietAlsa();
-        SDL_AudioSpec want{}, have{};
-        want.freq = pc::audio::output_rate_hz;
-        want.format = AUDIO_S16SYS;
-        want.channels = 2;
-        // About 93 ms a buffer: the audio thread wakes 11 times a second, and menu music
-        // does not mind the latency.
-        want.samples = 4096;
-        audio_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
-        // SDL's dummy and disk drivers play to nobody.
-        const char* driver = SDL_GetCurrentAudioDriver();
-        if (audio_ && driver &&
-            (std::strcmp(driver, "dummy") == 0 || std::strcmp(driver, "disk") == 0)) {
-            SDL_CloseAudioDevice(audio_);
-            audio_ = 0;
-        }
-        if (!audio_) {
-            // Without a device the sound libraries and their threads would only sit there.
-            SDL_QuitSubSystem(SDL_INIT_AUDIO);
-            return audio_failed_ = true, false;
-        }
-        // A little silence ahead, so that the device never starves between two frames.
-        std::vector<std::uint8_t> silence(pc::audio::output_rate_hz * 4 * audio_prefill_ms / 1000,
-                                          0);
-        SDL_QueueAudio(audio_, silence.data(), std::uint32_t(silence.size()));
-        SDL_PauseAudioDevice(audio_, 0);
-        return true;
+        if (audio_failed_) return false;
+        audio_ = OpenSdlAudio();
+        audio_failed_ = !audio_;
+        return !audio_failed_;
     }
 
     // Without a display SDL falls back to its offscreen driver, whose window nobody sees;
@@ -176,6 +175,7 @@ private:
         }
         Clear(nullptr);
         SDL_UpdateWindowSurface(window_);
+        WatchForWindowLoss(window_);
     }
 
     // The window's surface; a new one after the window changed size.
@@ -248,13 +248,10 @@ private:
     void Screenshot(std::int64_t now_us) {
         Image image;
         RenderFrame(now_us, image);
-        char name[32];
-        for (int i = 1; i < 10000; ++i) {
-            std::snprintf(name, sizeof name, "orlek2-%04d.png", i);
-            if (WritePng(name, image, Existing::keep)) return;
-            if (errno != EEXIST) break;
-        }
-        std::fprintf(stderr, "%s: cannot write %s\n", Program().c_str(), name);
+        std::string failed;
+        if (!WriteNumberedShot(".", "orlek2", image, failed))
+            std::fprintf(stderr, "%s: cannot write %s: %s\n", Program().c_str(), failed.c_str(),
+                         std::strerror(errno));
     }
 
     void Handle(const SDL_Event& e, std::int64_t now_us) {
@@ -270,7 +267,30 @@ private:
             case SDL_KEYUP:
                 Key(e.key, now_us);
                 break;
+            case SDL_MOUSEWHEEL:
+                if (wheel_scrolls_) Wheel(e.wheel, now_us);
+                break;
         }
+    }
+
+    // A notch of the wheel is a tap of an arrow key: up and down, left and right for a wheel
+    // that tilts. A fast spin counts as a few taps, not as many as it reports.
+    void Wheel(const SDL_MouseWheelEvent& w, std::int64_t now_us) {
+        constexpr int max_taps = 3;
+        int dy = w.direction == SDL_MOUSEWHEEL_FLIPPED ? -w.y : w.y;
+        int dx = w.direction == SDL_MOUSEWHEEL_FLIPPED ? -w.x : w.x;
+        auto tap = [&](SDL_Scancode code, int times) {
+            for (int i = 0; i < std::min(times, max_taps); ++i) {
+                SDL_KeyboardEvent k{};
+                k.keysym.scancode = code;
+                k.type = SDL_KEYDOWN;
+                Key(k, now_us);
+                k.type = SDL_KEYUP;
+                Key(k, now_us);
+            }
+        };
+        tap(dy > 0 ? SDL_SCANCODE_UP : SDL_SCANCODE_DOWN, std::abs(dy));
+        tap(dx > 0 ? SDL_SCANCODE_RIGHT : SDL_SCANCODE_LEFT, std::abs(dx));
     }
 
     void Key(const SDL_KeyboardEvent& k, std::int64_t now_us) {
@@ -296,9 +316,10 @@ private:
             taps_.Up(sc, now_us);
     }
 
+    bool wheel_scrolls_ = false;
     std::string title_ = "Orlek of the VyrN - Issue #2";
     bool sdl_started_ = false, audio_failed_ = false;
-    SDL_AudioDeviceID audio_ = 0;
+    std::unique_ptr<AudioDevice> audio_;
     SDL_Window* window_ = nullptr;
     FrameCache cache_;
     SDL_Rect view_{};

@@ -5,6 +5,7 @@
 #include "assets/fonts.h"
 #include "pc/host.h"
 #include "pc/ports.h"
+#include "pc/speaker.h"
 #include "pc/terminal.h"
 #include "pc/timer.h"
 #include "pc/vesa.h"
@@ -78,10 +79,10 @@ void LoadUserFont(const std::uint8_t* glyphs, int first, int count, int bytes_pe
 }
 
 void SetCursorShape(std::uint8_t start, std::uint8_t end) {
-    vga::WritePort(0x3D4, vga::crtc::cursor_start);
-    vga::WritePort(0x3D5, start);
-    vga::WritePort(0x3D4, vga::crtc::cursor_end);
-    vga::WritePort(0x3D5, end);
+    vga::WritePort(port::crtc_index, vga::crtc::cursor_start);
+    vga::WritePort(port::crtc_data, start);
+    vga::WritePort(port::crtc_index, vga::crtc::cursor_end);
+    vga::WritePort(port::crtc_data, end);
 }
 
 void SetCursorPosition(int column, int row) {
@@ -166,13 +167,13 @@ void Teletype(std::uint8_t ch) {
 void Beep() {
     constexpr std::uint16_t divisor = 1331;
     constexpr int duration_us = 31 * 1000000 / 64;
-    std::uint8_t port61 = In(0x61);
-    Out(0x43, 0xB6);
-    Out(0x42, std::uint8_t(divisor));
-    Out(0x42, std::uint8_t(divisor >> 8));
-    Out(0x61, port61 | 0x03);
+    std::uint8_t control = In(port::speaker_control);
+    Out(port::timer_mode, speaker::timer2_square_wave);
+    Out(port::timer2, std::uint8_t(divisor));
+    Out(port::timer2, std::uint8_t(divisor >> 8));
+    Out(port::speaker_control, control | speaker::gate_timer2 | speaker::speaker_data);
     timer::AdvanceBy(duration_us);
-    Out(0x61, port61);
+    Out(port::speaker_control, control);
 }
 
 DisplayCombination ReadDisplayCombination() {

@@ -52,17 +52,17 @@ std::uint8_t ReadKeyPort() {
 
 void Out(std::uint16_t port, std::uint8_t value) {
     switch (port) {
-        case 0x60:
+        case port::keyboard_data:
             keyboard::WritePort60(value);
             break;
-        case 0x42:
-        case 0x43:
-        case 0x61:
+        case port::timer2:
+        case port::timer_mode:
+        case port::speaker_control:
             speaker::WritePort(port, value);
             break;
-        case 0x3C7:
-        case 0x3C8:
-        case 0x3C9:
+        case port::dac_read_index:
+        case port::dac_write_index:
+        case port::dac_data:
             dac::WritePort(port, value);
             break;
         default:
@@ -73,13 +73,13 @@ void Out(std::uint16_t port, std::uint8_t value) {
 
 std::uint8_t In(std::uint16_t port) {
     switch (port) {
-        case 0x60:
+        case port::keyboard_data:
             return ReadKeyPort();
-        case 0x61:
+        case port::speaker_control:
             return speaker::ReadPort(port);
-        case 0x3C9:
+        case port::dac_data:
             return dac::ReadPort(port);
-        case 0x3DA:
+        case port::input_status:
             return ReadStatus();
         default:
             return vga::ReadPort(port);

@@ -3,14 +3,12 @@
 #include <algorithm>
 
 #include "pc/audio.h"
+#include "pc/ports.h"
 #include "pc/timer.h"
 
 namespace pc::speaker {
 namespace {
 
-// Port 61h: bit 0 gates PIT channel 2, bit 1 connects its output to the speaker.
-constexpr std::uint8_t gate_bit = 0x01;
-constexpr std::uint8_t speaker_data_bit = 0x02;
 constexpr int amplitude = 5000;
 
 struct State {
@@ -30,11 +28,11 @@ double Frequency() {
 
 void WritePort(std::uint16_t port, std::uint8_t value) {
     switch (port) {
-        case 0x43:
+        case port::timer_mode:
             // Control word for channel 2 (bits 7-6 = 10): a new access sequence starts.
             if ((value >> 6) == 2) state.low_byte_next = true;
             break;
-        case 0x42:
+        case port::timer2:
             if (state.low_byte_next) {
                 state.pending_low = value;
             } else {
@@ -42,18 +40,18 @@ void WritePort(std::uint16_t port, std::uint8_t value) {
             }
             state.low_byte_next = !state.low_byte_next;
             break;
-        case 0x61:
+        case port::speaker_control:
             state.port61 = value;
             break;
     }
 }
 
 std::uint8_t ReadPort(std::uint16_t port) {
-    return port == 0x61 ? state.port61 : 0xFF;
+    return port == port::speaker_control ? state.port61 : 0xFF;
 }
 
 double ToneHz() {
-    bool on = (state.port61 & (gate_bit | speaker_data_bit)) == (gate_bit | speaker_data_bit);
+    bool on = (state.port61 & (gate_timer2 | speaker_data)) == (gate_timer2 | speaker_data);
     double f = Frequency();
     // Above hearing the cone cannot follow; treat it as silence rather than aliasing.
     return on && f >= 20 && f <= 20000 ? f : 0;

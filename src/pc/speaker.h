@@ -6,6 +6,11 @@
 
 namespace pc::speaker {
 
+// Port speaker_control: bit 0 gates PIT channel 2, bit 1 connects its output to the speaker.
+inline constexpr std::uint8_t gate_timer2 = 0x01, speaker_data = 0x02;
+// The mode command that sets channel 2 to a square wave, count low byte then high byte.
+inline constexpr std::uint8_t timer2_square_wave = 0xB6;
+
 void WritePort(std::uint16_t port, std::uint8_t value);
 std::uint8_t ReadPort(std::uint16_t port);
 

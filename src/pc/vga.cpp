@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "pc/ports.h"
 #include "pc/timer.h"
 
 namespace pc::vga {
@@ -97,7 +98,9 @@ std::int64_t NextStatusChangeUs(std::int64_t t_us) {
 
 std::int64_t FrameAt(std::int64_t t_us) {
     const Timing& tm = CurrentTiming();
-    return std::int64_t(std::floor((t_us - tm.retrace_first_line * tm.line_us) / tm.FrameUs())) + 1;
+    return std::int64_t(
+               std::floor((double(t_us) - tm.retrace_first_line * tm.line_us) / tm.FrameUs())) +
+           1;
 }
 
 std::int64_t FrameStartUs(std::int64_t n) {
@@ -115,29 +118,29 @@ void ResetAttributeFlipFlop() {
 
 void WritePort(std::uint16_t port, std::uint8_t value) {
     switch (port) {
-        case 0x3C0:
+        case port::attr_write:
             if (state.attr_data_next)
                 state.attr[state.attr_index] = value;
             else
-                state.attr_index = std::uint8_t((value & 0x1F) % state.attr.size());
+                state.attr_index = std::uint8_t((value & attr::index_bits) % state.attr.size());
             state.attr_data_next = !state.attr_data_next;
             break;
-        case 0x3C4:
-            state.seq_index = value & 7;
+        case port::seq_index:
+            state.seq_index = value % state.seq.size();
             break;
-        case 0x3C5:
+        case port::seq_data:
             state.seq[state.seq_index] = value;
             break;
-        case 0x3CE:
+        case port::gc_index:
             state.gc_index = value % state.gc.size();
             break;
-        case 0x3CF:
+        case port::gc_data:
             state.gc[state.gc_index] = value;
             break;
-        case 0x3D4:
+        case port::crtc_index:
             state.crtc_index = value % state.crtc.size();
             break;
-        case 0x3D5:
+        case port::crtc_data:
             state.crtc[state.crtc_index] = value;
             break;
     }
@@ -145,23 +148,23 @@ void WritePort(std::uint16_t port, std::uint8_t value) {
 
 std::uint8_t ReadPort(std::uint16_t port) {
     switch (port) {
-        case 0x3C0:
+        case port::attr_write:
             return state.attr_index;
-        case 0x3C1:
+        case port::attr_read:
             return state.attr[state.attr_index];
-        case 0x3C4:
+        case port::seq_index:
             return state.seq_index;
-        case 0x3C5:
+        case port::seq_data:
             return state.seq[state.seq_index];
-        case 0x3CE:
+        case port::gc_index:
             return state.gc_index;
-        case 0x3CF:
+        case port::gc_data:
             return state.gc[state.gc_index];
-        case 0x3D4:
+        case port::crtc_index:
             return state.crtc_index;
-        case 0x3D5:
+        case port::crtc_data:
             return state.crtc[state.crtc_index];
-        case 0x3DA:
+        case port::input_status:
             ResetAttributeFlipFlop();
             return InputStatus(timer::NowUs());
     }
@@ -202,7 +205,7 @@ std::uint8_t ReadA000(std::uint32_t offset) {
             return 0xFF;
         case Mode::graphics320x200:
             if (Chained()) return state.planes[offset & 3][offset & ~3u];
-            return state.planes[state.gc[4] & 3][offset];  // read map select
+            return state.planes[state.gc[gc::read_map_select] & gc::read_map_bits][offset];
         case Mode::vesa640x480: {
             std::uint32_t at = state.vesa_window_base + offset;
             return at < state.vesa.size() ? state.vesa[at] : 0xFF;
@@ -235,14 +238,14 @@ void SetMode(Mode mode, int bios_mode) {
     state.crtc = {};
     state.attr = {};
     state.attr_data_next = false;
-    state.seq[seq::map_mask] = 0x0F;
+    state.seq[seq::map_mask] = seq::all_planes;
     state.crtc[crtc::offset] = 40;
     if (mode == Mode::text80x25) {
-        state.seq[seq::memory_mode] = 0x02;
+        state.seq[seq::memory_mode] = seq::extended_memory;
         state.crtc[crtc::cursor_start] = 13;
         state.crtc[crtc::cursor_end] = 14;
-        state.crtc[crtc::underline] = 0x1F;
-        state.crtc[crtc::mode_control] = 0xA3;
+        state.crtc[crtc::underline] = crtc::scan_line_bits;  // no underline
+        state.crtc[crtc::mode_control] = crtc::bios_mode_control;
         state.attr[attr::mode_control] = attr::line_graphics | attr::blink_enable;
         // A blank text screen is spaces in light grey, as the BIOS leaves it.
         for (int i = 0; i < int(state.text.size()); i += 2) {
@@ -250,9 +253,9 @@ void SetMode(Mode mode, int bios_mode) {
             state.text[i + 1] = 0x07;
         }
     } else {
-        state.seq[seq::memory_mode] = 0x0E;
-        state.crtc[crtc::underline] = 0x40;
-        state.crtc[crtc::mode_control] = 0xA3;
+        state.seq[seq::memory_mode] = seq::extended_memory | seq::odd_even_off | seq::chain4;
+        state.crtc[crtc::underline] = crtc::doubleword;
+        state.crtc[crtc::mode_control] = crtc::bios_mode_control;
         state.crtc[crtc::cursor_start] = crtc::cursor_off;
     }
 }

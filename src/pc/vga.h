@@ -18,29 +18,52 @@ inline constexpr int plane_bytes = 65536;
 inline constexpr int glyph_rows = 16;
 inline constexpr int font_bytes = 256 * glyph_rows;
 
-// Sequencer (0x3C4/0x3C5).
+// The registers behind the index/data ports, by index, and the bits of them the program
+// uses, by mask. The display state keeps each controller's registers as an array indexed so.
+
+// Sequencer (ports seq_index/seq_data).
 namespace seq {
-inline constexpr int clocking_mode = 1;  // bit 0: 8-dot characters, bit 5: screen off
-inline constexpr int map_mask = 2;       // planes a CPU write reaches
-inline constexpr int memory_mode = 4;    // bit 3: chain 4, bit 2: odd/even off
-inline constexpr std::uint8_t screen_off = 0x20, chain4 = 0x08, eight_dots = 0x01;
+inline constexpr std::uint8_t clocking_mode = 1;  // eight_dots, screen_off
+inline constexpr std::uint8_t map_mask = 2;       // planes a CPU write reaches, bit n plane n
+inline constexpr std::uint8_t memory_mode = 4;    // extended_memory, odd_even_off, chain4
+inline constexpr int count = 8;
+inline constexpr std::uint8_t eight_dots = 0x01, screen_off = 0x20;
+inline constexpr std::uint8_t extended_memory = 0x02, odd_even_off = 0x04, chain4 = 0x08;
+inline constexpr std::uint8_t all_planes = 0x0F;
 }  // namespace seq
-// Attribute controller (0x3C0 index and data through one flip-flop, which a read of 0x3DA
-// puts back to index; 0x3C1 reads).
+// Graphics controller (ports gc_index/gc_data).
+namespace gc {
+inline constexpr std::uint8_t read_map_select = 4;  // the plane a CPU read sees (bits 0-1)
+inline constexpr std::uint8_t mode = 5;             // host_odd_even
+inline constexpr std::uint8_t misc = 6;             // chain_odd_even
+inline constexpr int count = 9;
+inline constexpr std::uint8_t read_map_bits = 0x03;
+inline constexpr std::uint8_t host_odd_even = 0x10, chain_odd_even = 0x02;
+}  // namespace gc
+// Attribute controller (index and data both through attr_write, one flip-flop choosing which,
+// put back to index by a read of input_status; attr_read reads).
 namespace attr {
-inline constexpr int mode_control = 0x10;  // bit 2: line graphics, bit 3: blink
+inline constexpr std::uint8_t mode_control = 0x10;  // line_graphics, blink_enable
+inline constexpr int count = 21;
+inline constexpr std::uint8_t index_bits = 0x1F;
+// Set in an index write: the controller hands the palette to the display, which stays on.
+inline constexpr std::uint8_t palette_address_source = 0x20;
 inline constexpr std::uint8_t line_graphics = 0x04, blink_enable = 0x08;
 }  // namespace attr
-// CRT controller (0x3D4/0x3D5).
+// CRT controller (ports crtc_index/crtc_data).
 namespace crtc {
-inline constexpr int cursor_start = 0x0A;  // bit 5: cursor off
-inline constexpr int cursor_end = 0x0B;
-inline constexpr int start_high = 0x0C, start_low = 0x0D;
-inline constexpr int cursor_high = 0x0E, cursor_low = 0x0F;
-inline constexpr int offset = 0x13;
-inline constexpr int underline = 0x14;     // bit 6: doubleword addressing
-inline constexpr int mode_control = 0x17;  // bit 6: byte mode
-inline constexpr std::uint8_t cursor_off = 0x20;
+inline constexpr std::uint8_t cursor_start = 0x0A;  // first scan line (bits 0-4), cursor_off
+inline constexpr std::uint8_t cursor_end = 0x0B;    // last scan line (bits 0-4)
+inline constexpr std::uint8_t start_high = 0x0C, start_low = 0x0D;
+inline constexpr std::uint8_t cursor_high = 0x0E, cursor_low = 0x0F;
+inline constexpr std::uint8_t offset = 0x13;        // words (or doublewords) a line
+inline constexpr std::uint8_t underline = 0x14;     // underline scan line (bits 0-4), doubleword
+inline constexpr std::uint8_t mode_control = 0x17;  // byte_mode
+inline constexpr int count = 25;
+inline constexpr std::uint8_t cursor_off = 0x20, scan_line_bits = 0x1F;
+inline constexpr std::uint8_t doubleword = 0x40, byte_mode = 0x40;
+// What the BIOS sets in every mode: sync on, address wrap, and the CGA and Hercules row maps.
+inline constexpr std::uint8_t bios_mode_control = 0xA3;
 }  // namespace crtc
 
 enum class Mode { text80x25, graphics320x200, vesa640x480 };
@@ -56,8 +79,8 @@ struct Timing {
 };
 const Timing& CurrentTiming();
 
-// Input status register 1 (0x3DA): bit 0 display disabled (any blanking), bit 3 vertical
-// retrace.
+// Input status register 1 (port input_status): bit 0 display disabled (any blanking), bit 3
+// vertical retrace.
 inline constexpr std::uint8_t status_display_disabled = 0x01, status_vertical_retrace = 0x08;
 std::uint8_t InputStatus(std::int64_t t_us);
 // What reading 0x3DA does to the attribute controller: its next write is an index.
@@ -71,7 +94,8 @@ std::int64_t FrameAt(std::int64_t t_us);
 // The first whole microsecond of frame n.
 std::int64_t FrameStartUs(std::int64_t n);
 
-// Port access for 0x3C0/1, 0x3C4/5, 0x3CE/F, 0x3D4/5 and 0x3DA.
+// Port access for the attribute controller, sequencer, graphics controller, CRT controller
+// and input status ports.
 void WritePort(std::uint16_t port, std::uint8_t value);
 std::uint8_t ReadPort(std::uint16_t port);
 
@@ -90,10 +114,10 @@ struct State {
     std::array<std::vector<std::uint8_t>, 4> planes;
     std::vector<std::uint8_t> vesa;  // the linear frame buffer of 640x480
     std::uint32_t vesa_window_base = 0;
-    std::array<std::uint8_t, 8> seq{};
-    std::array<std::uint8_t, 9> gc{};
-    std::array<std::uint8_t, 25> crtc{};
-    std::array<std::uint8_t, 21> attr{};
+    std::array<std::uint8_t, seq::count> seq{};
+    std::array<std::uint8_t, gc::count> gc{};
+    std::array<std::uint8_t, crtc::count> crtc{};
+    std::array<std::uint8_t, attr::count> attr{};
     std::uint8_t seq_index = 0, gc_index = 0, crtc_index = 0, attr_index = 0;
     bool attr_data_next = false;
     std::array<std::uint8_t, font_bytes> font{};

@@ -1,6 +1,7 @@
 #include "pc/vga_dac.h"
 
 #include "pc/host.h"
+#include "pc/ports.h"
 
 namespace pc::dac {
 namespace {
@@ -55,15 +56,15 @@ Palette Default256() {
 void WritePort(std::uint16_t port, std::uint8_t value) {
     OpenDisplay();
     switch (port) {
-        case 0x3C7:
+        case port::dac_read_index:
             state.read_index = value;
             state.read_component = 0;
             break;
-        case 0x3C8:
+        case port::dac_write_index:
             state.write_index = value;
             state.write_component = 0;
             break;
-        case 0x3C9:
+        case port::dac_data:
             Component(state.pending, state.write_component) = value & 63;
             if (++state.write_component == 3) {
                 state.regs[state.write_index++] = state.pending;
@@ -74,7 +75,7 @@ void WritePort(std::uint16_t port, std::uint8_t value) {
 }
 
 std::uint8_t ReadPort(std::uint16_t port) {
-    if (port != 0x3C9) return 0;
+    if (port != port::dac_data) return 0;
     OpenDisplay();
     std::uint8_t v = Component(state.regs[state.read_index], state.read_component);
     if (++state.read_component == 3) {

@@ -154,7 +154,6 @@ void GraphicsGallery() {
     pulse.v = g;
 
     bool came_back = false;
-    auto port = [] { return pc::In(0x60); };
     do {
         came_back = false;
         DrawCaption(item, 0, 3);
@@ -165,25 +164,25 @@ void GraphicsGallery() {
             pulse.Still();
         }
         con::ReadKey();
-        if (port() == key_down && item < entries) {
+        if (pc::ReadKeyboardPort() == key_down && item < entries) {
             con::ReadKey();
             DrawCaption(item, 8, 0);
             ++item;
         }
-        if (port() == key_up && item > 1) {
+        if (pc::ReadKeyboardPort() == key_up && item > 1) {
             con::ReadKey();
             DrawCaption(item, 8, 0);
             --item;
         }
-        if (port() == key_tilde) {
+        if (pc::ReadKeyboardPort() == key_tilde) {
             content::ShowOptionsDialog();
             came_back = true;
         }
-        if (port() == key_enter) {
+        if (pc::ReadKeyboardPort() == key_enter) {
             RunEntry(item);
             came_back = true;
         }
-    } while (!(port() == key_esc && !came_back));
+    } while (!(pc::ReadKeyboardPort() == key_esc && !came_back));
 
     ScrollSavedIn(saved.get());
     screen::SetDacRegister(3, 0, 42, 42);

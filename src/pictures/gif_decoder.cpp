@@ -217,8 +217,8 @@ void GifSetPalette() {
     pc::dos::Seek(state.file, colour_table_at);
     Read(table.data(), 768);
     for (int i = 0; i < 256; ++i) {
-        pc::Out(0x3C8, std::uint8_t(i));
-        for (int k = 0; k < 3; ++k) pc::Out(0x3C9, table[i * 3 + k] >> 2);
+        pc::Out(pc::port::dac_write_index, std::uint8_t(i));
+        for (int k = 0; k < 3; ++k) pc::Out(pc::port::dac_data, table[i * 3 + k] >> 2);
     }
     pc::dos::Seek(state.file, code_size_at);
 }

@@ -123,7 +123,7 @@ void PageViewer(const std::uint8_t* pages, std::uint8_t count, std::uint8_t colo
         }
         con::ReadKey();
         while (con::KeyPressed()) con::ReadKey();
-        scan = pc::In(0x60);
+        scan = pc::ReadKeyboardPort();
         if (scan == key_right && page < count) {
             const std::uint8_t* next = pages + page * page_bytes;
             for (int i = 0; i < 80; ++i) SlideStep(next, true, i + 1);

@@ -31,18 +31,18 @@ void WaitRetrace(std::uint8_t mask) {
 }
 
 void SetDacRegister(std::uint8_t index, std::uint8_t red, std::uint8_t green, std::uint8_t blue) {
-    pc::Out(0x3C8, index);
-    pc::Out(0x3C9, red);
-    pc::Out(0x3C9, green);
-    pc::Out(0x3C9, blue);
+    pc::Out(pc::port::dac_write_index, index);
+    pc::Out(pc::port::dac_data, red);
+    pc::Out(pc::port::dac_data, green);
+    pc::Out(pc::port::dac_data, blue);
 }
 
 void GetDacRegister(std::uint8_t index, std::uint8_t& red, std::uint8_t& green,
                     std::uint8_t& blue) {
-    pc::Out(0x3C7, index);
-    red = pc::In(0x3C9);
-    green = pc::In(0x3C9);
-    blue = pc::In(0x3C9);
+    pc::Out(pc::port::dac_read_index, index);
+    red = pc::In(pc::port::dac_data);
+    green = pc::In(pc::port::dac_data);
+    blue = pc::In(pc::port::dac_data);
 }
 
 void FadeOut() {

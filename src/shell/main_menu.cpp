@@ -61,10 +61,6 @@ struct State {
     bool came_back = false;
 } state;
 
-std::uint8_t Port60() {
-    return pc::In(0x60);
-}
-
 void DrawLabel(int item, int fg, int bg) {
     con::GotoXY(label_column, first_label_row + item - 1);
     con::TextColor(fg);
@@ -257,18 +253,18 @@ void RunMainMenu() {
         do AnimationStep();
         while (!con::KeyPressed());
         con::ReadKey();
-        pc::Out(0x60, 0);
+        pc::Out(pc::port::keyboard_data, 0);
         // Each test reads the port afresh, in this order, so that after an entry has run the
         // same pass still looks for ~ and Esc; the came-back flag keeps the Esc that closed the
         // entry from quitting.
-        if (Port60() == key_down && state.item < items) Move(+1);
-        if (Port60() == key_up && state.item > 1) Move(-1);
-        if (Port60() == key_enter && RunEntry()) return;
-        if (Port60() == key_tilde) {
+        if (pc::ReadKeyboardPort() == key_down && state.item < items) Move(+1);
+        if (pc::ReadKeyboardPort() == key_up && state.item > 1) Move(-1);
+        if (pc::ReadKeyboardPort() == key_enter && RunEntry()) return;
+        if (pc::ReadKeyboardPort() == key_tilde) {
             content::ShowOptionsDialog();
             state.came_back = true;
         }
-        if (Port60() == key_esc && !state.came_back && QuitPath()) return;
+        if (pc::ReadKeyboardPort() == key_esc && !state.came_back && QuitPath()) return;
     }
 }
 

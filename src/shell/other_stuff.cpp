@@ -102,7 +102,6 @@ void OtherStuff() {
     std::memcpy(menu_screen.get(), screen::TextScreen(), screen::screen_bytes);
 
     bool came_back = false;
-    auto port = [] { return pc::In(0x60); };
     do {
         came_back = false;
         DrawLabel(item, 6, 1);
@@ -113,21 +112,21 @@ void OtherStuff() {
             pulse.Still();
         }
         con::ReadKey();
-        if (port() == key_down && item < entries) {
+        if (pc::ReadKeyboardPort() == key_down && item < entries) {
             con::ReadKey();
             DrawLabel(item, 8, 0);
             ++item;
         }
-        if (port() == key_up && item > 1) {
+        if (pc::ReadKeyboardPort() == key_up && item > 1) {
             con::ReadKey();
             DrawLabel(item, 8, 0);
             --item;
         }
-        if (port() == key_tilde) {
+        if (pc::ReadKeyboardPort() == key_tilde) {
             content::ShowOptionsDialog();
             came_back = true;
         }
-        if (port() == key_enter) {
+        if (pc::ReadKeyboardPort() == key_enter) {
             switch (item) {
                 case 1:
                     content::SectionMenu(content::group_info);
@@ -152,7 +151,7 @@ void OtherStuff() {
                     break;
             }
         }
-    } while (!(port() == key_esc && !came_back));
+    } while (!(pc::ReadKeyboardPort() == key_esc && !came_back));
 
     menu_screen.reset();
     ClearEntryRows();

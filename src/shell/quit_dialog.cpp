@@ -117,19 +117,19 @@ bool AskQuit() {
         }
         con::ReadKey();
         // The arrow keys leave their second character pending; the next pass takes it.
-        if (pc::In(0x60) == key_left && !left) {
+        if (pc::ReadKeyboardPort() == key_left && !left) {
             left = true;
             DrawAnswer(set, false, 8);
         }
-        if (pc::In(0x60) == key_right && left) {
+        if (pc::ReadKeyboardPort() == key_right && left) {
             left = false;
             DrawAnswer(set, true, 8);
         }
-        if (pc::In(0x60) == key_esc) {
+        if (pc::ReadKeyboardPort() == key_esc) {
             left = false;
             break;
         }
-        if (pc::In(0x60) == key_enter) break;
+        if (pc::ReadKeyboardPort() == key_enter) break;
     }
     return left;
 }

@@ -28,19 +28,19 @@ std::array<Rgb, 16> Palette6(Bytes rgb) {
 }
 
 bool CheckColumns(int columns, const char* source, std::string& why) {
-    if (columns >= 1 && columns <= max_canvas_columns) return true;
-    why = std::string(source) + " gives a width of " + std::to_string(columns) + " columns (1 to " +
-          std::to_string(max_canvas_columns) + " can be shown)";
+    if (columns >= 1 && columns <= max_art_columns) return true;
+    why = std::string(source) + " gives a width of " + std::to_string(columns) + " columns";
+    if (columns > max_art_columns) why += ", more than " + std::to_string(max_art_columns);
     return false;
 }
 
 bool CheckRows(std::size_t rows, int columns, std::string& why) {
-    if (rows > std::size_t(max_canvas_rows)) {
-        why = "has more than " + std::to_string(max_canvas_rows) + " rows";
+    if (rows > std::size_t(max_art_rows)) {
+        why = "is taller than " + std::to_string(max_art_rows) + " rows";
         return false;
     }
-    if (rows * std::size_t(columns) > max_canvas_cells) {
-        why = "has more than " + std::to_string(max_canvas_cells) + " cells";
+    if (rows * std::size_t(columns) > max_art_cells) {
+        why = "has more than " + std::to_string(max_art_cells) + " cells";
         return false;
     }
     return true;

@@ -15,12 +15,6 @@
 
 namespace viewer {
 
-// What a canvas may be: wider art than this is no art of the scene's, and more rows (16 MB of
-// cells) no file of ours holds.
-inline constexpr int max_canvas_columns = 4096;
-inline constexpr int max_canvas_rows = 100000;
-// And what memory allows: 16 M cells, the most a 16 MB file of any kind can fill unpacked.
-inline constexpr std::size_t max_canvas_cells = std::size_t(1) << 24;
 // A BIN without SAUCE is read as the reference renderer reads it.
 inline constexpr int bin_default_columns = 160;
 
@@ -50,9 +44,9 @@ inline int Word(Bytes b, std::size_t at) {
 void AppendCells(Bytes pairs, Canvas& out);
 // A palette of 16 colours of three 6-bit parts each.
 std::array<Rgb, 16> Palette6(Bytes rgb48);
-// False, with the reason, for a width outside 1..max_canvas_columns.
+// False, with the reason, for a width outside 1..max_art_columns.
 bool CheckColumns(int columns, const char* source, std::string& why);
-// False, with the reason, for more than max_canvas_rows rows or max_canvas_cells cells.
+// False, with the reason, for more than max_art_rows rows or max_art_cells cells.
 bool CheckRows(std::size_t rows, int columns, std::string& why);
 // Rows that `cells` cells fill, `columns` a row.
 inline std::size_t RowsOf(std::size_t cells, int columns) {

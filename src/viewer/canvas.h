@@ -11,6 +11,13 @@
 
 namespace viewer {
 
+// What a canvas may be: a file that draws below max_art_rows rows, wider than max_art_columns
+// or past max_art_cells cells (what memory allows: the most a 16 MB file of any kind fills
+// unpacked) is refused.
+inline constexpr int max_art_rows = 100000;
+inline constexpr int max_art_columns = 4096;
+inline constexpr std::size_t max_art_cells = std::size_t(1) << 24;
+
 struct Rgb {
     std::uint8_t r = 0, g = 0, b = 0;
     bool operator==(const Rgb&) const = default;

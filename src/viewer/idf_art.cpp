@@ -22,7 +22,7 @@ bool IdfHeader(Bytes b) {
 
 }  // namespace
 
-bool LoadIdf(Bytes b, const LoadContext& context, Canvas& out, std::string& why) {
+bool LoadIdf(Bytes b, const LoadContext&, Canvas& out, std::string& why) {
     using namespace art_bytes;
     if (!IdfHeader(b)) {
         why = "has no iCE Draw header";
@@ -33,9 +33,9 @@ bool LoadIdf(Bytes b, const LoadContext& context, Canvas& out, std::string& why)
         return false;
     }
     const int x1 = Word(b, 4), x2 = Word(b, 8);
-    const int columns = context.columns ? context.columns : x2 - x1 + 1;
-    if (!CheckColumns(columns, context.columns ? "--columns" : "the iCE Draw header", why))
-        return false;
+    // The header's width is the file's layout: no caller's width can change it.
+    const int columns = x2 - x1 + 1;
+    if (!CheckColumns(columns, "the iCE Draw header", why)) return false;
     const std::size_t data_end = b.size() - font_bytes - palette_bytes;
     out = Canvas{};
     out.width = columns;
@@ -48,7 +48,7 @@ bool LoadIdf(Bytes b, const LoadContext& context, Canvas& out, std::string& why)
                      b.begin() + std::ptrdiff_t(data_end + font_bytes));
     out.font = std::move(font);
     const std::size_t most_cells =
-        std::min(std::size_t(max_canvas_rows) * std::size_t(columns), max_canvas_cells);
+        std::min(std::size_t(max_art_rows) * std::size_t(columns), max_art_cells);
     for (std::size_t at = header_bytes; at + 1 < data_end;) {
         Cell c;
         std::size_t n = 1;

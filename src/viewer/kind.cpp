@@ -13,7 +13,7 @@ struct Named {
 };
 constexpr std::array<Named, 8> kind_names = {{{Kind::ansi, "ansi"},
                                               {Kind::avatar, "avatar"},
-                                              {Kind::pcboard, "pcb"},
+                                              {Kind::pcboard, "pcboard"},
                                               {Kind::bin, "bin"},
                                               {Kind::xbin, "xbin"},
                                               {Kind::adf, "adf"},

@@ -14,11 +14,11 @@ namespace viewer {
 
 enum class Kind { ansi, avatar, pcboard, bin, xbin, adf, idf, tnd };
 
-// The name `--kind` takes and messages use: "ansi", "avatar", "pcb", "bin", "xbin", "adf",
-// "idf", "tnd".
+// The name `--kind` takes and messages use: "ansi", "avatar", "pcboard", "bin", "xbin",
+// "adf", "idf", "tnd".
 std::string_view KindName(Kind kind);
 std::optional<Kind> KindNamed(std::string_view name);
-// "ansi, avatar, pcb, ..." for a usage line.
+// "ansi, avatar, pcboard, ..." for a message.
 std::string KindNames();
 
 // Kinds whose cells are stored as bytes, not drawn by a text stream.

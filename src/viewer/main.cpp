@@ -1,7 +1,15 @@
 // orlek-view: ANSI, AVATAR and BIN art on the magazine's own text screen, interpreter and
 // ANSI music, in the window or, for scripts, straight into PNG, BIN, text and WAV files.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -23,9 +31,13 @@
 #include "pc/vga.h"
 #include "screen/console.h"
 #include "screen/text.h"
+#include "viewer/draw.h"
+#include "viewer/fonts.h"
+#include "viewer/gif_out.h"
 #include "viewer/options.h"
 #include "viewer/output.h"
 #include "viewer/picture.h"
+#include "viewer/progress.h"
 
 namespace viewer {
 namespace {
@@ -33,51 +45,154 @@ namespace {
 namespace console = screen::console;
 
 constexpr int bad_usage_exit_code = 2;
-constexpr std::uint8_t esc_key = 27;
-
-std::string Utf8(const std::string& cp437) {
-    std::string out;
-    for (char c : cp437) out += pc::terminal::Cp437ToUtf8(std::uint8_t(c));
-    return out;
-}
+constexpr std::uint8_t esc_key = 27, backspace_key = 8;
 
 std::string BaseName(const std::string& path) {
     std::size_t slash = path.find_last_of('/');
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-void PrintInfo(const ArtFile& art) {
-    std::printf("%s\n", art.path.c_str());
+// A SAUCE field as text for a terminal: code page 437, control characters shown as '?' so
+// that a field can never reach the terminal as a command.
+std::string Field(const std::string& cp437) {
+    std::string out;
+    for (char c : cp437) {
+        auto b = std::uint8_t(c);
+        out += b < 0x20 || b == 0x7F ? std::string("?") : pc::terminal::Cp437ToUtf8(b);
+    }
+    return out;
+}
+
+// A file name as it is, but for control characters.
+std::string Plain(std::string s) {
+    for (char& c : s)
+        if (std::uint8_t(c) < 0x20 || c == 0x7F) c = '?';
+    return s;
+}
+
+std::string Json(const std::string& utf8) {
+    std::string out = "\"";
+    for (char c : utf8) {
+        if (c == '"' || c == '\\')
+            out += std::string("\\") + c;
+        else
+            out += c;
+    }
+    return out + "\"";
+}
+
+void PrintInfo(const ArtFile& art, const Canvas* picture, bool json) {
+    const std::optional<Sauce>& sauce = art.sauce;
+    std::vector<std::pair<std::string, std::string>> fields;  // name, JSON value
+    auto text = [&](const char* name, const std::string& v) { fields.push_back({name, Json(v)}); };
+    auto number = [&](const char* name, long v) { fields.push_back({name, std::to_string(v)}); };
+    text("file", Plain(art.path));
+    text("kind", std::string(KindName(art.kind)));
+    if (picture) {
+        number("columns", picture->width);
+        number("rows", picture->Rows());
+    }
+    if (sauce) {
+        const Sauce& s = *sauce;
+        text("title", Field(s.title));
+        text("author", Field(s.author));
+        text("group", Field(s.group));
+        text("date", Field(s.date));
+        number("size", long(s.file_size));
+        text("type", Field(TypeName(s)));
+        number("width", s.tinfo[0]);
+        number("height", s.tinfo[1]);
+        int dots = s.LetterDots();
+        text("flags", std::string(s.IceColours() ? "iCE colours" : "blink") +
+                          (dots ? ", " + std::to_string(dots) + "-dot letters" : ""));
+        text("font", Field(s.font));
+    }
+    if (json) {
+        std::string out = "{";
+        for (std::size_t i = 0; i < fields.size(); ++i)
+            out += (i ? ", " : "") + Json(fields[i].first) + ": " + fields[i].second;
+        out += ", \"sauce\": " + std::string(sauce ? "true" : "false");
+        if (sauce) {
+            out += ", \"comments\": [";
+            for (std::size_t i = 0; i < sauce->comments.size(); ++i)
+                out += (i ? ", " : "") + Json(Field(sauce->comments[i]));
+            out += "]";
+        }
+        std::printf("%s}\n", out.c_str());
+        return;
+    }
+    std::printf("%s\n", Plain(art.path).c_str());
     std::printf("  %-8s %s\n", "kind:", std::string(KindName(art.kind)).c_str());
-    if (IsBinaryKind(art.kind))
-        std::printf("  %-8s %d x %d\n", "cells:", art.canvas.width, art.canvas.Rows());
-    if (!art.sauce) {
+    if (picture) std::printf("  %-8s %dx%d\n", "picture:", picture->width, picture->Rows());
+    if (!sauce) {
         std::printf("  no SAUCE record\n");
         return;
     }
-    const Sauce& s = *art.sauce;
-    auto line = [](const char* name, const std::string& v) {
-        std::printf("  %-8s %s\n", name, v.c_str());
-    };
-    line("title:", Utf8(s.title));
-    line("author:", Utf8(s.author));
-    line("group:", Utf8(s.group));
-    line("date:", s.date);
-    line("size:", std::to_string(s.file_size));
-    line("type:", TypeName(s));
-    line("width:", std::to_string(s.tinfo[0]));
-    line("height:", std::to_string(s.tinfo[1]));
-    int dots = s.LetterDots();
-    line("flags:", std::string(s.IceColours() ? "iCE colours" : "blink") +
-                       (dots ? ", " + std::to_string(dots) + "-dot letters" : ""));
-    line("font:", Utf8(s.font));
-    for (const std::string& c : s.comments) line("comment:", Utf8(c));
+    for (std::size_t i = 1; i < fields.size(); ++i) {
+        if (fields[i].first == "columns" || fields[i].first == "rows" || fields[i].first == "kind")
+            continue;
+        std::string v = fields[i].second;
+        if (!v.empty() && v[0] == '"') {
+            // Back from JSON: only quotes and backslashes were escaped.
+            std::string plain;
+            for (std::size_t k = 1; k + 1 < v.size(); ++k) {
+                if (v[k] == '\\') ++k;
+                plain += v[k];
+            }
+            v = plain;
+        }
+        std::printf("  %-8s %s\n", (fields[i].first + ":").c_str(), v.c_str());
+    }
+    for (const std::string& c : sauce->comments)
+        std::printf("  %-8s %s\n", "comment:", Field(c).c_str());
+}
+
+// The font SAUCE names, where we have it; else IBM VGA, said once a run.
+// The font an XBIN without a font of its own was drawn with, as its header's letter height
+// says: 8 rows for 50 lines on a VGA, 14 for an EGA; else none.
+std::string XbinFontName(const ArtFile& art) {
+    constexpr std::size_t font_height_at = 9, flags_at = 10;
+    constexpr std::uint8_t has_font = 0x02;
+    if (art.kind != Kind::xbin || art.content.size() <= flags_at ||
+        (art.content[flags_at] & has_font))
+        return "";
+    switch (art.content[font_height_at]) {
+        case 8:
+            return "IBM VGA50";
+        case 14:
+            return "IBM EGA";
+    }
+    return "";
+}
+
+FontChoice ArtFontOf(const ArtFile& art) {
+    static bool told = false;
+    std::string name = art.sauce ? art.sauce->font : "";
+    if (name.empty()) name = XbinFontName(art);
+    FontChoice choice = FontNamed(name);
+    if (!choice.known && !told) {
+        told = true;
+        std::fprintf(stderr, "orlek-view: %s: no font '%s' here; drawn with IBM VGA\n",
+                     Plain(art.path).c_str(), Field(name).c_str());
+    }
+    return choice;
+}
+
+// The window's text screen has 16-row letters: the art's code page at that height.
+void LoadArtFont(const ArtFile& art) {
+    FontChoice choice = ArtFontOf(art);
+    if (choice.font.height != pc::vga::glyph_rows)
+        choice = FontNamed("IBM VGA " + std::to_string(choice.code_page));
+    pc::bios::LoadUserFont(choice.font.bits.data(), 0, 256, pc::vga::glyph_rows);
 }
 
 // The text screen as this file wants it: font, letter width and blink or bright backgrounds,
 // set on the VGA's own registers.
 void SetLook(const Options& o, const ArtFile& art) {
     switch (o.font) {
+        case FontName::art:
+            LoadArtFont(art);
+            break;
         case FontName::rom:
             pc::bios::LoadUserFont(assets::font_rom, 0, 256, pc::vga::glyph_rows);
             break;
@@ -93,19 +208,90 @@ void SetLook(const Options& o, const ArtFile& art) {
     }
     screen::HideCursor();
     int dots = o.dots ? o.dots : art.sauce && art.sauce->LetterDots() ? art.sauce->LetterDots() : 9;
-    pc::Out(0x3C4, pc::vga::seq::clocking_mode);
-    std::uint8_t clocking = pc::In(0x3C5);
-    pc::Out(0x3C5,
-            dots == 8 ? clocking | pc::vga::seq::eight_dots : clocking & ~pc::vga::seq::eight_dots);
+    namespace vga = pc::vga;
+    std::uint8_t clocking = pc::InIndexed(pc::port::seq_index, vga::seq::clocking_mode);
+    pc::OutIndexed(pc::port::seq_index, vga::seq::clocking_mode,
+                   dots == 8 ? clocking | vga::seq::eight_dots : clocking & ~vga::seq::eight_dots);
     bool ice = o.ice || (art.sauce && art.sauce->IceColours());
-    pc::In(0x3DA);
-    pc::Out(0x3C0, 0x20 | pc::vga::attr::mode_control);  // bit 5 keeps the screen on
-    std::uint8_t mode = pc::In(0x3C1);
-    pc::Out(0x3C0, ice ? mode & ~pc::vga::attr::blink_enable : mode | pc::vga::attr::blink_enable);
+    pc::In(pc::port::input_status);  // the attribute controller's next write is an index
+    pc::Out(pc::port::attr_write, vga::attr::palette_address_source | vga::attr::mode_control);
+    std::uint8_t mode = pc::In(pc::port::attr_read);
+    pc::Out(pc::port::attr_write,
+            ice ? mode & ~vga::attr::blink_enable : mode | vga::attr::blink_enable);
 }
 
-bool Ice(const Options& o, const ArtFile& art) {
-    return o.ice || (art.sauce && art.sauce->IceColours());
+// A binary kind's own palette and font (its first 256 letters, where they are as high as the
+// text screen's) on the VGA, and its bright backgrounds, so that the window shows what its PNG
+// shows; art without them gets the BIOS's colours back.
+void SetCanvasLook(const Options& o, const Canvas& picture) {
+    // The DAC registers the attribute controller gives the 16 text colours in mode 3.
+    static constexpr std::uint8_t dac_of_colour[16] = {0,  1,  2,  3,  4,  5,  20, 7,
+                                                       56, 57, 58, 59, 60, 61, 62, 63};
+    const std::array<Rgb, 16>& palette = picture.palette ? *picture.palette : VgaPalette();
+    for (std::size_t i = 0; i < palette.size(); ++i) {
+        pc::Out(0x3C8, dac_of_colour[i]);
+        for (std::uint8_t part : {palette[i].r, palette[i].g, palette[i].b})
+            pc::Out(0x3C9, std::uint8_t(part >> 2));
+    }
+    if (o.font == FontName::art && picture.font && picture.font->height == pc::vga::glyph_rows)
+        pc::bios::LoadUserFont(picture.font->bits.data(), 0, 256, pc::vga::glyph_rows);
+    if (picture.ice) {
+        pc::In(0x3DA);
+        pc::Out(0x3C0, 0x20 | pc::vga::attr::mode_control);  // bit 5 keeps the screen on
+        std::uint8_t mode = pc::In(0x3C1);
+        pc::Out(0x3C0, mode & ~pc::vga::attr::blink_enable);
+    }
+}
+
+// The magazine's own 16-row font that --font asks for, if any.
+const std::uint8_t* MagazineFont(const Options& o) {
+    switch (o.font) {
+        case FontName::rom:
+            return assets::font_rom;
+        case FontName::burning:
+            return assets::font_burning;
+        case FontName::medieval:
+            return assets::font_medieval;
+        case FontName::broadway:
+            return assets::font_broadway;
+        case FontName::art:
+            break;
+    }
+    return nullptr;
+}
+
+struct FileLook {
+    ArtFont font;
+    DrawSettings settings;
+    int code_page = 437;  // of the letters above 127
+};
+
+// How files show this art: the font, letter width, iCE colours and scale.
+void MakeFileLook(const Options& o, const ArtFile& art, FileLook& look) {
+    if (const std::uint8_t* bits = MagazineFont(o)) {
+        look.font.height = pc::vga::glyph_rows;
+        look.font.glyphs = 256;
+        look.font.bits.assign(bits, bits + assets::font_bytes);
+        look.code_page = o.font == FontName::rom ? 866 : 437;
+    } else {
+        FontChoice choice = ArtFontOf(art);
+        look.font = std::move(choice.font);
+        look.code_page = choice.code_page;
+    }
+    look.settings.font = &look.font;
+    int sauce_dots = art.sauce ? art.sauce->LetterDots() : 0;
+    look.settings.dots = o.dots ? o.dots : sauce_dots ? sauce_dots : 9;
+    look.settings.ice = o.ice || (art.sauce && art.sauce->IceColours());
+    look.settings.scale = o.scale;
+}
+
+// The same drawing in plain RGB, for frames whose colours are not known in advance.
+Look RgbLook(const Canvas& picture, const DrawSettings& settings) {
+    Look look = LookOf(picture, settings);
+    look.indexed = false;
+    look.colours.clear();
+    look.index_of.clear();
+    return look;
 }
 
 void StartScreen() {
@@ -117,10 +303,19 @@ void StartScreen() {
 
 class RecordingHost : public pc::Host {
 public:
-    bool Record(const std::string& path) { return recording_ = wav_.Open(path); }
-    bool Finish() { return !recording_ || wav_.Close(); }
+    bool Record(const std::string& path) {
+        wav_.KeepQuiet();
+        return recording_ = wav_.Open(path);
+    }
+    // False with the reason when the recording could not be written whole.
+    bool Finish(std::string& why) {
+        if (!recording_ || wav_.Close()) return true;
+        why = wav_.Error().empty() ? "cannot be written" : wav_.Error();
+        return false;
+    }
     void Sync(std::int64_t) override {}
     bool AudioOutputAvailable() override { return recording_; }
+    bool HearsAudio() override { return recording_; }
     void AudioOut(const std::int16_t* stereo, std::size_t frames) override {
         if (recording_) wav_.Append(stereo, frames);
     }
@@ -131,18 +326,35 @@ private:
 };
 
 int Fail(const std::string& file, const std::string& why) {
-    std::fprintf(stderr, "orlek-view: %s: %s\n", file.c_str(), why.c_str());
+    std::fprintf(stderr, "orlek-view: %s: %s\n", Plain(file).c_str(), why.c_str());
     return 1;
 }
 
+std::string Why(const std::string& fallback) {
+    return errno ? std::strerror(errno) : fallback;
+}
+
+// The first row of the view that keeps the cursor's row in sight.
+int Follow(int top, int cursor_row, int view_rows) {
+    if (cursor_row < top) return cursor_row;
+    if (cursor_row >= top + view_rows) return cursor_row - view_rows + 1;
+    return top;
+}
+
 int WriteOutputs(const Options& o, const ArtFile& art) {
+    std::string why;
+    Canvas picture;
+    if (!ReadArt(art, picture, why)) return Fail(art.path, why);
+    const bool plays = !o.wav.empty() || !o.gif.empty() || o.baud > 0;
+    if (plays && MusicMs(art) > max_music_ms)
+        return Fail(art.path, "has music that would play for over 1 hour");
+
     struct Out {
         const std::string& path;
         PendingOutput pending;
     };
     std::vector<std::unique_ptr<Out>> outs;
-    std::string why;
-    for (const std::string* p : {&o.png, &o.bin, &o.txt, &o.wav}) {
+    for (const std::string* p : {&o.png, &o.bin, &o.txt, &o.wav, &o.gif}) {
         if (p->empty()) continue;
         outs.push_back(std::make_unique<Out>(Out{*p, {}}));
         if (!outs.back()->pending.Reserve(*p, why)) return Fail(*p, why);
@@ -155,37 +367,104 @@ int WriteOutputs(const Options& o, const ArtFile& art) {
 
     RecordingHost host;
     pc::SetHost(&host);
+    errno = 0;
     if (!o.wav.empty() && !host.Record(pending(o.wav).WorkPath()))
-        return Fail(o.wav, "cannot be written");
-    StartScreen();
-    SetLook(o, art);
-    Picture picture = ShowArt(art, o.baud, Ice(o, art), [] { return true; });
-    if (!host.Finish()) return Fail(o.wav, "cannot be written");
+        return Fail(o.wav, Why("cannot be written"));
+    FileLook file_look;
+    MakeFileLook(o, art, file_look);
+    if (plays) {
+        StartScreen();
+        SetLook(o, art);
+        // Nobody can press a key here: the music plays to its end.
+        ansi::SetMusicListensForKeys(false);
+        std::optional<GifRecorder> gif;
+        const int view_rows = std::min(screen_rows, picture.Rows());
+        const Look gif_look = RgbLook(picture, file_look.settings);
+        errno = 0;
+        if (!o.gif.empty() && !gif.emplace().Open(pending(o.gif).WorkPath()))
+            return Fail(o.gif, Why("cannot be written"));
+        int top = 0;
+        std::int64_t last_change_us = pc::timer::NowUs();
+        if (gif)
+            gif->Frame(last_change_us,
+                       DrawRows(Canvas{picture.width, {}, {}, {}, false}, gif_look, 0, view_rows));
+        bool ok = PlayArt(
+            art, o.baud,
+            [&](const Canvas& canvas, int cursor_row) {
+                top = Follow(top, cursor_row, view_rows);
+                last_change_us = pc::timer::NowUs();
+                if (gif && gif->Due(last_change_us))
+                    gif->Frame(last_change_us, DrawRows(canvas, gif_look, top, view_rows));
+            },
+            [] {
+                pc::timer::EndIfStopRequested();
+                return true;
+            },
+            picture, why);
+        if (!ok) return Fail(art.path, why);
+        if (gif) {
+            // The last frame is the picture's last view, and lasts until the music ends.
+            top = std::max(0, std::min(top, picture.Rows() - view_rows));
+            errno = 0;
+            if (!gif->Finish(last_change_us, pc::timer::NowUs(),
+                             DrawRows(picture, gif_look, top, view_rows)))
+                return Fail(o.gif, Why("cannot be written"));
+        }
+    }
+    if (!host.Finish(why)) return Fail(o.wav, why);
     pc::SetHost(nullptr);
 
-    if (!o.bin.empty() && !WriteBytes(pending(o.bin).WorkPath(), picture.cells))
-        return Fail(o.bin, "cannot be written");
+    if (!o.bin.empty() && !WriteBytes(pending(o.bin).WorkPath(), CanvasBin(picture), why))
+        return Fail(o.bin, why);
     if (!o.txt.empty()) {
-        std::string text = PictureText(picture, o.font == FontName::rom);
-        if (!WriteBytes(pending(o.txt).WorkPath(), {text.begin(), text.end()}))
-            return Fail(o.txt, "cannot be written");
+        std::string text = CanvasText(picture, file_look.code_page);
+        if (!WriteBytes(pending(o.txt).WorkPath(), {text.begin(), text.end()}, why))
+            return Fail(o.txt, why);
     }
-    if (!o.png.empty() && !WritePicturePng(pending(o.png).WorkPath(), picture))
-        return Fail(o.png, "cannot be written");
+    if (!o.png.empty()) {
+        ProgressLine progress(art.path, "drawing", std::uint64_t(picture.Rows()),
+                              art.content.size() > progress_bytes);
+        if (!WriteCanvasPng(pending(o.png).WorkPath(), picture, file_look.settings, why,
+                            [&](int row) { progress.At(std::uint64_t(row)); }))
+            return Fail(o.png, why);
+    }
     for (auto& out : outs)
         if (!out->pending.Commit(why)) return Fail(out->path, why);
     return 0;
+}
+
+// One PNG a file into a folder, each named after its file; a file that fails is reported
+// and the others go on.
+int WritePngDir(const Options& o, const std::vector<std::string>& files) {
+    struct stat st;
+    if (stat(o.png_dir.c_str(), &st) != 0) return Fail(o.png_dir, std::strerror(errno));
+    if (!S_ISDIR(st.st_mode)) return Fail(o.png_dir, "is not a directory");
+    int code = 0;
+    for (const std::string& f : files) {
+        std::string why;
+        std::optional<ArtFile> art = LoadArt(f, o.kind, o.columns, why);
+        if (!art) {
+            code = Fail(f, why);
+            continue;
+        }
+        Options one = o;
+        one.png_dir.clear();
+        one.png = o.png_dir + "/" + (f == "-" ? std::string("stdin") : BaseName(f)) + ".png";
+        if (WriteOutputs(one, *art) != 0) code = 1;
+    }
+    return code;
 }
 
 // --- in the window ---
 
 enum class Step { stay, next, previous, quit };
 
-// Esc, Space and the arrows while a file arrives or is browsed; 0 then the scan code for an
+// Esc, Space, Backspace and the arrows while a file arrives; 0 then the scan code for an
 // extended key.
 Step StepOfKey(std::uint8_t ch) {
     if (ch == esc_key) return Step::quit;
     if (ch == ' ') return Step::next;
+    if (ch == backspace_key) return Step::previous;
     if (ch == 0) {
         std::uint8_t scan = console::ReadKey();
         if (scan == pc::keyboard::scan::right) return Step::next;
@@ -194,14 +473,20 @@ Step StepOfKey(std::uint8_t ch) {
     return Step::stay;
 }
 
-Step Browse(const Picture& picture, int top) {
+// Scrolls the picture both ways; Left and Right turn to the files beside it where the art
+// fits the window's width.
+Step Browse(const Canvas& picture, int top) {
     const int last_top = std::max(0, picture.Rows() - screen_rows);
+    const int last_left = std::max(0, picture.width - columns);
+    int left = 0;
     for (;;) {
         top = std::clamp(top, 0, last_top);
-        ShowRows(picture, top);
+        left = std::clamp(left, 0, last_left);
+        ShowRows(picture, top, left);
         std::uint8_t ch = console::ReadKey();
         if (ch == esc_key) return Step::quit;
         if (ch == ' ') return Step::next;
+        if (ch == backspace_key) return Step::previous;
         if (ch != 0) continue;
         switch (console::ReadKey()) {
             case pc::keyboard::scan::up:
@@ -218,22 +503,27 @@ Step Browse(const Picture& picture, int top) {
                 break;
             case pc::keyboard::scan::home:
                 top = 0;
+                left = 0;
                 break;
             case pc::keyboard::scan::end:
                 top = last_top;
                 break;
             case pc::keyboard::scan::right:
-                return Step::next;
+                if (last_left == 0) return Step::next;
+                left += columns / 4;
+                break;
             case pc::keyboard::scan::left:
-                return Step::previous;
+                if (last_left == 0) return Step::previous;
+                left -= columns / 4;
+                break;
         }
     }
 }
 
 std::string Title(const ArtFile& art) {
-    std::string t = "orlek-view - " + BaseName(art.path);
-    if (art.sauce && !art.sauce->title.empty()) t += " - " + Utf8(art.sauce->title);
-    if (art.sauce && !art.sauce->author.empty()) t += " by " + Utf8(art.sauce->author);
+    std::string t = "orlek-view - " + Plain(BaseName(art.path));
+    if (art.sauce && !art.sauce->title.empty()) t += " - " + Field(art.sauce->title);
+    if (art.sauce && !art.sauce->author.empty()) t += " by " + Field(art.sauce->author);
     return t;
 }
 
@@ -247,25 +537,47 @@ void ShowInWindow(const Options& o, const std::vector<ArtFile>& arts) {
         frontend::SetTitle(Title(art));
         SetLook(o, art);
         Step step = Step::stay;
-        Picture picture = ShowArt(art, o.baud, Ice(o, art), [&] {
-            while (step == Step::stay && console::KeyPressed())
-                step = StepOfKey(console::ReadKey());
-            return step == Step::stay;
-        });
-        if (step == Step::stay) step = Browse(picture, o.baud ? picture.Rows() : 0);
+        Canvas picture;
+        std::string why;
+        int top = 0;
+        bool ok = PlayArt(
+            art, o.baud,
+            [&](const Canvas& canvas, int cursor_row) {
+                if (o.baud <= 0) return;
+                top = Follow(top, cursor_row, screen_rows);
+                ShowRows(canvas, top);
+            },
+            [&] {
+                while (step == Step::stay && console::KeyPressed())
+                    step = StepOfKey(console::ReadKey());
+                return step == Step::stay;
+            },
+            picture, why);
+        if (!ok) {
+            Fail(art.path, why);
+            picture = Canvas{};
+            picture.cells.resize(std::size_t(picture.width));
+        }
+        SetCanvasLook(o, picture);
+        // Without a modem's speed the picture opens at its top.
+        if (step == Step::stay) step = Browse(picture, o.baud ? top : 0);
         if (step == Step::quit) return;
         if (step == Step::next && i + 1 < arts.size()) ++i;
         if (step == Step::previous && i > 0) --i;
     }
 }
 
-// The window, or the magazine's headless runner with its key script when ORLEK_FRONTEND
-// asks for it (for scripted checks of the keys), started as the magazine is.
+// The window, the terminal (with --terminal, or where there is no display), or the magazine's
+// headless runner with its key script when ORLEK_FRONTEND asks for it (for scripted checks of
+// the keys), started as the magazine is.
 int RunWindow(const Options& o, const std::vector<ArtFile>& arts) {
+    if (o.terminal) setenv("ORLEK_FRONTEND", "terminal", 1);
     char name[] = "orlek-view";
     char* argv[] = {name, nullptr};
-    return frontend::Run(1, argv, [&] { ShowInWindow(o, arts); }, frontend::MakeWindowHost,
-                         {"orlek-view", "the art"});
+    frontend::Identity who{"orlek-view", "the art"};
+    who.wheel_scrolls = true;
+    return frontend::Run(
+        1, argv, [&] { ShowInWindow(o, arts); }, frontend::MakeWindowHost, who);
 }
 
 void OnSignal(int sig) {
@@ -287,20 +599,40 @@ int Main(const std::vector<std::string>& args) {
         std::fprintf(stderr, "orlek-view: %s (see orlek-view --help)\n", why.c_str());
         return bad_usage_exit_code;
     }
-    std::vector<ArtFile> arts;
-    for (const std::string& f : o.files) {
-        std::optional<ArtFile> art = LoadArt(f, o.kind, o.columns, why);
-        if (!art) return Fail(f, why);
-        arts.push_back(std::move(*art));
-    }
-    if (o.info)
-        for (const ArtFile& art : arts) PrintInfo(art);
-    if (o.info && !o.WantsOutput()) return 0;
-
     pc::ResetMachine();
     pc::timer::SetStartTimeOfDay(12 * 3600);
-    std::signal(SIGINT, OnSignal);
-    std::signal(SIGTERM, OnSignal);
+    for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGPIPE})
+        std::signal(sig, OnSignal);
+    if (!o.png_dir.empty()) {
+        try {
+            return WritePngDir(o, o.files);
+        } catch (const pc::process::ExitRequest& e) {
+            return e.code;
+        }
+    }
+    // A file that cannot be read is reported and left out; the others are still shown.
+    std::vector<ArtFile> arts;
+    int failed = 0;
+    for (const std::string& f : o.files) {
+        std::optional<ArtFile> art = LoadArt(f, o.kind, o.columns, why);
+        if (!art) {
+            failed = Fail(f, why);
+            continue;
+        }
+        arts.push_back(std::move(*art));
+    }
+    if (arts.empty() || (failed && o.WantsOutput())) return failed;
+    if (o.info) {
+        int code = 0;
+        for (const ArtFile& art : arts) {
+            Canvas picture;
+            bool read = ReadArt(art, picture, why);
+            PrintInfo(art, read ? &picture : nullptr, o.json);
+            if (!read) code = Fail(art.path, why);
+        }
+        if (!o.WantsOutput() || code || failed) return code ? code : failed;
+    }
+
     int code;
     if (o.WantsOutput()) {
         try {
@@ -312,7 +644,7 @@ int Main(const std::vector<std::string>& args) {
     } else {
         code = RunWindow(o, arts);
     }
-    return code;
+    return code ? code : failed;
 }
 
 }  // namespace

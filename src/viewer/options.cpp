@@ -1,36 +1,54 @@
 #include "viewer/options.h"
 
+#include <sys/stat.h>
+
 #include <charconv>
+#include <iterator>
 
 #include "viewer/binary_art.h"
 
 namespace viewer {
 
 const char* const usage_text =
-    "usage: orlek-view [options] FILE...\n"
-    "Shows ANSI, AVATAR, BIN, XBIN, ArtWorx, iCE Draw and TundraDraw art on the magazine's\n"
-    "text screen, with its ANSI music.\n"
-    "  --kind ansi|avatar|pcb|bin|xbin|adf|idf|tnd\n"
+    "usage: orlek-view [options] FILE...   (- reads standard input)\n"
+    "Shows ANSI, AVATAR, PCBoard, BIN, XBIN, ArtWorx, iCE Draw and TundraDraw art as the\n"
+    "scene's art tools drew it, with its ANSI music.\n"
+    "  --kind ansi|avatar|pcboard|bin|xbin|adf|idf|tnd\n"
     "                           how to read the files (default: SAUCE, the file's header,\n"
     "                           then the extension)\n"
     "  --columns N              the width of a BIN (default: SAUCE, else 160), or of any art\n"
+    "                           but XBIN and iCE Draw, whose headers give theirs\n"
     "  --baud N                 arrive at a modem's speed, N / 10 characters a second\n"
-    "  --font rom|burning|medieval|broadway\n"
+    "  --font vga|rom|burning|medieval|broadway   (default: SAUCE's font, else IBM VGA)\n"
     "  --ice                    bright backgrounds instead of blinking\n"
     "  --8dot, --9dot           letter width (default: SAUCE, then 9)\n"
-    "  --info                   print the SAUCE record\n"
+    "  --scale N, --retina      N (2) pixels a dot in PNGs and GIFs\n"
+    "  --info [--json]          print the SAUCE record and the picture's size\n"
+    "  --terminal               show the art in this terminal even where there is a display\n"
     "  --version                print the version\n"
     "  --png OUT.png, --bin OUT.bin, --txt OUT.txt, --wav OUT.wav\n"
-    "                           write the whole picture, its cells, its text or its music\n"
-    "                           without a window (one FILE)\n"
-    "Keys: PgUp PgDn Home End and the arrows scroll; Space or Right next file, Left the one\n"
-    "before, Esc quits.\n";
+    "                           write the picture, its cells, its text or its music without\n"
+    "                           a window (one FILE)\n"
+    "  --gif OUT.gif            write the playback as an animated GIF (at --baud, default\n"
+    "                           28800), in step with --wav\n"
+    "  --png-dir DIR            one PNG for each FILE, named after it, into DIR\n"
+    "Keys: PgUp PgDn Home End, the arrows and the mouse wheel scroll; Space next file,\n"
+    "Backspace the one before (Left and Right too where the art is no wider than the\n"
+    "window), Esc quits.\n";
 
 namespace {
 
 bool ParseInt(const std::string& s, int& v) {
     auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
     return ec == std::errc() && end == s.data() + s.size();
+}
+
+// The same name, or two names of one existing file.
+bool SamePath(const std::string& a, const std::string& b) {
+    if (a == b) return true;
+    struct stat sa, sb;
+    return stat(a.c_str(), &sa) == 0 && stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
+           sa.st_ino == sb.st_ino;
 }
 
 }  // namespace
@@ -63,9 +81,9 @@ bool ParseOptions(const std::vector<std::string>& args, Options& o, std::string&
                 return why = "--kind must be one of " + KindNames() + ", not '" + v + "'", false;
         } else if (a == "--columns") {
             if (!value(v)) return false;
-            if (!ParseInt(v, o.columns) || o.columns < 1 || o.columns > max_canvas_columns)
+            if (!ParseInt(v, o.columns) || o.columns < 1 || o.columns > max_art_columns)
                 return why = "--columns must be a number from 1 to " +
-                             std::to_string(max_canvas_columns) + ", not '" + v + "'",
+                             std::to_string(max_art_columns) + ", not '" + v + "'",
                        false;
         } else if (a == "--baud") {
             if (!value(v)) return false;
@@ -73,7 +91,9 @@ bool ParseOptions(const std::vector<std::string>& args, Options& o, std::string&
                 return why = "--baud must be a number from 10 to 10000000, not '" + v + "'", false;
         } else if (a == "--font") {
             if (!value(v)) return false;
-            if (v == "rom")
+            if (v == "vga")
+                o.font = FontName::art;
+            else if (v == "rom")
                 o.font = FontName::rom;
             else if (v == "burning")
                 o.font = FontName::burning;
@@ -82,7 +102,8 @@ bool ParseOptions(const std::vector<std::string>& args, Options& o, std::string&
             else if (v == "broadway")
                 o.font = FontName::broadway;
             else
-                return why = "--font must be rom, burning, medieval or broadway, not '" + v + "'",
+                return why = "--font must be vga, rom, burning, medieval or broadway, not '" + v +
+                             "'",
                        false;
         } else if (a == "--ice") {
             o.ice = true;
@@ -92,11 +113,26 @@ bool ParseOptions(const std::vector<std::string>& args, Options& o, std::string&
             o.dots = 9;
         } else if (a == "--info") {
             o.info = true;
-        } else if (a == "--png" || a == "--bin" || a == "--txt" || a == "--wav") {
+        } else if (a == "--json") {
+            o.json = true;
+        } else if (a == "--terminal") {
+            o.terminal = true;
+        } else if (a == "--retina") {
+            o.scale = 2;
+        } else if (a == "--scale") {
+            if (!value(v)) return false;
+            if (!ParseInt(v, o.scale) || o.scale < 1 || o.scale > max_scale)
+                return why = "--scale must be a number from 1 to " + std::to_string(max_scale) +
+                             ", not '" + v + "'",
+                       false;
+        } else if (a == "--png" || a == "--bin" || a == "--txt" || a == "--wav" || a == "--gif" ||
+                   a == "--png-dir") {
             std::string& out = a == "--png"   ? o.png
                                : a == "--bin" ? o.bin
                                : a == "--txt" ? o.txt
-                                              : o.wav;
+                               : a == "--wav" ? o.wav
+                               : a == "--gif" ? o.gif
+                                              : o.png_dir;
             if (!value(out)) return false;
             if (out.empty()) return why = a + " needs a file name", false;
         } else if (a == "--help" || a == "-h") {
@@ -108,8 +144,20 @@ bool ParseOptions(const std::vector<std::string>& args, Options& o, std::string&
         }
     }
     if (o.files.empty()) return why = "no file given", false;
-    if (o.WantsOutput() && o.files.size() != 1)
-        return why = "--png, --bin, --txt and --wav take exactly one FILE", false;
+    const bool single =
+        !o.png.empty() || !o.bin.empty() || !o.txt.empty() || !o.wav.empty() || !o.gif.empty();
+    if (single && !o.png_dir.empty())
+        return why = "--png-dir writes one PNG a FILE and goes with no other output", false;
+    if (single && o.files.size() != 1)
+        return why = "--png, --bin, --txt, --wav and --gif take exactly one FILE", false;
+    if (o.json && !o.info) return why = "--json goes with --info", false;
+    // One file given to two outputs would hold only the last one written.
+    const std::string* outs[] = {&o.png, &o.bin, &o.txt, &o.wav, &o.gif};
+    for (std::size_t i = 0; i < std::size(outs); ++i)
+        for (std::size_t j = i + 1; j < std::size(outs); ++j)
+            if (!outs[i]->empty() && SamePath(*outs[i], *outs[j]))
+                return why = "'" + *outs[i] + "' is given to two outputs", false;
+    if (o.baud == 0 && !o.gif.empty()) o.baud = gif_default_baud;
     return true;
 }
 

@@ -1,27 +1,27 @@
 #include "viewer/picture.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <string_view>
 
-#include "ansi/interpreter.h"
-#include "pc/bios_video.h"
+#include "ansi/music.h"
 #include "pc/timer.h"
 #include "pc/vga.h"
-#include "screen/console.h"
 #include "viewer/binary_art.h"
+#include "viewer/progress.h"
+#include "viewer/text_art.h"
 
 namespace viewer {
 namespace {
 
 constexpr std::uint8_t end_of_file = 0x1A;
 constexpr std::uint8_t plain_attribute = 0x07;
-// The interpreter takes counted strings.
-constexpr std::size_t chunk_bytes = 255;
 
 void BlankScreen() {
     std::uint8_t* text = pc::vga::TextMemory();
@@ -31,57 +31,49 @@ void BlankScreen() {
     }
 }
 
-bool BlankRow(const std::uint8_t* row, bool ice) {
-    for (int c = 0; c < columns; ++c) {
-        std::uint8_t ch = row[2 * c], attr = row[2 * c + 1];
-        bool empty = ch == 0 || ch == ' ' || ch == 0xFF;
-        bool dark = (attr & 0x70) == 0 && !(ice && (attr & 0x80));
-        if (!empty || !dark) return false;
-    }
-    return true;
+TextRules RulesOf(Kind kind) {
+    return kind == Kind::avatar    ? TextRules::avatar
+           : kind == Kind::pcboard ? TextRules::pcboard
+                                   : TextRules::ansi;
 }
 
-// Drops trailing rows that show nothing, keeping at least `keep` rows (the height a SAUCE
-// record gives) and one row.
-void TrimBlankRows(Picture& p, int keep, bool ice) {
-    int rows = p.Rows();
-    while (rows > std::max(keep, 1) && BlankRow(&p.cells[std::size_t(rows - 1) * row_bytes], ice))
-        --rows;
-    p.cells.resize(std::size_t(rows) * row_bytes);
+bool IsText(Kind kind) {
+    return !IsBinaryKind(kind);
 }
 
-void AppendScreen(Picture& p) {
-    const std::uint8_t* text = pc::vga::TextMemory();
-    p.cells.insert(p.cells.end(), text, text + columns * screen_rows * 2);
+ProgressLine Reading(const ArtFile& art) {
+    return ProgressLine(art.path, "reading", art.content.size(),
+                        art.content.size() > progress_bytes);
 }
 
-void ShowText(const ArtFile& art, int baud, const KeepGoing& keep_going) {
-    std::string_view text(reinterpret_cast<const char*>(art.content.data()), art.content.size());
-    screen::console::GotoXY(1, 1);
-    ansi::ResetAnsiInterpreter();
-    // Art expects light grey on black before its first colour.
-    ansi::InterpretAnsi("\x1B[0m");
-    if (baud <= 0) {
-        for (std::size_t at = 0; at < text.size(); at += chunk_bytes) {
-            ansi::InterpretAnsi(text.substr(at, chunk_bytes));
-            if (!keep_going()) return;
-        }
-        return;
-    }
-    // A modem sends ten bits a character (start, eight data, stop).
-    const double us_per_char = 10e6 / baud;
-    const std::int64_t start = pc::timer::NowUs();
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        pc::timer::AdvanceTo(start + std::int64_t(double(i + 1) * us_per_char + 0.5));
-        ansi::InterpretAnsi(text.substr(i, 1));
-        if (!keep_going()) return;
-    }
+bool TooTall(std::string& why) {
+    why = "is taller than " + std::to_string(max_art_rows) + " rows";
+    return false;
 }
 
 }  // namespace
 
-std::optional<ArtFile> LoadArt(const std::string& path, std::optional<Kind> kind, int columns,
+std::optional<ArtFile> LoadArt(const std::string& path, std::optional<Kind> kind, int art_columns,
                                std::string& why) {
+    if (path == "-") {
+        // Standard input: its kind from SAUCE or --kind, else ANSI.
+        std::vector<std::uint8_t> bytes;
+        std::uint8_t buf[1 << 16];
+        for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, stdin)) > 0;) {
+            bytes.insert(bytes.end(), buf, buf + n);
+            if (bytes.size() > max_file_bytes) {
+                why = "is larger than 16 MB";
+                return std::nullopt;
+            }
+        }
+        if (std::ferror(stdin)) {
+            why = std::strerror(errno);
+            return std::nullopt;
+        }
+        ArtFile art = ArtFromBytes(path, std::move(bytes), kind);
+        if (!ReadCells(art, art_columns, why)) return std::nullopt;
+        return art;
+    }
     struct stat st;
     if (stat(path.c_str(), &st) != 0) {
         why = std::strerror(errno);
@@ -110,15 +102,16 @@ std::optional<ArtFile> LoadArt(const std::string& path, std::optional<Kind> kind
         return std::nullopt;
     }
     ArtFile art = ArtFromBytes(path, std::move(bytes), kind);
-    if (!ReadCells(art, columns, why)) return std::nullopt;
+    if (!ReadCells(art, art_columns, why)) return std::nullopt;
     return art;
 }
 
-bool ReadCells(ArtFile& art, int columns, std::string& why) {
+bool ReadCells(ArtFile& art, int art_columns, std::string& why) {
+    art.columns = art_columns;
     if (!IsBinaryKind(art.kind)) return true;
     LoadContext context;
     context.sauce = art.sauce ? &*art.sauce : nullptr;
-    context.columns = columns;
+    context.columns = art_columns;
     return LoadBinaryArt(art.kind, art.content, context, art.canvas, why);
 }
 
@@ -138,56 +131,111 @@ ArtFile ArtFromBytes(const std::string& path, std::vector<std::uint8_t> bytes,
     return art;
 }
 
-Picture ShowArt(const ArtFile& art, int baud, bool ice, const KeepGoing& keep_going) {
-    Picture picture;
-    BlankScreen();
-    int keep_rows = 0;
-    if (IsBinaryKind(art.kind)) {
-        // Cells beyond the screen's 80 columns are left out; a narrower canvas is padded.
-        const Canvas& canvas = art.canvas;
-        const int rows = std::clamp(canvas.Rows(), 1, max_picture_rows);
-        for (int r = 0; r < rows; ++r) {
-            std::uint8_t row[row_bytes];
-            for (int c = 0; c < columns; ++c) {
-                bool inside = c < canvas.width && r < canvas.Rows();
-                const Cell blank;
-                const Cell& cell =
-                    inside
-                        ? canvas.cells[std::size_t(r) * std::size_t(canvas.width) + std::size_t(c)]
-                        : blank;
-                row[2 * c] = cell.ch;
-                row[2 * c + 1] = cell.attr;
-            }
-            picture.cells.insert(picture.cells.end(), row, row + row_bytes);
-        }
-        ShowRows(picture, 0);
-        return picture;
+bool TextWidth(const ArtFile& art, int& width, std::string& why) {
+    width = art.columns > 0 ? art.columns : columns;
+    if (art.columns > 0) return true;
+    if (!art.sauce || art.sauce->data_type != Sauce::character || art.sauce->tinfo[0] == 0)
+        return true;
+    if (art.sauce->tinfo[0] > max_art_columns) {
+        why = "SAUCE gives a width of " + std::to_string(art.sauce->tinfo[0]) +
+              " columns, more than " + std::to_string(max_art_columns);
+        return false;
     }
-    {
-        // Ended also when the run ends inside (a closed window, a signal).
-        struct Watch {
-            explicit Watch(Picture& p) {
-                pc::bios::WatchScrollOff([&p](const std::uint8_t* row) {
-                    if (p.Rows() < max_picture_rows - screen_rows)
-                        p.cells.insert(p.cells.end(), row, row + row_bytes);
-                });
-            }
-            ~Watch() { pc::bios::WatchScrollOff(nullptr); }
-        } watch(picture);
-        ShowText(art, baud, keep_going);
-    }
-    AppendScreen(picture);
-    if (art.sauce && art.sauce->data_type == Sauce::character) keep_rows = art.sauce->tinfo[1];
-    TrimBlankRows(picture, std::min(keep_rows, picture.Rows()), ice);
-    return picture;
+    width = art.sauce->tinfo[0];
+    return true;
 }
 
-void ShowRows(const Picture& picture, int top) {
+bool ReadArt(const ArtFile& art, Canvas& picture, std::string& why) {
+    if (!IsText(art.kind)) {
+        picture = art.canvas;
+        return true;
+    }
+    int width;
+    if (!TextWidth(art, width, why)) return false;
+    TextArt text;
+    StartTextArt(text, width, RulesOf(art.kind));
+    ProgressLine progress = Reading(art);
+    constexpr std::size_t chunk = 1 << 16;
+    for (std::size_t at = 0; at < art.content.size() && !text.too_tall; at += chunk) {
+        progress.At(at);
+        pc::timer::EndIfStopRequested();
+        FeedTextArt(text, art.content.data() + at, std::min(chunk, art.content.size() - at));
+    }
+    FinishTextArt(text);
+    if (text.too_tall) return TooTall(why);
+    picture = TextArtPicture(text);
+    return true;
+}
+
+std::int64_t MusicMs(const ArtFile& art) {
+    if (!IsText(art.kind)) return 0;
+    int width;
+    std::string why;
+    if (!TextWidth(art, width, why)) return 0;
+    ansi::MusicSettings settings;
+    std::int64_t ms = 0;
+    TextArt text;
+    text.on_music = [&](std::string_view tune) { ms += ansi::AnsiMusicMs(tune, settings); };
+    StartTextArt(text, width, RulesOf(art.kind));
+    for (std::size_t i = 0; i < art.content.size() && ms <= max_music_ms; ++i)
+        FeedTextArt(text, art.content[i]);
+    FinishTextArt(text);
+    return ms;
+}
+
+bool PlayArt(const ArtFile& art, int baud, const ShowCanvas& shown, const KeepGoing& keep_going,
+             Canvas& picture, std::string& why) {
+    if (!IsText(art.kind)) {
+        if (!ReadArt(art, picture, why)) return false;
+        shown(picture, 0);
+        return true;
+    }
+    int width;
+    if (!TextWidth(art, width, why)) return false;
+    TextArt text;
+    text.on_music = [](std::string_view tune) { ansi::PlayAnsiMusic(tune); };
+    StartTextArt(text, width, RulesOf(art.kind));
+    // A modem sends ten bits a character (start, eight data, stop).
+    const double us_per_char = baud > 0 ? 10e6 / baud : 0;
+    const std::int64_t start = pc::timer::NowUs();
+    ProgressLine progress = Reading(art);
+    std::uint64_t seen = text.changes;
+    std::int64_t asked_us = start;
+    for (std::size_t i = 0; i < art.content.size() && !text.too_tall; ++i) {
+        if (baud > 0) pc::timer::AdvanceTo(start + std::int64_t(double(i + 1) * us_per_char + 0.5));
+        FeedTextArt(text, art.content[i]);
+        if (text.changes != seen && (baud > 0 || i + 1 == art.content.size())) {
+            seen = text.changes;
+            shown(text.canvas, text.row);
+        }
+        if ((i & 0xFFFF) == 0) {
+            progress.At(i);
+            pc::timer::EndIfStopRequested();
+        }
+        // Asked only once machine time has moved: a caller that looks for keys would
+        // otherwise poll back to back, which the console takes for waiting for a key.
+        if (pc::timer::NowUs() != asked_us) {
+            asked_us = pc::timer::NowUs();
+            if (!keep_going()) break;
+        }
+    }
+    FinishTextArt(text);
+    if (text.too_tall) return TooTall(why);
+    picture = TextArtPicture(text);
+    shown(picture, text.row);
+    return true;
+}
+
+void ShowRows(const Canvas& canvas, int top, int left) {
     BlankScreen();
-    std::uint8_t* text = pc::vga::TextMemory();
-    for (int r = 0; r < screen_rows && top + r < picture.Rows(); ++r)
-        std::memcpy(text + r * row_bytes, &picture.cells[std::size_t(top + r) * row_bytes],
-                    row_bytes);
+    std::uint8_t* screen = pc::vga::TextMemory();
+    for (int r = 0; r < screen_rows && top + r < canvas.Rows(); ++r)
+        for (int c = 0; c < columns && left + c < canvas.width; ++c) {
+            const Cell& cell = canvas.cells[std::size_t(top + r) * std::size_t(canvas.width) +
+                                            std::size_t(left + c)];
+            screen[r * row_bytes + 2 * c] = cell.ch;
+            screen[r * row_bytes + 2 * c + 1] = cell.attr;
+        }
 }
 
 }  // namespace viewer

@@ -1,5 +1,5 @@
-// A file turned into a picture: every row that scrolled off the top of the 80x25 text screen
-// while it was shown, then the screen, down to the last row that holds something.
+// A file of art and its picture: a canvas as wide as the art, from its first row to the last
+// one written.
 #pragma once
 
 #include <cstdint>
@@ -16,9 +16,6 @@ namespace viewer {
 
 inline constexpr int columns = 80, screen_rows = 25, row_bytes = columns * 2;
 inline constexpr std::size_t max_file_bytes = 16u << 20;
-// Rows a picture keeps (16 MB of cells); a file that makes more keeps its first rows and its
-// last screen.
-inline constexpr int max_picture_rows = 100000;
 
 struct ArtFile {
     std::string path;
@@ -27,37 +24,50 @@ struct ArtFile {
     Kind kind = Kind::ansi;
     // What is drawn: text up to the first ^Z, or the cells of a BIN; never the SAUCE record.
     std::vector<std::uint8_t> content;
-    Canvas canvas;  // the cells of a binary kind, once read
+    Canvas canvas;    // the cells of a binary kind, once read
+    int columns = 0;  // the width asked for; 0: the file's own
 };
 
 // Reads a file, works out its kind (the override, else SAUCE, the header, the extension) and
 // reads the cells of a binary kind, `columns` wide if not 0. On failure returns nothing and
 // says why in a few words.
-std::optional<ArtFile> LoadArt(const std::string& path, std::optional<Kind> kind, int columns,
+std::optional<ArtFile> LoadArt(const std::string& path, std::optional<Kind> kind, int art_columns,
                                std::string& why);
 
 // Reads the cells of an art file of a binary kind; false with the reason when they are not
 // art of that kind.
-bool ReadCells(ArtFile& art, int columns, std::string& why);
+bool ReadCells(ArtFile& art, int art_columns, std::string& why);
 
 // The same from bytes already read; `path` gives the extension.
 ArtFile ArtFromBytes(const std::string& path, std::vector<std::uint8_t> bytes,
                      std::optional<Kind> kind);
 
-struct Picture {
-    std::vector<std::uint8_t> cells;  // row_bytes a row
-    int Rows() const { return int(cells.size() / row_bytes); }
-};
+// The width text art is drawn at: the one asked for, else SAUCE's TInfo1 where it gives one,
+// else 80. False with the
+// reason for a width no art has.
+bool TextWidth(const ArtFile& art, int& width, std::string& why);
+
+// Reads the file into its picture, music ignored: the canvas from its first row to the last
+// one written. False with the reason when it cannot be read as its kind.
+bool ReadArt(const ArtFile& art, Canvas& picture, std::string& why);
 
 // Called while a file arrives; false stops it where it is.
 using KeepGoing = std::function<bool()>;
 
-// Shows the file on the text screen, through the magazine's interpreter for text (music and
-// all) or cell by cell for a BIN, and returns the whole picture. With baud above 0 the bytes
-// arrive at baud / 10 characters a second of machine time.
-Picture ShowArt(const ArtFile& art, int baud, bool ice, const KeepGoing& keep_going);
+// Plays the file as it arrives, its ANSI music through the PC speaker, and returns its
+// picture. With baud above 0 the bytes arrive at baud / 10 characters a second of machine
+// time. `shown` is called with the canvas so far and its cursor's row after every byte that
+// changed it (every file at once for the kinds that do not arrive as a stream).
+using ShowCanvas = std::function<void(const Canvas& canvas, int cursor_row)>;
+bool PlayArt(const ArtFile& art, int baud, const ShowCanvas& shown, const KeepGoing& keep_going,
+             Canvas& picture, std::string& why);
 
-// Copies 25 rows of the picture from `top` onto the text screen (blank below its end).
-void ShowRows(const Picture& picture, int top);
+// The longest music a file may play, and how long a file's music plays.
+inline constexpr std::int64_t max_music_ms = 3600 * 1000;
+std::int64_t MusicMs(const ArtFile& art);
+
+// Copies 25 rows and 80 columns of the canvas from (left, top) onto the text screen (blank
+// past its ends).
+void ShowRows(const Canvas& canvas, int top, int left = 0);
 
 }  // namespace viewer

@@ -22,7 +22,8 @@ constexpr int run_length_bits = 6;
 
 // Unpacks `cells` cells from `in`, false when the data ends first.
 bool Unpack(Bytes in, std::size_t cells, Canvas& out) {
-    // A run of one byte's worth of cells takes three bytes at least.
+    // No run gives more than 64 cells for every 3 bytes: data that cannot fill the picture is
+    // known short before anything is reserved for it.
     constexpr std::size_t most_cells_per_run = 64, least_run_bytes = 3;
     if (cells > (in.size() / least_run_bytes + 1) * most_cells_per_run) return false;
     std::size_t at = 0;
@@ -61,18 +62,23 @@ bool Unpack(Bytes in, std::size_t cells, Canvas& out) {
 
 }  // namespace
 
-bool LoadXbin(Bytes b, const LoadContext& context, Canvas& out, std::string& why) {
+bool LoadXbin(Bytes b, const LoadContext&, Canvas& out, std::string& why) {
     using namespace art_bytes;
-    if (b.size() < header_bytes || std::string_view(reinterpret_cast<const char*>(b.data()), 5) !=
-                                       std::string_view("XBIN\x1A", 5)) {
+    if (b.size() < 5 || std::string_view(reinterpret_cast<const char*>(b.data()), 5) !=
+                            std::string_view("XBIN\x1A", 5)) {
         why = "has no XBIN header";
         return false;
     }
-    const int width = context.columns ? context.columns : Word(b, 5);
+    if (b.size() < header_bytes) {
+        why = "its XBIN header is cut short";
+        return false;
+    }
+    // The header's width is the file's layout: no caller's width can change it.
+    const int width = Word(b, 5);
     const int height = Word(b, 7);
     const int font_height = b[9];
     const std::uint8_t flags = b[10];
-    if (!CheckColumns(width, context.columns ? "--columns" : "the XBIN header", why)) return false;
+    if (!CheckColumns(width, "the XBIN header", why)) return false;
     if (height == 0) {
         why = "the XBIN header gives no rows";
         return false;

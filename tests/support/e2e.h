@@ -6,11 +6,13 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "pc/vga.h"
 #include "support/temp_dir.h"
 
 namespace e2e {
@@ -137,6 +139,9 @@ struct RunSpec {
     bool terminal = true;
     // The command that runs the magazine (before its arguments); the native orlek2 when empty.
     std::vector<std::string> program = {};
+    // Called with the run's directory and shot folder while they are still empty (a test
+    // mounts a small file system there).
+    std::function<void(const fs::path& dir, const fs::path& shots)> prepare = {};
 };
 
 struct Outcome {
@@ -148,19 +153,21 @@ struct Outcome {
     fs::path audio;  // ORLEK_AUDIO, when recorded
     // What the run left in its directory besides the files it was given.
     std::vector<std::string> leftovers;
+    // What the run left in its own TMPDIR (each run gets an empty one).
+    std::vector<std::string> temporary_leftovers;
 };
 
 // A shot as the frontend writes it: NAME.screen (text memory and DAC) and NAME.txt.
 struct Shot {
-    std::array<std::uint8_t, 4000> text{};
+    std::array<std::uint8_t, pc::vga::text_screen_bytes> text{};
     std::array<std::uint8_t, 768> dac{};
     std::vector<std::string> rows;  // the 25 rows of NAME.txt, UTF-8; none in graphics modes
 
     std::uint8_t Char(int column, int row) const {
-        return text[(row - 1) * 160 + (column - 1) * 2];
+        return text[(row - 1) * pc::vga::text_row_bytes + (column - 1) * 2];
     }
     std::uint8_t Attr(int column, int row) const {
-        return text[(row - 1) * 160 + (column - 1) * 2 + 1];
+        return text[(row - 1) * pc::vga::text_row_bytes + (column - 1) * 2 + 1];
     }
     std::array<int, 3> Register(int index) const {
         return {dac[index * 3], dac[index * 3 + 1], dac[index * 3 + 2]};
@@ -175,6 +182,9 @@ public:
 
     // Runs the magazine once in a fresh subdirectory and waits for it to end.
     Outcome Run(const RunSpec& spec);
+    // Starts `count` runs of `spec` at once in one fresh directory (stdout to files) and waits
+    // for all of them; each has its own script, shots, TMPDIR and output files.
+    std::vector<Outcome> RunTogether(const RunSpec& spec, int count);
     // A fresh empty directory inside the sandbox.
     fs::path Directory(std::string_view name);
 
@@ -184,8 +194,9 @@ private:
     int runs_ = 0;
 };
 
-// The bytes of a file; empty when it cannot be read.
+// The bytes of a file; empty when it cannot be read. The one file reader of the tests.
 std::string ReadAll(const fs::path& file);
+std::vector<std::uint8_t> ReadBytes(const fs::path& file);
 // Reads NAME.screen and NAME.txt (absent for a graphics screen: no rows) from a run's shots;
 // nothing when the shot was not taken.
 std::optional<Shot> ReadShot(const Outcome& run, std::string_view name);

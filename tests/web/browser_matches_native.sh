@@ -33,7 +33,7 @@ diff "$work/native.out" "$work/browser/console.txt" ||
     { echo "the page's closing text differs from the native one"; exit 1; }
 # What the magazine wrote natively (the saved editorial), the page offered as a download.
 (cd "$work/native" && ls | grep -v '^orlek#2.dat$' || true) >"$work/native.files"
-ls "$work/browser/downloads" | grep -v '^orlek2-[0-9]*\.png$' >"$work/browser.files" || true
+ls "$work/browser/downloads" | grep -Ev '^orlek2-[0-9]+(-4x3)?\.png$' >"$work/browser.files" || true
 diff "$work/native.files" "$work/browser.files" ||
     { echo "the page offered other files than the native run wrote"; exit 1; }
 while read -r f; do

@@ -222,7 +222,8 @@ async function main() {
     await evaluate("document.getElementById('console').textContent"));
   // What the page offered for download (saved articles, the F12 shot) lands in downloads/.
   const offered = JSON.parse(await evaluate('JSON.stringify((window.orlekSaved || []).map((f) => f.name))'));
-  const expected = offered.length + (f12Shot ? 1 : 0);
+  // F12 downloads two pictures: the native one and the 4:3 one.
+  const expected = offered.length + (f12Shot ? 2 : 0);
   for (const deadline = Date.now() + shotTimeoutMs; ; await sleep(100)) {
     const files = fs.readdirSync(downloads);
     if (files.length >= expected && !files.some((f) => f.endsWith('.crdownload'))) break;
@@ -234,6 +235,9 @@ async function main() {
     const want = decodePng(fs.readFileSync(path.join(shots, f12Shot + '.png')));
     const n = differingPixels(got, want);
     if (n) throw new Error('the F12 download differs from the native "' + f12Shot + '" in ' + n + ' pixels');
+    const wide = decodePng(fs.readFileSync(path.join(downloads, 'orlek2-0001-4x3.png')));
+    if (wide.width !== 960 || wide.height !== 720)
+      throw new Error('the 4:3 F12 download is ' + wide.width + 'x' + wide.height + ', not 960x720');
   }
   fs.writeFileSync(path.join(outDir, 'figures.json'), JSON.stringify(figures, null, 1) + '\n');
   if (figures.exit_code !== 0) throw new Error('the run ended with exit code ' + code);

@@ -86,8 +86,8 @@ TEST(NodeShots, SameAsNative) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Runs, NodeMatchesNative, testing::ValuesIn(cases),
-                         [](const testing::TestParamInfo<Case>& info) {
-                             return std::string(info.param.name);
+                         [](const testing::TestParamInfo<Case>& test) {
+                             return std::string(test.param.name);
                          });
 
 }  // namespace

@@ -294,16 +294,31 @@ std::string ProgressionKey(const std::vector<Chord>& bars) {
     return key;
 }
 
+int ProgressionDistance(const std::vector<Chord>& a, const std::vector<Chord>& b) {
+    if (a.size() != b.size()) return int(std::max(a.size(), b.size()));
+    int best = int(a.size());
+    for (int shift = 0; shift < 12; ++shift) {
+        int differ = 0;
+        for (std::size_t i = 0; i < a.size(); ++i) {
+            const int moved = a[i].root < 0 ? -1 : (a[i].root + shift) % 12;
+            differ += moved != b[i].root;
+        }
+        best = std::min(best, differ);
+    }
+    return best;
+}
+
 std::string Sections(const std::vector<std::vector<Chord>>& orders) {
-    std::vector<std::string> kinds;
-    std::string runs, previous = "\n";
+    std::vector<std::vector<Chord>> kinds;
+    std::string runs;
+    int previous = -1;
     for (const auto& bars : orders) {
-        const std::string key = ProgressionKey(bars);
-        if (key == previous) continue;
-        previous = key;
-        auto at = std::find(kinds.begin(), kinds.end(), key);
-        if (at == kinds.end()) at = kinds.insert(kinds.end(), key);
-        runs += char('A' + std::min<std::ptrdiff_t>(at - kinds.begin(), 25));
+        std::size_t kind = 0;
+        while (kind < kinds.size() && ProgressionDistance(kinds[kind], bars) > 1) ++kind;
+        if (kind == kinds.size()) kinds.push_back(bars);
+        if (int(kind) == previous) continue;
+        previous = int(kind);
+        runs += char('A' + std::min<std::size_t>(kind, 25));
     }
     return runs;
 }
@@ -315,13 +330,45 @@ int SectionsBeyondIntro(const std::string& sections) {
 }
 
 std::vector<std::string> DistinctProgressions(const std::vector<std::vector<Chord>>& orders) {
-    std::set<std::string> keys;
+    std::vector<std::vector<Chord>> kinds;
     for (const auto& bars : orders) {
         const bool any =
             std::any_of(bars.begin(), bars.end(), [](const Chord& c) { return c.root >= 0; });
-        if (any) keys.insert(ProgressionKey(bars));
+        const bool known = std::any_of(kinds.begin(), kinds.end(), [&](const auto& kind) {
+            return ProgressionDistance(kind, bars) <= 1;
+        });
+        if (any && !known) kinds.push_back(bars);
     }
-    return {keys.begin(), keys.end()};
+    std::vector<std::string> keys;
+    for (const auto& kind : kinds) keys.push_back(ProgressionKey(kind));
+    return keys;
+}
+
+std::vector<double> SoundingShare(xmp_context ctx) {
+    xmp_module_info info;
+    xmp_get_module_info(ctx, &info);
+    const xmp_module& m = *info.mod;
+    const std::vector<bool> drum = DrumInstruments(m);
+    std::vector<double> rows_left(std::size_t(m.chn), 0), share(std::size_t(m.chn), 0);
+    std::vector<int> instrument(std::size_t(m.chn), 0);
+    double total = 0;
+    for (int o = 0; o < m.len; ++o) {
+        if (m.xxo[o] >= m.pat) continue;
+        const xmp_pattern& p = *m.xxp[m.xxo[o]];
+        for (int r = 0; r < p.rows; ++r, ++total)
+            for (std::size_t ch = 0; ch < rows_left.size(); ++ch) {
+                const xmp_event& e = m.xxt[p.index[int(ch)]]->event[r];
+                if (e.ins && e.ins <= m.ins) instrument[ch] = e.ins;
+                const int ins = instrument[ch];
+                if (e.note >= XMP_KEY_OFF || e.vol == 1) rows_left[ch] = 0;  // cut, volume 0
+                if (e.note > 0 && e.note < XMP_KEY_OFF && ins)
+                    rows_left[ch] = drum[std::size_t(ins)] ? 0 : RingRows(m, ins, e.note);
+                share[ch] += rows_left[ch] > 0;
+                rows_left[ch] -= 1;
+            }
+    }
+    for (double& s : share) s = total > 0 ? s / total : 0;
+    return share;
 }
 
 }  // namespace tune_figures

@@ -68,14 +68,26 @@ std::string ChordName(const Chord& chord);
 // that a verse lifted a tone is the same verse.
 std::string ProgressionKey(const std::vector<Chord>& bars);
 
-// Sections: runs of consecutive orders with the same progression, as one letter per run
-// ('A' for the first kind, then in order of appearance), e.g. "ABBCD" (runs, not orders).
+// How many bars of two progressions have different roots, under the transposition that
+// makes them agree best (qualities aside).
+int ProgressionDistance(const std::vector<Chord>& a, const std::vector<Chord>& b);
+
+// Sections: runs of consecutive orders of one kind, as one letter per run ('A' for the first
+// kind, then in order of appearance), e.g. "ABCBD". An order is of the first kind whose
+// progression it matches in all bars but one at most, in any key: a verse with one chord
+// changed, or lifted a tone, is still the verse.
 std::string Sections(const std::vector<std::vector<Chord>>& orders);
 
 // How many kinds of section follow the intro (the first run) that are not the intro's own.
 int SectionsBeyondIntro(const std::string& sections);
 
-// The distinct progressions (keys) among the orders, bars without notes left out.
+// The distinct progressions among the orders (the key of the first of each kind, as
+// Sections counts kinds), orders without notes left out.
 std::vector<std::string> DistinctProgressions(const std::vector<std::vector<Chord>>& orders);
+
+// For every channel the share of the pass's rows in which it sounds a pitched note: from the
+// note until the channel's next note, cut or volume 0, an unlooped sample no longer than it
+// is long. A pad that never rests sounds in every row.
+std::vector<double> SoundingShare(xmp_context ctx);
 
 }  // namespace tune_figures

@@ -4,6 +4,7 @@
 #include <fstream>
 #include <iterator>
 #include <sstream>
+#include <utility>
 #include <vector>
 
 namespace pictures {
@@ -52,77 +53,99 @@ Layer ParseLayer(const Reader& r, std::istringstream& words) {
     return l;
 }
 
+// What the reader has so far: the picture, the character of each palette entry, and which
+// pixels some layer has painted.
+struct Sheet {
+    Indexed picture;
+    std::array<int, 256> index;  // palette entry of each character, or -1
+    int colours = 0;
+    std::vector<bool> painted;
+};
+
+void ReadSize(const Reader& r, std::istringstream& words, Sheet& s) {
+    Indexed& p = s.picture;
+    if (!(words >> p.width >> p.height) || p.width < 1 || p.height < 1 || p.width > 4096 ||
+        p.height > 4096)
+        r.Fail("size needs a width and a height");
+    p.pixels.assign(std::size_t(p.width) * p.height, 0);
+    s.painted.assign(p.pixels.size(), false);
+}
+
+void ReadColour(const Reader& r, std::istringstream& words, Sheet& s) {
+    std::string ch, hex;
+    if (!(words >> ch >> hex) || ch.size() != 1 || hex.size() != 6 ||
+        hex.find_first_not_of("0123456789abcdefABCDEF") != std::string::npos)
+        r.Fail("colour needs a character and RRGGBB");
+    const auto c = static_cast<unsigned char>(ch[0]);
+    if (s.index[c] >= 0) r.Fail("colour '" + ch + "' is named twice");
+    if (s.colours == 256) r.Fail("more than 256 colours");
+    const int v = std::stoi(hex, nullptr, 16);
+    s.picture.palette[std::size_t(s.colours)] = {std::uint8_t(v >> 16), std::uint8_t(v >> 8),
+                                                 std::uint8_t(v)};
+    s.index[c] = s.colours++;
+}
+
+void PaintCell(const Layer& l, int row, int col, int entry, Sheet& s) {
+    for (int dy = 0; dy < l.scale; ++dy)
+        for (int dx = 0; dx < l.scale; ++dx) {
+            const std::size_t p = std::size_t(l.y + row * l.scale + dy) * s.picture.width +
+                                  std::size_t(l.x + col * l.scale + dx);
+            s.picture.pixels[p] = std::uint8_t(entry);
+            s.painted[p] = true;
+        }
+}
+
+void ReadLayer(Reader& r, std::istringstream& words, Sheet& s) {
+    if (s.picture.width == 0) r.Fail("layer before size");
+    const Layer l = ParseLayer(r, words);
+    if (l.x < 0 || l.y < 0 || l.x + l.w * l.scale > s.picture.width ||
+        l.y + l.h * l.scale > s.picture.height)
+        r.Fail("layer reaches outside the picture");
+    std::string_view line;
+    for (int row = 0; row < l.h; ++row) {
+        if (!r.Next(line)) r.Fail("layer ends after " + std::to_string(row) + " rows");
+        if (int(line.size()) != l.w)
+            r.Fail("row is " + std::to_string(line.size()) + " cells wide, not " +
+                   std::to_string(l.w));
+        for (int col = 0; col < l.w; ++col) {
+            const auto c = static_cast<unsigned char>(line[std::size_t(col)]);
+            if (c == l.clear) continue;
+            if (s.index[c] < 0)
+                r.Fail(std::string("no colour named '") + char(c) + "' (column " +
+                       std::to_string(col + 1) + ")");
+            PaintCell(l, row, col, s.index[c], s);
+        }
+    }
+}
+
 }  // namespace
 
 Indexed ReadPixmap(std::string_view text) {
     Reader r{text};
-    Indexed picture;
-    std::array<int, 256> index;
-    index.fill(-1);
-    int colours = 0;
-    std::vector<bool> painted;
+    Sheet s;
+    s.index.fill(-1);
     std::string_view line;
     while (r.Next(line)) {
         if (Blank(line) || line[0] == '#') continue;
         std::istringstream words{std::string(line)};
         std::string word;
         words >> word;
-        if (word == "size") {
-            if (!(words >> picture.width >> picture.height) || picture.width < 1 ||
-                picture.height < 1 || picture.width > 4096 || picture.height > 4096)
-                r.Fail("size needs a width and a height");
-            picture.pixels.assign(std::size_t(picture.width) * picture.height, 0);
-            painted.assign(picture.pixels.size(), false);
-        } else if (word == "colour") {
-            std::string ch, hex;
-            if (!(words >> ch >> hex) || ch.size() != 1 || hex.size() != 6 ||
-                hex.find_first_not_of("0123456789abcdefABCDEF") != std::string::npos)
-                r.Fail("colour needs a character and RRGGBB");
-            const auto c = static_cast<unsigned char>(ch[0]);
-            if (index[c] >= 0) r.Fail("colour '" + ch + "' is named twice");
-            if (colours == 256) r.Fail("more than 256 colours");
-            const int v = std::stoi(hex, nullptr, 16);
-            picture.palette[std::size_t(colours)] = {std::uint8_t(v >> 16), std::uint8_t(v >> 8),
-                                                     std::uint8_t(v)};
-            index[c] = colours++;
-        } else if (word == "layer") {
-            if (picture.width == 0) r.Fail("layer before size");
-            const Layer l = ParseLayer(r, words);
-            if (l.x < 0 || l.y < 0 || l.x + l.w * l.scale > picture.width ||
-                l.y + l.h * l.scale > picture.height)
-                r.Fail("layer reaches outside the picture");
-            for (int row = 0; row < l.h; ++row) {
-                if (!r.Next(line)) r.Fail("layer ends after " + std::to_string(row) + " rows");
-                if (int(line.size()) != l.w)
-                    r.Fail("row is " + std::to_string(line.size()) + " cells wide, not " +
-                           std::to_string(l.w));
-                for (int col = 0; col < l.w; ++col) {
-                    const auto c = static_cast<unsigned char>(line[std::size_t(col)]);
-                    if (c == l.clear) continue;
-                    if (index[c] < 0)
-                        r.Fail(std::string("no colour named '") + char(c) + "' (column " +
-                               std::to_string(col + 1) + ")");
-                    for (int dy = 0; dy < l.scale; ++dy)
-                        for (int dx = 0; dx < l.scale; ++dx) {
-                            const std::size_t p =
-                                std::size_t(l.y + row * l.scale + dy) * picture.width +
-                                std::size_t(l.x + col * l.scale + dx);
-                            picture.pixels[p] = std::uint8_t(index[c]);
-                            painted[p] = true;
-                        }
-                }
-            }
-        } else {
+        if (word == "size")
+            ReadSize(r, words, s);
+        else if (word == "colour")
+            ReadColour(r, words, s);
+        else if (word == "layer")
+            ReadLayer(r, words, s);
+        else
             r.Fail("unknown word '" + word + "'");
-        }
     }
-    if (picture.width == 0) r.Fail("no size given");
-    for (std::size_t p = 0; p < painted.size(); ++p)
-        if (!painted[p])
-            throw PixmapError("pixel (" + std::to_string(p % std::size_t(picture.width)) + ", " +
-                              std::to_string(p / std::size_t(picture.width)) +
+    if (s.picture.width == 0) r.Fail("no size given");
+    for (std::size_t p = 0; p < s.painted.size(); ++p)
+        if (!s.painted[p])
+            throw PixmapError("pixel (" + std::to_string(p % std::size_t(s.picture.width)) + ", " +
+                              std::to_string(p / std::size_t(s.picture.width)) +
                               ") is painted by no layer");
-    return picture;
+    return std::move(s.picture);
 }
 
 Indexed ReadPixmapFile(const std::string& path) {

@@ -1,6 +1,8 @@
+// The content directory against the data file's layout: the texts fill the text block end to end.
+#include "content/content_directory.h"
+
 #include <gtest/gtest.h>
 
-#include "content/content_directory.h"
 #include "content/datafile_format.h"
 
 TEST(ContentDirectory, TextsLieBackToBackAndFillTheBlock) {

@@ -1,0 +1,28 @@
+// A sound device for a frontend that has no window of its own (the terminal): the machine's
+// mix, 44100 Hz interleaved stereo, played as it comes. The device is SDL audio without video,
+// in the orlek_window library; a program that links it says so with SetAudioOpener, so that
+// the frontends library itself needs no SDL.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+
+namespace frontend {
+
+class AudioDevice {
+public:
+    virtual ~AudioDevice() = default;
+    virtual void Play(const std::int16_t* stereo, std::size_t frames) = 0;
+};
+
+using AudioOpener = std::unique_ptr<AudioDevice> (*)();
+void SetAudioOpener(AudioOpener opener);
+// The device, or nothing when no opener was set or no device opens.
+std::unique_ptr<AudioDevice> OpenAudioDevice();
+
+// In orlek_window: SDL's default output device; nothing when only SDL's dummy or disk
+// drivers would take it, as they play to nobody.
+std::unique_ptr<AudioDevice> OpenSdlAudio();
+
+}  // namespace frontend

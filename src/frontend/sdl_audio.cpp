@@ -1,0 +1,87 @@
+// SDL's default sound device, for the window and the terminal frontends.
+#include <SDL.h>
+#include <dlfcn.h>
+
+#include <cstring>
+#include <vector>
+
+#include "frontend/audio_device.h"
+#include "frontend/quiet_stderr.h"
+#include "pc/audio.h"
+
+namespace frontend {
+namespace {
+
+// A little silence ahead, so that the device never starves between two frames, and no more
+// than half a second queued, so that sound keeps up with the screen.
+constexpr int prefill_ms = 100;
+constexpr std::uint32_t max_queued_bytes = pc::audio::output_rate_hz * 4 / 2;
+
+class SdlAudio : public AudioDevice {
+public:
+    explicit SdlAudio(SDL_AudioDeviceID device) : device_(device) {}
+    ~SdlAudio() override {
+        SDL_CloseAudioDevice(device_);
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        // The terminal's device is all of SDL there is: then SDL lets go of everything.
+        if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();
+    }
+    void Play(const std::int16_t* stereo, std::size_t frames) override {
+        if (SDL_GetQueuedAudioSize(device_) < max_queued_bytes)
+            SDL_QueueAudio(device_, stereo, std::uint32_t(frames * 4));
+    }
+
+private:
+    SDL_AudioDeviceID device_;
+};
+
+void IgnoreAlsaMessage(const char*, int, const char*, int, const char*, ...) {}
+
+// On a machine without a sound card ALSA prints its own complaints on stderr whenever SDL
+// looks for a device; the magazine then simply plays nothing, so they only confuse. SDL has
+// loaded the library by now, if it uses it.
+void QuietAlsa() {
+    using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+    void* alsa = dlopen("libasound.so.2", RTLD_LAZY | RTLD_NOLOAD);
+    if (!alsa) return;
+    if (auto set = reinterpret_cast<int (*)(Handler)>(dlsym(alsa, "snd_lib_error_set_handler")))
+        set(IgnoreAlsaMessage);
+    dlclose(alsa);
+}
+
+bool NobodyHears(const char* driver) {
+    return !driver || std::strcmp(driver, "dummy") == 0 || std::strcmp(driver, "disk") == 0;
+}
+
+}  // namespace
+
+std::unique_ptr<AudioDevice> OpenSdlAudio() {
+    // The program's own handlers (exit_signals.h) end the run cleanly on every signal.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    if (WithoutStrayStderr([] { return SDL_InitSubSystem(SDL_INIT_AUDIO); }) != 0) return nullptr;
+    QuietAlsa();
+    SDL_AudioSpec want{}, have{};
+    want.freq = pc::audio::output_rate_hz;
+    want.format = AUDIO_S16SYS;
+    want.channels = 2;
+    // About 93 ms a buffer: the audio thread wakes 11 times a second, and menu music does not
+    // mind the latency.
+    want.samples = 4096;
+    SDL_AudioDeviceID device =
+        WithoutStrayStderr([&] { return SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0); });
+    if (device && NobodyHears(SDL_GetCurrentAudioDriver())) {
+        SDL_CloseAudioDevice(device);
+        device = 0;
+    }
+    if (!device) {
+        // Without a device the sound libraries and their threads would only sit there.
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return nullptr;
+    }
+    std::vector<std::uint8_t> silence(pc::audio::output_rate_hz * 4 * prefill_ms / 1000, 0);
+    SDL_QueueAudio(device, silence.data(), std::uint32_t(silence.size()));
+    SDL_PauseAudioDevice(device, 0);
+    return std::make_unique<SdlAudio>(device);
+}
+
+}  // namespace frontend

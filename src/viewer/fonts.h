@@ -1,0 +1,20 @@
+// Which font draws a piece of art: the one SAUCE's font name (TInfoS) asks for where we have
+// it ("IBM VGA", "IBM VGA50", "IBM EGA", "IBM EGA43", each with a code page such as
+// "IBM VGA 866"), else IBM VGA of code page 437.
+#pragma once
+
+#include <string>
+
+#include "viewer/canvas.h"
+
+namespace viewer {
+
+struct FontChoice {
+    ArtFont font;
+    int code_page = 437;
+    bool known = true;  // false: the name asked for a font we lack, and IBM VGA stands in
+};
+
+FontChoice FontNamed(const std::string& sauce_name);
+
+}  // namespace viewer

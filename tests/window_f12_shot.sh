@@ -1,0 +1,57 @@
+#!/usr/bin/env bash
+# F12 in the window (a real X key under Xvfb, xdotool) writes orlek2-0001.png, the picture as
+# the machine draws it, and beside it orlek2-0001-4x3.png at 960x720, as the window shows it;
+# a second F12 takes the next number.
+#   tests/window_f12_shot.sh BUILD_DIR
+set -euo pipefail
+build=$(cd "$1" && pwd)
+command -v Xvfb >/dev/null || { echo "SKIP: no Xvfb"; exit 77; }
+command -v xdotool >/dev/null || { echo "SKIP: no xdotool"; exit 77; }
+work=$(mktemp -d)
+. "$(dirname "$0")/xvfb.sh"
+start_xvfb 1024x768x24
+run=
+trap '[ -z "$run" ] || kill "$run" 2>/dev/null || true; kill $xvfb 2>/dev/null || true; rm -rf "$work"' EXIT
+export DISPLAY=:$n
+ln -s "$build/orlek#2.dat" "$work/"
+(cd "$work" && exec env ORLEK_FRONTEND=window "$build/orlek2" >"$work/out" 2>"$work/err") &
+run=$!
+window=
+for _ in $(seq 200); do
+    window=$(xdotool search --onlyvisible --name . 2>/dev/null | head -1) && [ -n "$window" ] && break
+    sleep 0.05
+done
+[ -n "$window" ] || { echo "no window appeared"; cat "$work/err"; exit 1; }
+xdotool windowfocus --sync "$window" 2>/dev/null || true
+
+# WIDTHxHEIGHT from a PNG's header.
+png_size() {
+    local b
+    read -r -a b <<<"$(od -An -tu1 -j16 -N8 "$1")"
+    echo "$(((b[0] << 24) | (b[1] << 16) | (b[2] << 8) | b[3]))x$(((b[4] << 24) | (b[5] << 16) | (b[6] << 8) | b[7]))"
+}
+shoot() {
+    xdotool key F12
+    for _ in $(seq 200); do
+        [[ -s $work/orlek2-$1-4x3.png ]] && break
+        sleep 0.05
+    done
+    [[ -s $work/orlek2-$1.png ]] || { echo "no orlek2-$1.png"; ls "$work"; exit 1; }
+    [[ -s $work/orlek2-$1-4x3.png ]] || { echo "no orlek2-$1-4x3.png"; ls "$work"; exit 1; }
+    local native wide
+    native=$(png_size "$work/orlek2-$1.png")
+    wide=$(png_size "$work/orlek2-$1-4x3.png")
+    case $native in
+        720x400 | 640x480 | 320x200 | 640x400) ;;
+        *) echo "orlek2-$1.png is $native, not a picture of the machine"; exit 1 ;;
+    esac
+    [[ $wide == 960x720 ]] || { echo "orlek2-$1-4x3.png is $wide, not 960x720"; exit 1; }
+    echo "F12: orlek2-$1.png $native, orlek2-$1-4x3.png $wide"
+}
+shoot 0001
+shoot 0002
+kill -TERM "$run"
+code=0
+wait "$run" || code=$?
+run=
+[[ $code == 143 ]] || { echo "the run ended with $code after SIGTERM, not 143"; cat "$work/err"; exit 1; }
