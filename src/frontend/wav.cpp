@@ -63,7 +63,7 @@ bool WavRecorder::Open(const std::string& path) {
     path_ = path;
     file_ = CreateOutputFile(path);
     if (!file_) {
-        ReportOutputFailure(path, errno);
+        Refused(errno);
         return false;
     }
     std::uint8_t h[44];
@@ -73,22 +73,31 @@ bool WavRecorder::Open(const std::string& path) {
         exit_signals::AddCrashCleanup(FinishNow);
         return true;
     }
-    ReportOutputFailure(path, errno);
+    Refused(errno);
     std::fclose(file_);
     file_ = nullptr;
     return false;
 }
 
+void WavRecorder::Refused(int error) {
+    failed_ = true;
+    error_ = std::strerror(error);
+    if (!quiet_) ReportOutputFailure(path_, error);
+}
+
 void WavRecorder::Stop(const std::string& why) {
     if (stopped_) return;
-    std::fprintf(stderr, "orlek2: %s: %s; the recording stops here\n", path_.c_str(), why.c_str());
     stopped_ = true;
+    if (quiet_) return;
+    std::fprintf(stderr, "orlek2: %s: %s; the recording stops here\n", path_.c_str(), why.c_str());
 }
 
 void WavRecorder::Fail() {
     int e = errno;
     failed_ = true;
-    if (!stopped_) ReportOutputFailure(path_, e);
+    if (error_.empty()) error_ = std::strerror(e);
+    // A quiet recorder's owner says why itself, in its own words.
+    if (!stopped_ && !quiet_) ReportOutputFailure(path_, e);
     stopped_ = true;
 }
 
