@@ -73,7 +73,7 @@ INSTANTIATE_TEST_SUITE_P(Modes, FourByThreeShot,
                                          ModeCase{"vesa_640x480", 640, 480},
                                          ModeCase{"mode13_320x200", 320, 200},
                                          ModeCase{"vesa_640x400", 640, 400}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 TEST(NumberedShot, WritesTheNativeAndThe4x3PngUnderTheFirstFreeNumber) {
     testing_support::TempDir dir(testing_support::TempDir::stay);

@@ -167,7 +167,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "gone@CLS@@X1Fhi@X07 ok @Xzz me@host",
                  {"hi ok @Xzz me@host"},
                  {{0, 0, 0x1F}, {3, 0, 0x07}}}),
-    [](const testing::TestParamInfo<TextCase>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<TextCase>& test) { return std::string(test.param.name); });
 
 // The width SAUCE gives, and one no art has.
 TEST(TextArtWidth, ComesFromSauceElse80) {
