@@ -52,13 +52,15 @@ bool WavRecorder::Open(const std::string& path) {
 
 void WavRecorder::Stop(const std::string& why) {
     if (stopped_) return;
-    std::fprintf(stderr, "orlek2: %s: %s; the recording stops here\n", path_.c_str(), why.c_str());
     stopped_ = true;
+    if (quiet_) return;
+    std::fprintf(stderr, "orlek2: %s: %s; the recording stops here\n", path_.c_str(), why.c_str());
 }
 
 void WavRecorder::Fail() {
     int e = errno;
     failed_ = true;
+    if (error_.empty()) error_ = std::strerror(e);
     Stop(std::string("cannot write: ") + std::strerror(e));
 }
 

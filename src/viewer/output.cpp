@@ -1,9 +1,11 @@
 #include "viewer/output.h"
 
+#include <iconv.h>
 #include <png.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <array>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -83,16 +85,64 @@ std::vector<std::uint8_t> CanvasBin(const Canvas& canvas) {
     return out;
 }
 
-std::string CanvasText(const Canvas& canvas, bool cp866) {
+namespace {
+
+void AppendUtf8(std::string& out, char32_t u) {
+    if (u < 0x80) {
+        out += char(u);
+    } else if (u < 0x800) {
+        out += char(0xC0 | (u >> 6));
+        out += char(0x80 | (u & 0x3F));
+    } else if (u < 0x10000) {
+        out += char(0xE0 | (u >> 12));
+        out += char(0x80 | ((u >> 6) & 0x3F));
+        out += char(0x80 | (u & 0x3F));
+    } else {
+        out += char(0xF0 | (u >> 18));
+        out += char(0x80 | ((u >> 12) & 0x3F));
+        out += char(0x80 | ((u >> 6) & 0x3F));
+        out += char(0x80 | (u & 0x3F));
+    }
+}
+
+// Each letter of a code page in UTF-8: the PC's own pictures below 128 (code page 437's), the
+// code page's letters above, through the C library's converters; '?' where it has none.
+std::array<std::string, 256> LettersOf(int code_page) {
+    std::array<std::string, 256> t;
+    for (int b = 0; b < 256; ++b)
+        t[std::size_t(b)] = code_page == 866 ? pc::terminal::Cp866ToUtf8(std::uint8_t(b))
+                                             : pc::terminal::Cp437ToUtf8(std::uint8_t(b));
+    if (code_page == 437 || code_page == 866) return t;
+    iconv_t cd = iconv_open("UTF-32LE", ("IBM" + std::to_string(code_page)).c_str());
+    if (cd == iconv_t(-1)) cd = iconv_open("UTF-32LE", ("CP" + std::to_string(code_page)).c_str());
+    if (cd == iconv_t(-1)) return t;
+    for (int b = 128; b < 256; ++b) {
+        char in = char(b);
+        char32_t u = 0;
+        char* from = &in;
+        char* to = reinterpret_cast<char*>(&u);
+        std::size_t left = 1, room = sizeof u;
+        iconv(cd, nullptr, nullptr, nullptr, nullptr);
+        t[std::size_t(b)].clear();
+        if (iconv(cd, &from, &left, &to, &room) == std::size_t(-1) || u == 0)
+            t[std::size_t(b)] = "?";
+        else
+            AppendUtf8(t[std::size_t(b)], u);
+    }
+    iconv_close(cd);
+    return t;
+}
+
+}  // namespace
+
+std::string CanvasText(const Canvas& canvas, int code_page) {
+    const std::array<std::string, 256> letters = LettersOf(code_page);
     std::string out;
     for (int r = 0; r < canvas.Rows(); ++r) {
         const Cell* row = &canvas.cells[std::size_t(r) * std::size_t(canvas.width)];
         int end = canvas.width;
         while (end > 0 && (row[end - 1].ch == ' ' || row[end - 1].ch == 0)) --end;
-        for (int c = 0; c < end; ++c) {
-            std::uint8_t ch = row[c].ch == 0 ? ' ' : row[c].ch;
-            out += cp866 ? pc::terminal::Cp866ToUtf8(ch) : pc::terminal::Cp437ToUtf8(ch);
-        }
+        for (int c = 0; c < end; ++c) out += letters[row[c].ch == 0 ? ' ' : row[c].ch];
         out += '\n';
     }
     return out;
@@ -101,14 +151,17 @@ std::string CanvasText(const Canvas& canvas, bool cp866) {
 // Written a page of 25 rows at a time, so that a tall picture needs no more memory than a
 // screen's worth of pixels.
 bool WriteCanvasPng(const std::string& path, const Canvas& canvas, const DrawSettings& settings,
-                    std::string& why) {
+                    std::string& why, const std::function<void(int row)>& at_row) {
     const Look look = LookOf(canvas, settings);
     // Sixteen colours or fewer take four bits a pixel.
     const bool nibbles = look.indexed && look.colours.size() <= 16;
     errno = 0;
     std::FILE* f = frontend::CreateOutputFile(path);
     if (!f) return Failed(why);
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    // libpng's own messages would be a second line; errno says why the write failed.
+    png_structp png = png_create_write_struct(
+        PNG_LIBPNG_VER_STRING, nullptr, [](png_structp p, png_const_charp) { png_longjmp(p, 1); },
+        [](png_structp, png_const_charp) {});
     png_infop info = png ? png_create_info_struct(png) : nullptr;
     if (!png || !info || setjmp(png_jmpbuf(png))) {
         png_destroy_write_struct(&png, &info);
@@ -136,6 +189,7 @@ bool WriteCanvasPng(const std::string& path, const Canvas& canvas, const DrawSet
     if (nibbles) png_set_packing(png);
     // A band of rows at a time, so that a tall picture needs little memory.
     for (int top = 0; top < canvas.Rows(); top += screen_rows) {
+        if (at_row) at_row(top);
         Pixels band = DrawRows(canvas, look, top, std::min(screen_rows, canvas.Rows() - top));
         const std::size_t line = std::size_t(band.width) * std::size_t(band.BytesPerPixel());
         for (int y = 0; y < band.height; ++y) png_write_row(png, &band.data[std::size_t(y) * line]);
