@@ -187,7 +187,7 @@ bool PlayArt(const ArtFile& art, int baud, const ShowCanvas& shown, const KeepGo
              Canvas& picture, std::string& why) {
     if (!IsText(art.kind)) {
         if (!ReadArt(art, picture, why)) return false;
-        shown(picture, 0);
+        shown(picture, 0, 0);
         return true;
     }
     int width;
@@ -206,7 +206,7 @@ bool PlayArt(const ArtFile& art, int baud, const ShowCanvas& shown, const KeepGo
         FeedTextArt(text, art.content[i]);
         if (text.changes != seen && (baud > 0 || i + 1 == art.content.size())) {
             seen = text.changes;
-            shown(text.canvas, text.row);
+            shown(text.canvas, text.col, text.row);
         }
         if ((i & 0xFFFF) == 0) {
             progress.At(i);
@@ -222,7 +222,7 @@ bool PlayArt(const ArtFile& art, int baud, const ShowCanvas& shown, const KeepGo
     FinishTextArt(text);
     if (text.too_tall) return TooTall(why);
     picture = TextArtPicture(text);
-    shown(picture, text.row);
+    shown(picture, text.col, text.row);
     return true;
 }
 
