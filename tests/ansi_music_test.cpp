@@ -138,7 +138,7 @@ INSTANTIATE_TEST_SUITE_P(
         MusicCase{"number_wraps_at_16_bits", "T65656A", {{a4, 438}, {0, 62}}},
         // Every dot adds half again: six give 11389 / 120 / 4 * 240 = 5695 ms.
         MusicCase{"six_dots_all_count", "C......", {{c4, 4983}, {0, 712}}}),
-    [](const ::testing::TestParamInfo<MusicCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<MusicCase>& test) { return std::string(test.param.name); });
 
 // How long music lasts, without playing it: as the player's notes and pauses add up, with
 // the settings carried on, and a run of dots that would overflow capped at 2^26 / 1000 whole

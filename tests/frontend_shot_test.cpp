@@ -3,6 +3,7 @@
 #include <png.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -73,7 +74,7 @@ INSTANTIATE_TEST_SUITE_P(Modes, FourByThreeShot,
                                          ModeCase{"vesa_640x480", 640, 480},
                                          ModeCase{"mode13_320x200", 320, 200},
                                          ModeCase{"vesa_640x400", 640, 400}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 TEST(NumberedShot, WritesTheNativeAndThe4x3PngUnderTheFirstFreeNumber) {
     testing_support::TempDir dir(testing_support::TempDir::stay);
@@ -101,6 +102,18 @@ TEST(NumberedShot, AnUnwritableFolderNamesTheFileThatFailed) {
     EXPECT_FALSE(
         frontend::WriteNumberedShot("/nonexistent/folder", "orlek2", Pattern(8, 8), failed));
     EXPECT_EQ(failed, "/nonexistent/folder/orlek2-0001.png");
+}
+
+// A folder where the 4:3 picture would go: neither picture is left, and the failure says why.
+TEST(NumberedShot, BothOrNeither) {
+    testing_support::TempDir dir(testing_support::TempDir::stay);
+    fs::create_directory(dir.path() / "orlek2-0001-4x3.png");
+    std::string failed;
+    errno = 0;
+    EXPECT_FALSE(frontend::WriteNumberedShot(dir.path().string(), "orlek2", Pattern(8, 8), failed));
+    EXPECT_EQ(errno, EISDIR);
+    EXPECT_EQ(failed, (dir.path() / "orlek2-0001-4x3.png").string());
+    EXPECT_FALSE(fs::exists(dir.path() / "orlek2-0001.png"));
 }
 
 }  // namespace

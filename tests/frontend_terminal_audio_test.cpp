@@ -74,6 +74,6 @@ INSTANTIATE_TEST_SUITE_P(
                     DeviceCase{"no_device_says_so", true, false, false, false, true},
                     DeviceCase{"no_device_but_a_recording", true, false, true, true, false},
                     DeviceCase{"program_without_sdl", false, false, false, false, true}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 }  // namespace

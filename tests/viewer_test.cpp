@@ -474,7 +474,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "tall.ans: is taller than 100000 rows"},
         BadInput{"sauce_width_over_4096", "--bin out.bin wide.ans",
                  "wide.ans: SAUCE gives a width of 5000 columns, more than 4096"}),
-    [](const ::testing::TestParamInfo<BadInput>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<BadInput>& test) { return std::string(test.param.name); });
 
 // Art wider than the window: playback follows the cursor to the right, Home goes back to the
 // left edge, the arrows scroll across.

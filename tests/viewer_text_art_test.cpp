@@ -167,7 +167,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "gone@CLS@@X1Fhi@X07 ok @Xzz me@host",
                  {"hi ok @Xzz me@host"},
                  {{0, 0, 0x1F}, {3, 0, 0x07}}}),
-    [](const testing::TestParamInfo<TextCase>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<TextCase>& test) { return std::string(test.param.name); });
 
 // ANSI music is handed over where each piece ends and draws nothing; the F or B right after
 // `ESC[M` names the kind of music, an F later on is a note.

@@ -1,5 +1,5 @@
 # fish completion for orlek-view
-complete -c orlek-view -l kind -x -a 'ansi avatar pcb bin xbin adf idf tnd' -d 'How to read the files'
+complete -c orlek-view -l kind -x -a 'ansi avatar pcboard bin xbin adf idf tnd' -d 'How to read the files'
 complete -c orlek-view -l baud -x -a '300 1200 2400 9600 14400 28800' -d 'Arrive at a modem speed'
 complete -c orlek-view -l font -x -a 'vga rom burning medieval broadway' -d 'The font'
 complete -c orlek-view -l ice -d 'Bright backgrounds instead of blinking'

@@ -25,10 +25,15 @@ public:
     void KeepQuiet() { quiet_ = true; }
     const std::string& Error() const { return error_; }
     ~WavRecorder() { Close(); }
+    // For a crash: the open recording's header made to say what the file holds. Safe in a
+    // signal handler.
+    static void FinishNow();
 
 private:
     void Stop(const std::string& why);
     void Fail();
+    // The file could not be made or begun.
+    void Refused(int error);
 
     std::FILE* file_ = nullptr;
     std::string path_;

@@ -148,9 +148,27 @@ void PrintInfo(const ArtFile& art, const Canvas* picture, bool json) {
 }
 
 // The font SAUCE names, where we have it; else IBM VGA, said once a run.
+// The font an XBIN without a font of its own was drawn with, as its header's letter height
+// says: 8 rows for 50 lines on a VGA, 14 for an EGA; else none.
+std::string XbinFontName(const ArtFile& art) {
+    constexpr std::size_t font_height_at = 9, flags_at = 10;
+    constexpr std::uint8_t has_font = 0x02;
+    if (art.kind != Kind::xbin || art.content.size() <= flags_at ||
+        (art.content[flags_at] & has_font))
+        return "";
+    switch (art.content[font_height_at]) {
+        case 8:
+            return "IBM VGA50";
+        case 14:
+            return "IBM EGA";
+    }
+    return "";
+}
+
 FontChoice ArtFontOf(const ArtFile& art) {
     static bool told = false;
-    const std::string name = art.sauce ? art.sauce->font : "";
+    std::string name = art.sauce ? art.sauce->font : "";
+    if (name.empty()) name = XbinFontName(art);
     FontChoice choice = FontNamed(name);
     if (!choice.known && !told) {
         told = true;
