@@ -438,6 +438,11 @@ TEST_P(ViewerBadInput, GetsOneLineAndAnErrorCodeAndLeavesNothingBehind) {
     wide[5 + 96] = char(5000 & 0xFF);
     wide[5 + 97] = char(5000 >> 8);
     Write("wide.ans", wide);
+    // 4096 columns and 10,000 rows: far fewer rows than the limit, but 41 million cells.
+    std::string huge = "\x1B[9999Bx\x1A" + Sauce("Huge", "Someone", 0, 1);
+    huge[9 + 96] = char(4096 & 0xFF);
+    huge[9 + 97] = char(4096 >> 8);
+    Write("huge.ans", huge);
     auto listing = [] {
         std::vector<std::string> names;
         for (const auto& e : fs::directory_iterator(".")) names.push_back(e.path().filename());
@@ -472,6 +477,8 @@ INSTANTIATE_TEST_SUITE_P(
                  "long.ans: has music that would play for over 1 hour"},
         BadInput{"taller_than_100000_rows", "--png out.png tall.ans",
                  "tall.ans: is taller than 100000 rows"},
+        BadInput{"over_16_million_cells", "--png out.png huge.ans",
+                 "huge.ans: has more than 16777216 cells"},
         BadInput{"sauce_width_over_4096", "--bin out.bin wide.ans",
                  "wide.ans: SAUCE gives a width of 5000 columns, more than 4096"}),
     [](const ::testing::TestParamInfo<BadInput>& test) { return std::string(test.param.name); });

@@ -46,8 +46,9 @@ ProgressLine Reading(const ArtFile& art) {
                         art.content.size() > progress_bytes);
 }
 
-bool TooTall(std::string& why) {
-    why = "is taller than " + std::to_string(max_art_rows) + " rows";
+bool TooTall(const TextArt& text, std::string& why) {
+    why = text.too_many_cells ? "has more than " + std::to_string(max_art_cells) + " cells"
+                              : "is taller than " + std::to_string(max_art_rows) + " rows";
     return false;
 }
 
@@ -162,8 +163,8 @@ bool ReadArt(const ArtFile& art, Canvas& picture, std::string& why) {
         FeedTextArt(text, art.content.data() + at, std::min(chunk, art.content.size() - at));
     }
     FinishTextArt(text);
-    if (text.too_tall) return TooTall(why);
-    picture = TextArtPicture(text);
+    if (text.too_tall) return TooTall(text, why);
+    picture = TextArtPicture(std::move(text));
     return true;
 }
 
@@ -220,8 +221,8 @@ bool PlayArt(const ArtFile& art, int baud, const ShowCanvas& shown, const KeepGo
         }
     }
     FinishTextArt(text);
-    if (text.too_tall) return TooTall(why);
-    picture = TextArtPicture(text);
+    if (text.too_tall) return TooTall(text, why);
+    picture = TextArtPicture(std::move(text));
     shown(picture, text.col, text.row);
     return true;
 }
