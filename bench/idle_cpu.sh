@@ -4,7 +4,9 @@
 # (handed to the display). Builds only bench/first_frame.c, which it preloads to see that.
 #   bench/idle_cpu.sh [SCREEN...]
 # SCREEN is menu (the main menu), reader (the editorial in the article viewer, waiting for a
-# key) or dialog (the quit dialog); the default is all three. The magazine runs in a folder of
+# key), dialog (the quit dialog), picture (the gallery's first picture, nothing moving),
+# scroller (the end scroller) or intro (the intro's zoom, at full size, waiting for its key);
+# the default is all six. The magazine runs in a folder of
 # its own beside build/orlek#2.dat, with the music on: ORLEK#2.CFG chooses the Sound Blaster
 # (IDLE_SOUND=off chooses the silent device instead).
 # IDLE_SECONDS (default 10) is the measured time, after the screen has settled.
@@ -18,7 +20,7 @@ build=$(pwd)/build
 seconds=${IDLE_SECONDS:-10}
 sound=${IDLE_SOUND:-on}
 frontend=${IDLE_FRONTEND:-window}
-[ $# -gt 0 ] || set -- menu reader dialog
+[ $# -gt 0 ] || set -- menu reader dialog picture scroller intro
 if [ "$frontend" = terminal ]; then
     command -v tmux >/dev/null || { echo "idle_cpu.sh: needs tmux (apt-get install tmux)" >&2; exit 2; }
 else
@@ -60,10 +62,16 @@ script_for() {
         menu) printf '%s' "$to_menu" ;;
         reader) printf '%skey Enter\nwait keys\n' "$to_menu" ;;
         dialog) printf '%skey Esc\nwait keys\n' "$to_menu" ;;
-        *) echo "idle_cpu.sh: no screen '$1' (menu, reader, dialog)" >&2; exit 2 ;;
+        picture) printf '%skey Down Down Down Down Enter\nwait 3000\nkey Enter\n' "$to_menu" ;;
+        # The scroller runs for about 25 s after the confirming Enter: measured inside that.
+        scroller) printf '%skey Esc\nwait keys\nkey Left Enter\n' "$to_menu" ;;
+        intro) printf 'wait 600000\n' ;;
+        *) echo "idle_cpu.sh: no screen '$1' (menu, reader, dialog, picture, scroller, intro)" >&2; exit 2 ;;
     esac
 }
-settle_for() { case $1 in menu) echo 10 ;; *) echo 13 ;; esac; }
+settle_for() {
+    case $1 in intro) echo 4 ;; menu) echo 10 ;; picture) echo 19 ;; scroller) echo 14 ;; *) echo 13 ;; esac
+}
 
 # Fields of /proc: CPU ticks (utime + stime, after the command name, which may hold spaces),
 # context switches of every thread, peak RSS in kB.
