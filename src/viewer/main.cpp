@@ -229,17 +229,18 @@ void SetCanvasLook(const Options& o, const Canvas& picture) {
                                                        56, 57, 58, 59, 60, 61, 62, 63};
     const std::array<Rgb, 16>& palette = picture.palette ? *picture.palette : VgaPalette();
     for (std::size_t i = 0; i < palette.size(); ++i) {
-        pc::Out(0x3C8, dac_of_colour[i]);
+        pc::Out(pc::port::dac_write_index, dac_of_colour[i]);
         for (std::uint8_t part : {palette[i].r, palette[i].g, palette[i].b})
-            pc::Out(0x3C9, std::uint8_t(part >> 2));
+            pc::Out(pc::port::dac_data, std::uint8_t(part >> 2));
     }
     if (o.font == FontName::art && picture.font && picture.font->height == pc::vga::glyph_rows)
         pc::bios::LoadUserFont(picture.font->bits.data(), 0, 256, pc::vga::glyph_rows);
     if (picture.ice) {
-        pc::In(0x3DA);
-        pc::Out(0x3C0, 0x20 | pc::vga::attr::mode_control);  // bit 5 keeps the screen on
-        std::uint8_t mode = pc::In(0x3C1);
-        pc::Out(0x3C0, mode & ~pc::vga::attr::blink_enable);
+        namespace attr = pc::vga::attr;
+        pc::In(pc::port::input_status);  // the attribute controller's next write is an index
+        pc::Out(pc::port::attr_write, attr::palette_address_source | attr::mode_control);
+        std::uint8_t mode = pc::In(pc::port::attr_read);
+        pc::Out(pc::port::attr_write, mode & ~attr::blink_enable);
     }
 }
 
