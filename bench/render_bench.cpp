@@ -101,8 +101,9 @@ void BM_ScaleTextTo1920x1440(benchmark::State& state) {
 
 // What the window does for each frame it presents, short of handing the rectangles to the
 // display: bring the cached picture up to date and scale the changed rows into a 960x720 view.
-void Present(benchmark::State& state, const std::function<void(int)>& change) {
-    SetUpText();
+void Present(benchmark::State& state, const std::function<void(int)>& change,
+             void (*set_up)() = SetUpText) {
+    set_up();
     constexpr int width = 960, height = 720;
     std::vector<std::uint8_t> window(std::size_t(width) * height * 4);
     frontend::FrameCache cache;
@@ -142,6 +143,31 @@ void BM_PresentWholeText(benchmark::State& state) {
     });
 }
 
+// A still picture in the VESA mode: nothing written, nothing to present.
+void BM_PresentStillVesa(benchmark::State& state) {
+    Present(
+        state, [](int) {}, SetUpVesa);
+}
+// A palette step under the VESA picture, which shows every colour on every line.
+void BM_PresentVesaPaletteStep(benchmark::State& state) {
+    Present(
+        state, [](int n) { screen::SetDacRegister(5, std::uint8_t(n % 64), 0, 0); }, SetUpVesa);
+}
+// The intro's page flip between two pages that hold the same picture.
+void BM_PresentFlipToAnIdenticalPage(benchmark::State& state) {
+    Present(
+        state,
+        [](int n) {
+            pc::OutIndexed(pc::port::crtc_index, pc::vga::crtc::start_high, n % 2 ? 0x80 : 0x00);
+        },
+        [] { SetUpMode19(true); });
+}
+// What presenting a still VESA picture cost while every frame was fingerprinted.
+void BM_FrameSignatureVesa(benchmark::State& state) {
+    SetUpVesa();
+    for (auto _ : state) benchmark::DoNotOptimize(frontend::FrameSignature(0));
+}
+
 BENCHMARK(BM_ScaleTextTo960x720)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ScaleTextTo1920x1440)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PresentIdleText)->Unit(benchmark::kMicrosecond);
@@ -152,5 +178,9 @@ BENCHMARK(BM_RenderMode19Chained)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RenderMode19Unchained)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RenderVesa640x480)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FrameSignatureText)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PresentStillVesa)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PresentVesaPaletteStep)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PresentFlipToAnIdenticalPage)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FrameSignatureVesa)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -289,6 +289,91 @@ TEST_F(RenderTest, FrameCacheMatchesAFullRenderAndNamesOnlyTheChangedRows) {
     }
 }
 
+void Register(std::uint16_t index_port, std::uint8_t index, std::uint8_t value) {
+    pc::vga::WritePort(index_port, index);
+    pc::vga::WritePort(index_port + 1, value);
+}
+
+// In the graphics modes the cache presents the lines that a write, a page flip or a palette
+// step changed, and nothing when the pixels are those of the last frame.
+TEST_F(RenderTest, FrameCacheFollowsGraphicsDamageLineByLine) {
+    using Bands = std::vector<std::pair<int, int>>;
+    const std::vector<std::uint8_t> nines(1281, 9);  // two lines and a pixel
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        Bands lines;  // [first, last) of each band presented
+    };
+    const std::vector<Step> steps = {
+        {"the VESA mode", [] { pc::vesa::SetMode(pc::vesa::mode_640x480x256); }, {{0, 480}}},
+        {"nothing", [] {}, {}},
+        // Byte 65536 + 1925 of the frame buffer: line 105.
+        {"a pixel through a moved window",
+         [] { pc::vga::SetVesaWindow(65536), pc::vga::WriteA000(640 * 3 + 5, 7); },
+         {{105, 106}}},
+        {"the same byte again", [] { pc::vga::WriteA000(640 * 3 + 5, 7); }, {}},
+        {"a colour no line shows", [] { screen::SetDacRegister(200, 1, 2, 3); }, {}},
+        {"a colour only line 105 shows", [] { screen::SetDacRegister(7, 40, 0, 0); }, {{105, 106}}},
+        {"a block over lines 0 to 2",
+         [&nines] { pc::vga::SetVesaWindow(0), pc::vga::WriteA000Block(0, nines.data(), 1281); },
+         {{0, 3}}},
+        {"mode 19", [] { screen::SetVideoMode(19); }, {{0, 200}}},
+        {"a chained pixel on line 10", [] { pc::vga::WriteA000(320 * 10 + 3, 5); }, {{10, 11}}},
+        // Unchained, plane 3's byte 3200 is the fourth pixel of line 40.
+        {"unchained",
+         [] { Register(pc::port::seq_index, pc::vga::seq::memory_mode, 0x06); },
+         {{10, 11}, {40, 41}}},
+        {"plane 1 only, on line 50",
+         [] {
+             Register(pc::port::seq_index, pc::vga::seq::map_mask, 0x02);
+             pc::vga::WriteA000(80 * 50 + 7, 6);
+         },
+         {{50, 51}}},
+        {"the same picture on the hidden page",
+         [] {
+             pc::vga::WriteA000(0x8000 + 80 * 50 + 7, 6);
+             Register(pc::port::seq_index, pc::vga::seq::map_mask, 0x08);
+             pc::vga::WriteA000(0x8000 + 3200, 5);
+         },
+         {}},
+        {"a flip to the identical page",
+         [] { Register(pc::port::crtc_index, pc::vga::crtc::start_high, 0x80); },
+         {}},
+        {"a colour step under the flipped page",
+         [] { screen::SetDacRegister(6, 0, 50, 0); },
+         {{50, 51}}},
+        {"a flip back to another page",
+         [] {
+             pc::vga::WriteA000(80 * 60, 1);
+             Register(pc::port::crtc_index, pc::vga::crtc::start_high, 0x00);
+         },
+         {{60, 61}}},
+        {"screen off",
+         [] {
+             Register(pc::port::seq_index, pc::vga::seq::clocking_mode, pc::vga::seq::screen_off);
+         },
+         {{0, 200}}},
+        {"still off", [] { screen::SetDacRegister(6, 1, 1, 1); }, {}},
+        {"screen on",
+         [] { Register(pc::port::seq_index, pc::vga::seq::clocking_mode, 0); },
+         {{0, 200}}},
+    };
+    const frontend::PixelOrder window_order{16, 8, 0, 0};
+    frontend::FrameCache cache;
+    std::int64_t t = TimeInFrame(1);
+    for (const Step& step : steps) {
+        step.change();
+        const std::vector<frontend::RowBand>& bands = cache.Update(t, window_order);
+        Image full;
+        frontend::RenderFrame(t, full, window_order);
+        ASSERT_EQ(cache.image().width, full.width) << step.what;
+        ASSERT_EQ(cache.image().pixels, full.pixels) << step.what;
+        Bands lines;
+        for (const auto& b : bands) lines.push_back({b.first, b.last});
+        EXPECT_EQ(lines, step.lines) << step.what;
+    }
+}
+
 TEST(ScaledRows, CoverEveryOutputRowOfTheBandAndNoOther) {
     for (int height : {400, 720, 1000, 300, 16}) {
         for (int first = 0; first < 400; first += 16) {

@@ -115,11 +115,11 @@ var Module = {
   monitorRunDependencies: () => {},
   preRun: [() => {
     mountMagazineFolder();
-    // A saved article is also offered as a download once it is in place; it and the sound
-    // configuration are kept in IndexedDB. The run's temporary items are not. A file the
-    // magazine replaces is written under a name of its own and renamed into place whole, so
-    // a file counts when it is closed under its name or renamed to it.
-    const written = (path) => {
+    // A saved article is also offered as a download once the magazine has it whole; it and
+    // the sound configuration are kept in IndexedDB. The run's temporary items are not. A
+    // file that replaces another is written under a passing name and renamed when complete,
+    // so the rename is where it is whole; a file written in place is whole when closed.
+    const kept = (path) => {
       if (/\.(txt|cfg)$/i.test(path)) persist();
       if (!/\.txt$/i.test(path)) return;
       try {
@@ -136,14 +136,14 @@ var Module = {
     const close = FS.close;
     FS.close = function (stream) {
       const path = stream.path || '';
-      const wrote = (stream.flags & 3) !== 0;
+      const written = (stream.flags & 3) !== 0;
       close.apply(this, arguments);
-      if (wrote) written(path);
+      if (written) kept(path);
     };
     const rename = FS.rename;
     FS.rename = function (from, to) {
       rename.apply(this, arguments);
-      written(to);
+      kept(to);
     };
   }],
   onRuntimeInitialized: () => {

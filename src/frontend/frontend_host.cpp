@@ -5,8 +5,8 @@
 namespace frontend {
 
 FrontendHost::FrontendHost(Settings& s)
-    : program_(s.program),
-      player_(s.script ? std::move(*s.script) : Script{}, s.shots, s.program),
+    : player_(s.script ? std::move(*s.script) : Script{}, s.shots, s.program),
+      program_(s.program),
       audio_file_(s.audio_file) {
     if (Recording()) wav_.Open(audio_file_);  // reports a failure
 }

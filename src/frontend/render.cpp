@@ -90,6 +90,69 @@ void ForEachTextCell(const State& s, std::int64_t frame, const frontend::PixelOr
     }
 }
 
+struct FrameSize {
+    int width, height;
+};
+
+FrameSize SizeOf(const State& s) {
+    switch (s.mode) {
+        case pc::vga::Mode::text80x25:
+            return {columns * LayoutOf(s).cell_width, rows * cell_height};
+        case pc::vga::Mode::graphics320x200:
+            return {320, 200};
+        case pc::vga::Mode::vesa640x480:
+            break;
+    }
+    return {640, 480};
+}
+
+bool Chained(const State& s) {
+    return s.seq[pc::vga::seq::memory_mode] & pc::vga::seq::chain4;
+}
+
+std::uint32_t StartAddress(const State& s) {
+    return s.crtc[pc::vga::crtc::start_high] << 8 | s.crtc[pc::vga::crtc::start_low];
+}
+
+int LineBytes(const State& s) {
+    return s.crtc[pc::vga::crtc::offset] * 2;
+}
+
+// Where the first pixel of line y sits in the planes' address space, and how many addresses
+// the line spans.
+struct PlaneSpan {
+    std::uint32_t first, count;
+};
+PlaneSpan PlaneLine(const State& s, int y) {
+    if (Chained(s)) return {std::uint32_t(y * 320), 320};
+    return {(StartAddress(s) + std::uint32_t(y * LineBytes(s))) & 0xFFFF, 80};
+}
+
+// Line y of a graphics frame as DAC indices, read as RenderGraphics and RenderVesa read it.
+void GatherLine(const State& s, int y, std::uint8_t* out) {
+    if (s.mode == pc::vga::Mode::vesa640x480) {
+        std::memcpy(out, &s.vesa[std::size_t(y) * 640], 640);
+        return;
+    }
+    PlaneSpan span = PlaneLine(s, y);
+    if (Chained(s)) {
+        for (std::uint32_t x = 0; x < 320; ++x) {
+            std::uint32_t a = span.first + x;
+            out[x] = s.planes[a & 3][a & ~3u];
+        }
+    } else {
+        for (std::uint32_t x = 0; x < 320; ++x)
+            out[x] = s.planes[x & 3][(span.first + (x >> 2)) & 0xFFFF];
+    }
+}
+
+bool LineWritten(const State& s, int y, std::uint32_t mark) {
+    if (s.mode == pc::vga::Mode::vesa640x480)
+        return pc::vga::VesaWrittenSince(mark, std::uint32_t(y) * 640, 640);
+    PlaneSpan span = PlaneLine(s, y);
+    return pc::vga::PlanesWrittenSince(mark, span.first, span.count);
+}
+
 void DrawCell(const State& s, const TextLayout& layout, int cell, const TextCell& c, Image& out) {
     int row = cell / columns, col = cell % columns;
     // Line characters 192-223 carry their eighth column into the ninth.
@@ -191,22 +254,40 @@ void RenderFrame(std::int64_t now_us, Image& out, const PixelOrder& order) {
 const std::vector<RowBand>& FrameCache::Update(std::int64_t now_us, const PixelOrder& order) {
     const State& s = pc::vga::Display();
     changed_.clear();
-    if (s.mode != pc::vga::Mode::text80x25 || ScreenOff(s)) {
-        RenderFrame(now_us, image_, order);
-        changed_.push_back({0, image_.height});
-        valid_ = false;
-        return changed_;
+    FrameSize size = SizeOf(s);
+    bool same_look = order == order_ && mode_ == int(s.mode) && image_.width == size.width &&
+                     image_.height == size.height;
+    if (ScreenOff(s)) {
+        // Black stays black: only the first frame of it is new.
+        if (!blank_ || !same_look) {
+            RenderFrame(now_us, image_, order);
+            changed_.push_back({0, image_.height});
+        }
+        blank_ = true;
+    } else {
+        bool all = !valid_ || blank_ || !same_look;
+        blank_ = false;
+        if (s.mode == pc::vga::Mode::text80x25)
+            UpdateText(now_us, order, all);
+        else
+            UpdateGraphics(order, all);
     }
+    order_ = order;
+    mode_ = int(s.mode);
+    valid_ = !blank_;
+    return changed_;
+}
+
+void FrameCache::UpdateText(std::int64_t now_us, const PixelOrder& order, bool all) {
+    const State& s = pc::vga::Display();
     TextLayout layout = LayoutOf(s);
-    bool all = !valid_ || order != order_ || image_.width != columns * layout.cell_width ||
-               image_.height != rows * cell_height || layout.line_graphics != line_graphics_ ||
-               !std::equal(font_.begin(), font_.end(), s.font.begin(), s.font.end());
+    all = all || layout.line_graphics != line_graphics_ ||
+          !std::equal(font_.begin(), font_.end(), s.font.begin(), s.font.end());
     if (all) {
         SizeText(layout, image_);
         line_graphics_ = layout.line_graphics;
         cells_.assign(text_cells, Cell{});
         font_.assign(s.font.begin(), s.font.end());
-        order_ = order;
     }
     std::array<bool, rows> changed_rows{};
     ForEachTextCell(s, pc::vga::FrameAt(now_us), order, [&](int cell, const TextCell& c) {
@@ -216,10 +297,68 @@ const std::vector<RowBand>& FrameCache::Update(std::int64_t now_us, const PixelO
         DrawCell(s, layout, cell, c, image_);
         changed_rows[cell / columns] = true;
     });
-    valid_ = true;
     for (int row = 0; row < rows; ++row)
         if (changed_rows[row]) changed_.push_back({row * cell_height, (row + 1) * cell_height});
-    return changed_;
+}
+
+void FrameCache::UpdateGraphics(const PixelOrder& order, bool all) {
+    const State& s = pc::vga::Display();
+    const int width = SizeOf(s).width, height = SizeOf(s).height;
+    if (all) {
+        image_.width = width;
+        image_.height = height;
+        image_.pixels.assign(std::size_t(width) * height, 0);
+        indices_.assign(std::size_t(width) * height, 0);
+        colours_used_.assign(height, {});
+    }
+    Geometry geometry{int(s.mode), Chained(s), StartAddress(s), LineBytes(s)};
+    // A page flip or a new line length may show other memory on any line: look at all of them,
+    // but present only those that now differ.
+    bool moved = all || !(geometry == geometry_);
+    geometry_ = geometry;
+    std::uint32_t since = all ? 0 : mark_;
+    mark_ = pc::vga::TakeDamageMark();
+
+    const auto& regs = pc::dac::Registers();
+    static_assert(sizeof(regs) == 768);
+    std::array<std::uint64_t, 4> dac_changed{};
+    bool any_dac = false;
+    if (!all && std::memcmp(regs.data(), dac_.data(), dac_.size()) != 0) {
+        for (int i = 0; i < 256; ++i) {
+            if (std::memcmp(&regs[i], &dac_[i * 3], 3) == 0) continue;
+            dac_changed[i >> 6] |= 1ull << (i & 63);
+            any_dac = true;
+        }
+    }
+    std::memcpy(dac_.data(), regs.data(), dac_.size());
+    auto dac = DacColours(order);
+
+    std::array<std::uint8_t, 640> line;
+    for (int y = 0; y < height; ++y) {
+        std::uint8_t* cached = &indices_[std::size_t(y) * width];
+        bool changed = all;
+        if (moved || LineWritten(s, y, since)) {
+            GatherLine(s, y, line.data());
+            if (all || std::memcmp(line.data(), cached, width) != 0) {
+                std::memcpy(cached, line.data(), width);
+                auto& used = colours_used_[y];
+                used = {};
+                for (int x = 0; x < width; ++x) used[cached[x] >> 6] |= 1ull << (cached[x] & 63);
+                changed = true;
+            }
+        }
+        if (!changed && any_dac) {
+            const auto& used = colours_used_[y];
+            for (int i = 0; i < 4 && !changed; ++i) changed = used[i] & dac_changed[i];
+        }
+        if (!changed) continue;
+        std::uint32_t* p = &image_.pixels[std::size_t(y) * width];
+        for (int x = 0; x < width; ++x) p[x] = dac[cached[x]];
+        if (!changed_.empty() && changed_.back().last == y)
+            changed_.back().last = y + 1;
+        else
+            changed_.push_back({y, y + 1});
+    }
 }
 
 void ScaleNearest(const Image& src, int width, int height, std::uint8_t* dst, int pitch) {

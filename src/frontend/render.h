@@ -2,6 +2,7 @@
 // (720x400 text with 9-dot cells, 320x200, 640x480), with blink and the cursor.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -38,13 +39,14 @@ struct RowBand {
     int first, last;
 };
 
-// Draws successive frames into one image, redrawing in the text mode only the cells whose
-// pixels changed (character, colours, cursor), so that an idle screen costs next to nothing
-// and a pulsing colour costs only the cells that show it.
+// Draws successive frames into one image, redrawing only what changed: in the text mode the
+// cells whose pixels changed (character, colours, cursor), in the graphics modes the lines
+// that video memory writes reached, that a page flip shows differently or that show a colour
+// the DAC changed. An idle screen costs next to nothing, a pulsing colour only what shows it.
 class FrameCache {
 public:
-    // Brings image() up to now_us; returns the changed rows, one band per changed text row,
-    // or the whole frame in the other modes and after Invalidate().
+    // Brings image() up to now_us; returns the changed rows (none when the frame's pixels are
+    // those of the last one), all of them after Invalidate().
     const std::vector<RowBand>& Update(std::int64_t now_us, const PixelOrder& order);
     const Image& image() const { return image_; }
     void Invalidate() { valid_ = false; }
@@ -56,12 +58,33 @@ private:
         std::int8_t cursor_start = -1, cursor_end = -1;  // -1: no cursor lines in the cell
         bool operator==(const Cell&) const = default;
     };
+    // Where a graphics frame's lines come from in video memory.
+    struct Geometry {
+        int mode = -1;
+        bool chained = false;
+        std::uint32_t start = 0;
+        int line_bytes = 0;
+        bool operator==(const Geometry&) const = default;
+    };
+    void UpdateText(std::int64_t now_us, const PixelOrder& order, bool all);
+    void UpdateGraphics(const PixelOrder& order, bool all);
+    void AddBand(int first, int last);
+
     Image image_;
     std::vector<Cell> cells_;
     std::vector<std::uint8_t> font_;
+    // Graphics modes: the frame as DAC indices, the colours each line uses (a bit each), the
+    // DAC it was drawn with and the damage mark it was drawn at.
+    std::vector<std::uint8_t> indices_;
+    std::vector<std::array<std::uint64_t, 4>> colours_used_;
+    std::array<std::uint8_t, 768> dac_{};
+    std::uint32_t mark_ = 0;
+    Geometry geometry_;
     PixelOrder order_;
+    int mode_ = -1;
     bool line_graphics_ = false;
     bool valid_ = false;
+    bool blank_ = false;  // the image is the black of a screen turned off
     std::vector<RowBand> changed_;
 };
 

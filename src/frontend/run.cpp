@@ -121,6 +121,13 @@ int Run(int argc, char** argv, const std::function<void()>& program, WindowFacto
     pc::SetHost(nullptr);
     running = nullptr;
     exit_signals::Uninstall();
+    // A signal that came while the run was ending (a closed pipe refusing the closing text)
+    // still ends it with 128 + the signal.
+    try {
+        pc::timer::EndIfStopRequested();
+    } catch (const pc::process::ExitRequest& e) {
+        if (code == 0) code = e.code;
+    }
     return code;
 }
 

@@ -200,16 +200,13 @@ private:
         return {(w - vw) / 2, (h - vh) / 2, vw, vh};
     }
 
-    // Draws what changed since the last frame: in the text mode one rectangle for each text
-    // row with a changed cell, scaled straight into the window's surface.
+    // Draws what changed since the last frame, one rectangle for each band of changed rows,
+    // scaled straight into the window's surface; a frame like the last one draws nothing.
     void Present(std::int64_t now_us, bool new_frame) override {
         if (new_frame) Draw(now_us);
     }
 
     void Draw(std::int64_t now_us, bool whole = false) {
-        std::uint64_t sig = FrameSignature(now_us);
-        if (!whole && sig == last_signature_) return;
-        last_signature_ = sig;
         SDL_Surface* surface = Surface();
         if (!surface) return;
         const SDL_PixelFormat* f = surface->format;
@@ -324,7 +321,6 @@ private:
     FrameCache cache_;
     SDL_Rect view_{};
     std::vector<SDL_Rect> rects_;
-    std::uint64_t last_signature_ = 0;
 };
 
 }  // namespace

@@ -18,11 +18,31 @@ constexpr std::uint32_t vesa_bytes = 5 * 65536;  // 640x480 rounded up to whole 
 
 State state;
 
+// Each granule of the planes' address space and of the VESA frame buffer keeps the mark that
+// was current at its last write. It outlives Reset(), so that a reader's mark stays valid.
+constexpr std::uint32_t damage_granule = 64;
+struct Damage {
+    std::uint32_t mark = 1;
+    std::array<std::uint32_t, plane_bytes / damage_granule> planes{};
+    std::array<std::uint32_t, vesa_bytes / damage_granule> vesa{};
+} damage;
+
+void DamagePlanes(std::uint32_t offset) {
+    damage.planes[(offset & 0xFFFF) / damage_granule] = damage.mark;
+}
+
+void DamageVesa(std::uint32_t first, std::uint32_t count) {
+    for (std::uint32_t g = first / damage_granule; g <= (first + count - 1) / damage_granule; ++g)
+        damage.vesa[g] = damage.mark;
+}
+
 void ClearMemory() {
     state.text.fill(0);
     for (auto& p : state.planes) p.assign(plane_bytes, 0);
     state.vesa.assign(vesa_bytes, 0);
     state.vesa_window_base = 0;
+    damage.planes.fill(damage.mark);
+    damage.vesa.fill(damage.mark);
 }
 
 bool Chained() {
@@ -189,10 +209,14 @@ void WriteA000(std::uint32_t offset, std::uint8_t value) {
                 for (int p = 0; p < 4; ++p)
                     if (mask & (1 << p)) state.planes[p][offset] = value;
             }
+            DamagePlanes(offset);
             break;
         case Mode::vesa640x480: {
             std::uint32_t at = state.vesa_window_base + offset;
-            if (at < state.vesa.size()) state.vesa[at] = value;
+            if (at < state.vesa.size()) {
+                state.vesa[at] = value;
+                DamageVesa(at, 1);
+            }
             break;
         }
     }
@@ -219,10 +243,31 @@ void WriteA000Block(std::uint32_t offset, const std::uint8_t* data, std::uint32_
         std::uint32_t at = state.vesa_window_base + offset;
         if (at + count <= state.vesa.size()) {
             std::memcpy(&state.vesa[at], data, count);
+            if (count) DamageVesa(at, count);
             return;
         }
     }
     for (std::uint32_t i = 0; i < count; ++i) WriteA000(offset + i, data[i]);
+}
+
+std::uint32_t TakeDamageMark() {
+    return ++damage.mark;
+}
+
+bool PlanesWrittenSince(std::uint32_t mark, std::uint32_t first, std::uint32_t count) {
+    if (count == 0) return false;
+    std::uint32_t g0 = first / damage_granule, g1 = (first + count - 1) / damage_granule;
+    for (std::uint32_t g = g0; g <= g1; ++g)
+        if (damage.planes[g % damage.planes.size()] >= mark) return true;
+    return false;
+}
+
+bool VesaWrittenSince(std::uint32_t mark, std::uint32_t first, std::uint32_t count) {
+    if (count == 0 || first >= vesa_bytes) return false;
+    std::uint32_t last = std::min(first + count, vesa_bytes) - 1;
+    for (std::uint32_t g = first / damage_granule; g <= last / damage_granule; ++g)
+        if (damage.vesa[g] >= mark) return true;
+    return false;
 }
 
 const State& Display() {

@@ -106,6 +106,16 @@ void WriteA000(std::uint32_t offset, std::uint8_t value);
 std::uint8_t ReadA000(std::uint32_t offset);
 void WriteA000Block(std::uint32_t offset, const std::uint8_t* data, std::uint32_t count);
 
+// Damage marks: which parts of video memory CPU writes reached, so that the display side
+// redraws only those lines. TakeDamageMark() returns the mark that the writes after it carry;
+// a reader that keeps it sees those writes as written since that mark. Mark 0 is before
+// everything.
+std::uint32_t TakeDamageMark();
+// Any of `count` plane addresses from `first` (wrapping at 64 KB) written since `mark`.
+bool PlanesWrittenSince(std::uint32_t mark, std::uint32_t first, std::uint32_t count);
+// Any of `count` bytes of the VESA frame buffer from `first` written since `mark`.
+bool VesaWrittenSince(std::uint32_t mark, std::uint32_t first, std::uint32_t count);
+
 // The display side.
 struct State {
     Mode mode = Mode::text80x25;

@@ -150,26 +150,24 @@ std::string CanvasText(const Canvas& canvas, int code_page) {
 
 // Written a page of 25 rows at a time, so that a tall picture needs no more memory than a
 // screen's worth of pixels.
-bool WriteCanvasPng(const std::string& path, const Canvas& canvas, const DrawSettings& settings,
-                    std::string& why, const std::function<void(int row)>& at_row) {
-    const Look look = LookOf(canvas, settings);
+namespace {
+
+// What a PNG's writing needs, owned by the caller: libpng reports an error by a long jump back
+// into PngBody, which would pass over the destructors of anything PngBody itself held.
+struct PngJob {
+    const Canvas* canvas;
+    const Look* look;
+    const std::function<void(int row)>* at_row;
+    std::vector<png_color> palette;
+    Pixels band;
+};
+
+bool PngBody(png_structp png, png_infop info, std::FILE* f, PngJob& job) {
+    if (setjmp(png_jmpbuf(png))) return false;
+    const Canvas& canvas = *job.canvas;
+    const Look& look = *job.look;
     // Sixteen colours or fewer take four bits a pixel.
     const bool nibbles = look.indexed && look.colours.size() <= 16;
-    errno = 0;
-    std::FILE* f = frontend::CreateOutputFile(path);
-    if (!f) return Failed(why);
-    // libpng's own messages would be a second line; errno says why the write failed.
-    png_structp png = png_create_write_struct(
-        PNG_LIBPNG_VER_STRING, nullptr, [](png_structp p, png_const_charp) { png_longjmp(p, 1); },
-        [](png_structp, png_const_charp) {});
-    png_infop info = png ? png_create_info_struct(png) : nullptr;
-    if (!png || !info || setjmp(png_jmpbuf(png))) {
-        png_destroy_write_struct(&png, &info);
-        int saved = errno;
-        std::fclose(f);
-        errno = saved;
-        return Failed(why);
-    }
     png_init_io(png, f);
     // libpng refuses more than a million lines unless told otherwise; a long scroll has more.
     png_set_user_limits(png, PNG_UINT_31_MAX, PNG_UINT_31_MAX);
@@ -177,9 +175,7 @@ bool WriteCanvasPng(const std::string& path, const Canvas& canvas, const DrawSet
     png_set_IHDR(png, info, png_uint_32(look.pixel_width), png_uint_32(height), nibbles ? 4 : 8,
                  look.indexed ? PNG_COLOR_TYPE_PALETTE : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    std::vector<png_color> palette;
-    for (const Rgb& c : look.colours) palette.push_back({c.r, c.g, c.b});
-    if (look.indexed) png_set_PLTE(png, info, palette.data(), int(palette.size()));
+    if (look.indexed) png_set_PLTE(png, info, job.palette.data(), int(job.palette.size()));
     // Small pictures are squeezed hard; large ones, where deflating costs more than drawing,
     // a little less.
     constexpr std::int64_t large_pixels = std::int64_t(1) << 23;
@@ -189,15 +185,37 @@ bool WriteCanvasPng(const std::string& path, const Canvas& canvas, const DrawSet
     if (nibbles) png_set_packing(png);
     // A band of rows at a time, so that a tall picture needs little memory.
     for (int top = 0; top < canvas.Rows(); top += screen_rows) {
-        if (at_row) at_row(top);
-        Pixels band = DrawRows(canvas, look, top, std::min(screen_rows, canvas.Rows() - top));
-        const std::size_t line = std::size_t(band.width) * std::size_t(band.BytesPerPixel());
-        for (int y = 0; y < band.height; ++y) png_write_row(png, &band.data[std::size_t(y) * line]);
+        if (*job.at_row) (*job.at_row)(top);
+        job.band = DrawRows(canvas, look, top, std::min(screen_rows, canvas.Rows() - top));
+        const std::size_t line =
+            std::size_t(job.band.width) * std::size_t(job.band.BytesPerPixel());
+        for (int y = 0; y < job.band.height; ++y)
+            png_write_row(png, &job.band.data[std::size_t(y) * line]);
     }
     png_write_end(png, nullptr);
-    png_destroy_write_struct(&png, &info);
-    bool flushed = std::fflush(f) == 0;
+    return true;
+}
+
+}  // namespace
+
+bool WriteCanvasPng(const std::string& path, const Canvas& canvas, const DrawSettings& settings,
+                    std::string& why, const std::function<void(int row)>& at_row) {
+    const Look look = LookOf(canvas, settings);
+    PngJob job{&canvas, &look, &at_row, {}, {}};
+    for (const Rgb& c : look.colours) job.palette.push_back({c.r, c.g, c.b});
+    errno = 0;
+    std::FILE* f = frontend::CreateOutputFile(path);
+    if (!f) return Failed(why);
+    // libpng's own messages would be a second line; errno says why the write failed.
+    png_structp png = png_create_write_struct(
+        PNG_LIBPNG_VER_STRING, nullptr, [](png_structp p, png_const_charp) { png_longjmp(p, 1); },
+        [](png_structp, png_const_charp) {});
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    bool written = png && info && PngBody(png, info, f, job);
     int saved = errno;
+    png_destroy_write_struct(&png, &info);
+    bool flushed = written && std::fflush(f) == 0;
+    if (written && !flushed) saved = errno;
     if (std::fclose(f) != 0 || !flushed) {
         if (!flushed) errno = saved;
         return Failed(why);
