@@ -372,6 +372,18 @@ TEST_F(RenderTest, FrameCacheFollowsGraphicsDamageLineByLine) {
         for (const auto& b : bands) lines.push_back({b.first, b.last});
         EXPECT_EQ(lines, step.lines) << step.what;
     }
+    // A window that lost its picture asks for all of it again, also while the screen is off.
+    Register(pc::port::seq_index, pc::vga::seq::clocking_mode, pc::vga::seq::screen_off);
+    cache.Update(t, window_order);
+    cache.Invalidate();
+    const std::vector<frontend::RowBand>& again = cache.Update(t, window_order);
+    ASSERT_EQ(again.size(), 1u);
+    EXPECT_EQ(again[0].last - again[0].first, 200);
+    cache.Invalidate();
+    Register(pc::port::seq_index, pc::vga::seq::clocking_mode, 0);
+    const std::vector<frontend::RowBand>& on = cache.Update(t, window_order);
+    ASSERT_EQ(on.size(), 1u);
+    EXPECT_EQ(on[0].last - on[0].first, 200);
 }
 
 TEST(ScaledRows, CoverEveryOutputRowOfTheBandAndNoOther) {
