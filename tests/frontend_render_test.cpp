@@ -318,6 +318,15 @@ TEST_F(RenderTest, FrameCacheFollowsGraphicsDamageLineByLine) {
          [&nines] { pc::vga::SetVesaWindow(0), pc::vga::WriteA000Block(0, nines.data(), 1281); },
          {{0, 3}}},
         {"mode 19", [] { screen::SetVideoMode(19); }, {{0, 200}}},
+        {"a chained block over lines 20 and 21",
+         [&nines] { pc::vga::WriteA000Block(320 * 20, nines.data(), 640); },
+         {{20, 22}}},
+        {"and the same lines cleared",
+         [] {
+             const std::vector<std::uint8_t> zeros(640, 0);
+             pc::vga::WriteA000Block(320 * 20, zeros.data(), 640);
+         },
+         {{20, 22}}},
         {"a chained pixel on line 10", [] { pc::vga::WriteA000(320 * 10 + 3, 5); }, {{10, 11}}},
         // Unchained, plane 3's byte 3200 is the fourth pixel of line 40.
         {"unchained",
