@@ -45,6 +45,27 @@ install(FILES ${packaging}/completions/_orlek-view
 install(FILES ${packaging}/completions/orlek-view.fish
     DESTINATION ${CMAKE_INSTALL_DATADIR}/fish/vendor_completions.d)
 
+# Installed straight into a prefix (not staged for a package, whose triggers do this), the
+# desktop's caches are brought up to date, so that the menu and the file manager know the
+# programs and the art types at once.
+install(CODE [[
+    if(NOT DEFINED ENV{DESTDIR} OR "$ENV{DESTDIR}" STREQUAL "")
+        set(share "${CMAKE_INSTALL_PREFIX}/share")
+        find_program(update_mime update-mime-database)
+        find_program(update_desktop update-desktop-database)
+        find_program(update_icons gtk-update-icon-cache)
+        if(update_mime)
+            execute_process(COMMAND ${update_mime} "${share}/mime" OUTPUT_QUIET ERROR_QUIET)
+        endif()
+        if(update_desktop)
+            execute_process(COMMAND ${update_desktop} -q "${share}/applications" ERROR_QUIET)
+        endif()
+        if(update_icons AND EXISTS "${share}/icons/hicolor/index.theme")
+            execute_process(COMMAND ${update_icons} -q -t "${share}/icons/hicolor" ERROR_QUIET)
+        endif()
+    endif()
+]])
+
 install(FILES ${CMAKE_SOURCE_DIR}/LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR} RENAME copyright)
 install(FILES ${CMAKE_SOURCE_DIR}/README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
 add_custom_command(OUTPUT ${packaging_out}/changelog.gz

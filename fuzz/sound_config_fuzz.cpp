@@ -9,9 +9,10 @@
 #include <fstream>
 #include <string>
 
-#include "magazine.h"
+#include "pc/dos_files.h"
 #include "pc/process.h"
 #include "sound/library.h"
+#include "sound/reset.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     std::string dir = (std::filesystem::temp_directory_path() / "orlek-cfg-fuzz-XXXXXX").string();
@@ -20,7 +21,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    ResetMagazine();
+    // Only what the reader uses: a whole machine's reset costs a thousand times the read.
+    pc::dos::Reset();
+    sound::Reset();
     std::ofstream("orlek#2.cfg", std::ios::binary)
         .write(reinterpret_cast<const char*>(data), std::streamsize(size));
     sound::SetDefaults();

@@ -28,7 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (picture.width < 1 || picture.cells.size() % std::size_t(picture.width) != 0 ||
             picture.Rows() < 1 || picture.Rows() > viewer::max_art_rows)
             std::abort();
-        viewer::CanvasText(picture, false);
+        viewer::CanvasText(picture, 437);
     }
     // The reader fed byte by byte, its cursor checked after every byte.
     for (viewer::TextRules rules :

@@ -219,8 +219,8 @@ TEST_F(SaveFailure, NameTakenByADirectoryEndsWithError5AtCreate) {
     EXPECT_TRUE(fs::is_directory("stars.txt"));
 }
 
-TEST_F(SaveFailure, FullDiskEndsWithError101AndLeavesNoPartOfTheFile) {
-    // A file size limit stands in for a full disk: the write stops short.
+// A file size limit stands in for a full disk: the write stops short.
+int SaveOnAFullDisk() {
     struct rlimit old_limit;
     getrlimit(RLIMIT_FSIZE, &old_limit);
     struct rlimit limit = old_limit;
@@ -230,8 +230,33 @@ TEST_F(SaveFailure, FullDiskEndsWithError101AndLeavesNoPartOfTheFile) {
     int code = ExitCodeOf([] { content::SaveArticle("stars.txt", "Stars Effect"); });
     setrlimit(RLIMIT_FSIZE, &old_limit);
     signal(SIGXFSZ, old_handler);
-    EXPECT_EQ(code, 101);
-    EXPECT_FALSE(fs::exists("stars.txt"));
+    return code;
+}
+
+std::vector<std::string> Entries() {
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(".")) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+TEST_F(SaveFailure, FullDiskEndsWithError101AndLeavesNoPartOfTheFile) {
+    EXPECT_EQ(SaveOnAFullDisk(), 101);
+    EXPECT_EQ(Entries(), std::vector<std::string>{"keep.txt"});
+}
+
+TEST_F(SaveFailure, FullDiskKeepsTheEarlierSaveAsItWas) {
+    std::ofstream("Stars.TXT") << "saved before";
+    fs::permissions("Stars.TXT", fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(SaveOnAFullDisk(), 101);
+    EXPECT_EQ(e2e::ReadAll("Stars.TXT"), "saved before");
+    EXPECT_EQ(Entries(), (std::vector<std::string>{"Stars.TXT", "keep.txt"}));
+    // Saved again with room, the new text takes its place, name and permissions kept.
+    content::SaveArticle("stars.txt", "Stars Effect");
+    EXPECT_EQ(e2e::ReadAll("Stars.TXT").rfind("Article: ", 0), 0u);
+    EXPECT_EQ(fs::status("Stars.TXT").permissions(),
+              fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(Entries(), (std::vector<std::string>{"Stars.TXT", "keep.txt"}));
 }
 
 }  // namespace

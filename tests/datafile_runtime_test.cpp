@@ -43,6 +43,11 @@ protected:
         pc::dos::Reset();
     }
 
+    // Where an extracted item lives: the run's own temporary folder, under TMPDIR.
+    static fs::path Item(const std::string& name) {
+        return fs::path(pc::dos::TemporaryFolder()) / name;
+    }
+
     static std::string Quote(const std::string& s) { return "'" + s + "'"; }
     static void Tool(const std::string& args, const std::string& out = "/dev/null") {
         std::string cmd = std::string(ORLEK_DAT_TOOL) + " " + args + " > " + Quote(out);
@@ -56,6 +61,9 @@ protected:
 
     testing_support::TempDir tmp_;  // the current directory
     fs::path dir_ = tmp_.path();
+    fs::path tmpdir_ = dir_ / "tmp";
+    bool made_tmpdir_ = fs::create_directory(tmpdir_);
+    testing_support::ScopedEnv tmpdir_env_{"TMPDIR", tmpdir_.string()};
 };
 
 TEST_F(DataFileRuntime, ReadBlockReadsTheFirstAndTheLastTextInPlain) {
@@ -104,13 +112,14 @@ TEST_F(DataFileRuntime, ExtractItemCopiesItemsOfEverySizeWhole) {
                  {4, "scehne.gif", 1}};
     for (const auto& c : cases) {
         content::ExtractItem(content::data_file_name, c.entry);
-        ASSERT_TRUE(fs::exists(dir_ / c.name)) << c.name;
-        EXPECT_EQ(fs::file_size(dir_ / c.name), c.size) << c.name;
+        ASSERT_TRUE(fs::exists(Item(c.name))) << c.name;
+        EXPECT_FALSE(fs::exists(dir_ / c.name)) << c.name << " in the current directory";
+        EXPECT_EQ(fs::file_size(Item(c.name)), c.size) << c.name;
         std::string reference = (dir_ / (std::string("ref-") + c.name)).string();
         Tool("item 'orlek#2.dat' " + std::string(c.name), reference);
-        EXPECT_EQ(e2e::ReadBytes(dir_ / c.name), e2e::ReadBytes(reference)) << c.name;
+        EXPECT_EQ(e2e::ReadBytes(Item(c.name)), e2e::ReadBytes(reference)) << c.name;
         content::DeleteFile(c.name);
-        EXPECT_FALSE(fs::exists(dir_ / c.name));
+        EXPECT_FALSE(fs::exists(Item(c.name)));
     }
 }
 
@@ -120,8 +129,8 @@ TEST_F(DataFileRuntime, ANameWithTrailingNulsMakesThePlainName) {
     std::vector<std::uint8_t> dat = e2e::ReadBytes(dir_ / "orlek#2.dat");
     ASSERT_EQ(dat[content::directory_offset + content::directory_entry_size + 10], 0);
     content::ExtractItem(content::data_file_name, content::second_tune);
-    EXPECT_TRUE(fs::exists(dir_ / "galaxy.s3m"));
-    EXPECT_EQ(fs::file_size(dir_ / "galaxy.s3m"), 100u);
+    EXPECT_TRUE(fs::exists(Item("galaxy.s3m")));
+    EXPECT_EQ(fs::file_size(Item("galaxy.s3m")), 100u);
 }
 
 TEST_F(DataFileRuntime, FileExistsLooksInTheCurrentDirectoryOnly) {
@@ -150,7 +159,7 @@ TEST_F(DataFileRuntime, FailuresEndTheRunWithTheRuntimeErrorAndItsNumber) {
     EXPECT_EQ(ExitCodeOf([] { content::DeleteFile("nothing.here"); }), 2);
 
     if (::geteuid() != 0) {  // root writes into any directory
-        fs::permissions(dir_, fs::perms::owner_write, fs::perm_options::remove);
+        fs::permissions(tmpdir_, fs::perms::owner_write, fs::perm_options::remove);
         EXPECT_EQ(ExitCodeOf([] { content::ExtractItem(content::data_file_name, 0); }), 5);
         EXPECT_NE(pc::terminal::Transcript().find("Runtime error 5 at create fuckd.s3m."),
                   std::string::npos);
@@ -159,17 +168,35 @@ TEST_F(DataFileRuntime, FailuresEndTheRunWithTheRuntimeErrorAndItsNumber) {
 
 TEST_F(DataFileRuntime, AnItemThatCannotBeCreatedIsARuntimeError) {
     Build("--item fuckd.s3m=@10");
-    // A directory of the item's name stands where the file would go.
-    fs::create_directories(dir_ / "fuckd.s3m");
-    EXPECT_EQ(ExitCodeOf([] { content::ExtractItem(content::data_file_name, 0); }), 5);
+    // A file stands where the temporary folder would be made.
+    fs::remove(tmpdir_);
+    std::ofstream(tmpdir_) << "not a folder";
+    EXPECT_EQ(ExitCodeOf([] { content::ExtractItem(content::data_file_name, 0); }), 3);
+    EXPECT_NE(pc::terminal::Transcript().find("Runtime error 3 at create fuckd.s3m."),
+              std::string::npos);
+}
+
+TEST_F(DataFileRuntime, ReadersFilesOfAnItemsNameAreNeverTouched) {
+    Build("--item fuckd.s3m=@10 --item chamber.gif=@20");
+    // The reader's own picture and a folder under the items' names.
+    std::ofstream(dir_ / "CHAMBER.GIF") << "the reader's picture";
+    fs::create_directory(dir_ / "fuckd.s3m");
+    content::ExtractItem(content::data_file_name, 0);
+    content::ExtractItem(content::data_file_name, content::chamber_picture);
+    EXPECT_EQ(fs::file_size(Item("chamber.gif")), 20u);
+    content::DeleteFile("chamber.gif");
+    content::DeleteFile("fuckd.s3m");
+    std::vector<std::uint8_t> reader = e2e::ReadBytes(dir_ / "CHAMBER.GIF");
+    EXPECT_EQ(std::string(reader.begin(), reader.end()), "the reader's picture");
+    EXPECT_TRUE(fs::is_directory(dir_ / "fuckd.s3m"));
 }
 
 TEST_F(DataFileRuntime, ExtractedItemsLeftBehindAreRemovedAtTheEnd) {
     Build("--item spirit.gif=@10");
     content::ExtractItem(content::data_file_name, content::spirit_picture);
-    ASSERT_TRUE(fs::exists(dir_ / "spirit.gif"));
+    ASSERT_TRUE(fs::exists(Item("spirit.gif")));
     pc::dos::RemoveTemporaryFiles();
-    EXPECT_FALSE(fs::exists(dir_ / "spirit.gif"));
+    EXPECT_TRUE(fs::is_empty(tmpdir_)) << "the run's temporary folder outlived it";
 }
 
 }  // namespace

@@ -53,17 +53,18 @@ std::vector<HostileCase> Cases() {
     const std::string menu_and_quit = e2e::ToMenu() + std::string(e2e::quit_script);
     std::string damaged_own_name = DataFileWithFirstEntryNamed("ORLEK#2.DAT");
     return {
-        // The title tune is extracted when there is an audio output (a recording).
-        {"LinkPlantedAsTheTemporaryModuleIsNotFollowed",
-         {.script = "", .audio = true, .links = {{"FUCKD.S3M", std::string(victim)}}},
-         5,
+        // The title tune is extracted when there is an audio output (a recording), into the
+        // run's own folder: a link under its name in the reader's folder is never looked at.
+        {"LinkPlantedAsTheTemporaryModuleIsNeverTouched",
+         {.script = menu_and_quit, .audio = true, .links = {{"FUCKD.S3M", std::string(victim)}}},
+         0,
          "",
-         "Runtime error 5 at create fuckd.s3m."},
-        {"DanglingLinkAsTheTemporaryModuleIsNotFollowed",
-         {.script = "", .audio = true, .links = {{"fuckd.s3m", "nowhere/new-file"}}},
-         5,
+         ""},
+        {"DanglingLinkAsTheTemporaryModuleIsNeverTouched",
+         {.script = menu_and_quit, .audio = true, .links = {{"fuckd.s3m", "nowhere/new-file"}}},
+         0,
          "",
-         "Runtime error 5"},
+         ""},
         // The editorial opens from the menu's first entry; S saves it as editor.txt.
         {"LinkPlantedAsTheSavedArticleIsNotFollowed",
          {.script = e2e::ToMenu() + "key Enter\nwait 1500\nkey s\nwait 3000\n",
@@ -71,18 +72,19 @@ std::vector<HostileCase> Cases() {
          5,
          "",
          "Runtime error 5 at create editor.txt."},
+        // A refused shot or recording fails the run once it is over.
         {"LinkPlantedAsAShotIsNotFollowed",
          {.script = e2e::ToMenu() + "shot menu\n" + std::string(e2e::quit_script),
           .links = {{"../shots/menu.png", std::string(victim)}}},
-         0,
-         "cannot write shot menu",
+         74,
+         "menu.png: Too many levels of symbolic links",
          ""},
         {"LinkPlantedAsTheRecordingIsNotFollowed",
          {.script = menu_and_quit,
           .links = {{"take.wav", std::string(victim)}},
           .env = {{"ORLEK_AUDIO", "take.wav"}}},
-         -1,
-         "cannot write take.wav",
+         74,
+         "cannot write take.wav: Too many levels of symbolic links",
          ""},
         // Extracting it would truncate the data file and the clean-up would delete it.
         {"DirectoryEntryNamingTheDataFileIsAReadError",
@@ -169,6 +171,8 @@ TEST_P(E2eHostileInput, CostsAClearRefusalAndNothingElse) {
     for (const auto& [name, bytes] : given)
         EXPECT_EQ(e2e::ReadAll(run.dir / name), bytes) << name << " was changed or deleted";
     EXPECT_TRUE(run.leftovers.empty()) << "left behind: " << run.leftovers.front();
+    EXPECT_TRUE(run.temporary_leftovers.empty())
+        << "left in TMPDIR: " << run.temporary_leftovers.front();
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, E2eHostileInput, testing::ValuesIn(Cases()),

@@ -21,9 +21,6 @@ using e2e::Wait;
 namespace fs = std::filesystem;
 using e2e::Shot;
 
-constexpr int viewer_close_ms = 2500;
-constexpr int section_open_ms = 1200, section_close_ms = 800;
-
 std::string Cells(const Shot& s, int column, int row, int count) {
     std::string text;
     for (int c = column; c < column + count; ++c) text += char(s.Char(c, row));
@@ -47,9 +44,9 @@ std::string OptionsRoundTrip(std::string_view name) {
 TEST(E2eOptions, TildeThenEscLeavesTheMenuTheSectionMenuAndTheViewerAsTheyWere) {
     e2e::Sandbox box;
     std::string script = e2e::ToMenu() + OptionsRoundTrip("menu") + Key("Down Down Down Enter") +
-                         Wait(section_open_ms) + OptionsRoundTrip("section") + Key("Enter") +
+                         e2e::WaitKeys() + OptionsRoundTrip("section") + Key("Enter") +
                          e2e::WaitKeys() + OptionsRoundTrip("viewer") + Key("Esc") +
-                         Wait(viewer_close_ms) + Key("Esc") + Wait(section_close_ms);
+                         e2e::WaitKeys() + Key("Esc") + e2e::WaitKeys();
     e2e::Outcome run = box.Run({.script = script + std::string(e2e::quit_script)});
     ASSERT_EQ(run.exit_code, 0) << run.err;
     // The menu's sparkle runs along row 25, so only rows 1 to 24 stay still there.

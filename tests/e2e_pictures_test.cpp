@@ -23,17 +23,8 @@ using e2e::Wait;
 
 using e2e::Shot;
 
-// Generous margins over what each screen takes to come in, in machine time.
-constexpr int gallery_in_ms = 3000;  // logo 24 frames, four marquees of 34
-constexpr int picture_in_ms = 4000;  // fade out, decode, fade in
-constexpr int picture_out_ms = 3000;
-constexpr int gallery_out_ms = 1000;
-constexpr int pages_in_ms = 800;
-constexpr int other_in_ms = 2500;   // five marquees of 24 frames
-constexpr int menu_back_ms = 3500;  // eight marquees of 24 frames
-constexpr int viewer_ms = 3000;
-constexpr int credits_ms = 180000;  // the whole end scroller, with room to grow
-constexpr int options_ms = 1500;
+// Each screen is waited for until it takes keys; the end scroller of the credits, in machine time.
+constexpr int credits_ms = 180000;        // the whole end scroller, with room to grow
 constexpr int credits_running_ms = 4000;  // the scroller is on the 320x200 screen by then
 // An Esc that cut the scroller short would have it back in text mode 2.5 s later (its 1 s pause
 // and the fade); the whole scroller takes far longer.
@@ -75,11 +66,13 @@ std::uint32_t Shown(int v) {
 // back to the gallery as it was, a second Esc back to the main menu as it was.
 TEST(E2ePictures, ChamberShowsAsGiflibDecodesItAndEscGoesBackOneScreenAtATime) {
     e2e::Sandbox box;
-    std::string script =
-        e2e::ToMenu() + Key("Down Down Down Down") + Wait(500) + TakeShot("menu") + Key("Enter") +
-        Wait(gallery_in_ms) + TakeShot("gallery") + Key("Enter") + Wait(picture_in_ms) +
-        TakeShot("picture") + Key("Esc") + Wait(picture_out_ms) + TakeShot("gallery_again") +
-        Key("Esc") + Wait(gallery_out_ms) + TakeShot("menu_again") + std::string(e2e::quit_script);
+    std::string script = e2e::ToMenu() + Key("Down Down Down Down") + Wait(500) + TakeShot("menu") +
+                         Key("Enter") + e2e::WaitKeys() + TakeShot("gallery") + Key("Enter") +
+                         e2e::WaitKeys() + TakeShot("picture") + Key("Esc") + e2e::WaitKeys() +
+                         TakeShot("gallery_again") + Key("Esc") +
+                         // Back in the menu, past its step's sparkle, as it was shot before.
+                         e2e::WaitKeys() + Wait(100) + TakeShot("menu_again") +
+                         std::string(e2e::quit_script);
     e2e::Outcome run = box.Run({.script = script});
     ASSERT_EQ(run.exit_code, 0) << run.err;
 
@@ -125,14 +118,14 @@ TEST(E2ePictures, ChamberShowsAsGiflibDecodesItAndEscGoesBackOneScreenAtATime) {
 TEST(E2ePictures, LogoPageNumbersFollowTheArrowsAndStopAtTheEnds) {
     e2e::Sandbox box;
     std::string script =
-        e2e::ToMenu() + Key("Down Down Down Down Enter") + Wait(gallery_in_ms) +
-        Key("Down Down Down") + Wait(300) + TakeShot("gallery") + Key("Enter") + Wait(pages_in_ms) +
-        TakeShot("p1") + Key("Left") + Wait(300) + TakeShot("left_on_first") + Key("Right") +
-        Wait(300) + TakeShot("p2") + Key("Right Right Right Right") + Wait(300) + TakeShot("p6") +
+        e2e::ToMenu() + Key("Down Down Down Down Enter") + e2e::WaitKeys() + Key("Down Down Down") +
+        Wait(300) + TakeShot("gallery") + Key("Enter") + e2e::WaitKeys() + TakeShot("p1") +
+        Key("Left") + Wait(300) + TakeShot("left_on_first") + Key("Right") + Wait(300) +
+        TakeShot("p2") + Key("Right Right Right Right") + Wait(300) + TakeShot("p6") +
         Key("Right") + Wait(300) + TakeShot("right_on_last") + Key("Left") + Wait(300) +
-        TakeShot("p5") + Key("Tilde") + Wait(options_ms) + Key("Esc") + Wait(options_ms) +
-        TakeShot("after_options") + Key("Esc") + Wait(gallery_out_ms) + TakeShot("gallery_again") +
-        Key("Esc") + Wait(gallery_out_ms) + std::string(e2e::quit_script);
+        TakeShot("p5") + Key("Tilde") + e2e::WaitKeys() + Key("Esc") + e2e::WaitKeys() +
+        TakeShot("after_options") + Key("Esc") + e2e::WaitKeys() + TakeShot("gallery_again") +
+        Key("Esc") + e2e::WaitKeys() + std::string(e2e::quit_script);
     e2e::Outcome run = box.Run({.script = script});
     ASSERT_EQ(run.exit_code, 0) << run.err;
     for (auto [name, status] : {std::pair{"p1", "[01/06]"},
@@ -176,15 +169,15 @@ void ExpectOtherStuff(const Shot& s, int selected, const char* name) {
 TEST(E2eOtherStuff, EntriesOpenTheirScreensAndEscBringsTheMainMenuBack) {
     e2e::Sandbox box;
     std::string script =
-        e2e::ToMenu() + Key("Down Down Down Down Down Down Enter") + Wait(other_in_ms) +
+        e2e::ToMenu() + Key("Down Down Down Down Down Down Enter") + e2e::WaitKeys() +
         TakeShot("other") + Key("Up") + Wait(300) + TakeShot("up_on_first") + Key("Down Enter") +
-        Wait(viewer_ms) + TakeShot("letters") + Key("Esc") + Wait(viewer_ms) +
-        TakeShot("after_letters") + Key("Down Enter") + Wait(pages_in_ms) + TakeShot("a1") +
+        e2e::WaitKeys() + TakeShot("letters") + Key("Esc") + e2e::WaitKeys() +
+        TakeShot("after_letters") + Key("Down Enter") + e2e::WaitKeys() + TakeShot("a1") +
         Key("Right Right Right") + Wait(300) + TakeShot("a3") + Key("Left") + Wait(300) +
-        TakeShot("a2") + Key("Esc") + Wait(gallery_out_ms) + TakeShot("after_adverts") +
+        TakeShot("a2") + Key("Esc") + e2e::WaitKeys() + TakeShot("after_adverts") +
         Key("Down Enter") + Wait(credits_running_ms) + Key("Esc") + Wait(2500) +
         TakeShot("credits_after_esc") + Wait(credits_ms) + TakeShot("after_credits") + Key("Esc") +
-        Wait(menu_back_ms) + TakeShot("menu") + std::string(e2e::quit_script);
+        e2e::WaitKeys() + TakeShot("menu") + std::string(e2e::quit_script);
     e2e::Outcome run = box.Run({.script = script});
     ASSERT_EQ(run.exit_code, 0) << run.err;
 

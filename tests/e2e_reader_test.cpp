@@ -23,15 +23,9 @@ using e2e::Wait;
 namespace fs = std::filesystem;
 using e2e::Shot;
 
-// Waits that leave each screen's opening or closing finished, with a margin (the viewer and the
-// options box are waited for until they take keys).
-constexpr int viewer_close_ms = 2500;  // the wipe: 160 steps of 10 ms
-constexpr int section_open_ms = 1200;  // scroll out and in: 50 frames
-constexpr int section_close_ms = 800;  // the slide: 80 blanking waits
+// Each screen is waited for until it takes keys; between two keys in one screen, key_ms (a
+// viewer key takes one or two turns of its loop).
 constexpr int key_ms = 500;
-constexpr int other_stuff_open_ms = 2500;   // five marquee entries of 24 frames
-constexpr int other_stuff_close_ms = 3500;  // the main menu's eight marquee entries            // a
-                                            // viewer key: one or two turns of the loop
 
 std::string Cells(const Shot& s, int column, int row, int count) {
     std::string text;
@@ -90,7 +84,7 @@ constexpr std::string_view to_interviews = "Down Down", to_articles = "Down Down
 TEST(E2eViewer, EditorialOpensWithItsFrameTextsAndFullGauge) {
     e2e::Sandbox box;
     e2e::Outcome run = box.Run({.script = e2e::ToMenu() + Key("Enter") + e2e::WaitKeys() +
-                                          TakeShot("open") + Key("Esc") + Wait(viewer_close_ms) +
+                                          TakeShot("open") + Key("Esc") + e2e::WaitKeys() +
                                           TakeShot("closed") + std::string(e2e::quit_script)});
     ASSERT_EQ(run.exit_code, 0) << run.err;
     std::optional<Shot> open = Get(run, "open");
@@ -120,7 +114,7 @@ TEST(E2eViewer, EscRepaintsOnceThenWipesTheMenuBackInFromTheLeft) {
     // 900 ms after Esc the wipe, 10 ms a byte column, stands near the screen's middle.
     std::string script = e2e::ToMenu() + TakeShot("menu") + Key("Enter") + e2e::WaitKeys() +
                          TakeShot("viewer") + Key("Esc") + Wait(700) + TakeShot("wipe") +
-                         Wait(viewer_close_ms) + TakeShot("menu_again");
+                         e2e::WaitKeys() + TakeShot("menu_again");
     e2e::Outcome run = box.Run({.script = script + std::string(e2e::quit_script)});
     ASSERT_EQ(run.exit_code, 0) << run.err;
     std::optional<Shot> menu = Get(run, "menu"), viewer = Get(run, "viewer"),
@@ -162,8 +156,8 @@ TEST(E2eViewer, KeysMoveTheWindowWhereTheyShould) {
     for (std::size_t i = 0; i < moves.size(); ++i)
         script += Key(moves[i].keys) + Wait(key_ms) + TakeShot("move" + std::to_string(i));
     e2e::Sandbox box;
-    e2e::Outcome run = box.Run(
-        {.script = script + Key("Esc") + Wait(viewer_close_ms) + std::string(e2e::quit_script)});
+    e2e::Outcome run =
+        box.Run({.script = script + Key("Esc") + e2e::WaitKeys() + std::string(e2e::quit_script)});
     ASSERT_EQ(run.exit_code, 0) << run.err;
     std::vector<std::string> lines = SourceLines("editor.txt");
     for (std::size_t i = 0; i < moves.size(); ++i) {
@@ -182,9 +176,9 @@ TEST(E2eViewer, EscFromASectionsViewerGoesBackToTheMenuAndASecondEscToTheMainMen
     e2e::Sandbox box;
     std::string script =
         e2e::ToMenu() + Key(to_articles) + Wait(500) + TakeShot("main") + Key("Enter") +
-        Wait(section_open_ms) + TakeShot("section") + Key("Down") + Wait(500) + TakeShot("second") +
-        Key("Enter") + e2e::WaitKeys() + TakeShot("viewer") + Key("Esc") + Wait(viewer_close_ms) +
-        TakeShot("section_again") + Key("Esc") + Wait(section_close_ms) + TakeShot("main_again");
+        e2e::WaitKeys() + TakeShot("section") + Key("Down") + Wait(500) + TakeShot("second") +
+        Key("Enter") + e2e::WaitKeys() + TakeShot("viewer") + Key("Esc") + e2e::WaitKeys() +
+        TakeShot("section_again") + Key("Esc") + e2e::WaitKeys() + TakeShot("main_again");
     e2e::Outcome run = box.Run({.script = script + std::string(e2e::quit_script)});
     ASSERT_EQ(run.exit_code, 0) << run.err;
     std::optional<Shot> main = Get(run, "main"), section = Get(run, "section"),
@@ -226,11 +220,11 @@ TEST(E2eViewer, EscFromASectionsViewerGoesBackToTheMenuAndASecondEscToTheMainMen
 
 TEST(E2eViewer, SectionMenuKeepsTheHighlightAtItsEndsAndGreensRegisterTwoForMarkedTexts) {
     e2e::Sandbox box;
-    std::string script = e2e::ToMenu() + Key(to_interviews) + Key("Enter") + Wait(section_open_ms) +
+    std::string script = e2e::ToMenu() + Key(to_interviews) + Key("Enter") + e2e::WaitKeys() +
                          Key("Up") + Wait(500) + TakeShot("up") + Key("Down Down Down Down") +
                          Wait(500) + TakeShot("last") + Key("Up") + Wait(500) + Key("Enter") +
-                         e2e::WaitKeys() + TakeShot("shaman") + Key("Esc") + Wait(viewer_close_ms) +
-                         TakeShot("back") + Key("Esc") + Wait(section_close_ms);
+                         e2e::WaitKeys() + TakeShot("shaman") + Key("Esc") + e2e::WaitKeys() +
+                         TakeShot("back") + Key("Esc") + e2e::WaitKeys();
     e2e::Outcome run = box.Run({.script = script + std::string(e2e::quit_script)});
     ASSERT_EQ(run.exit_code, 0) << run.err;
     std::optional<Shot> up = Get(run, "up"), last = Get(run, "last"), shaman = Get(run, "shaman"),
@@ -253,7 +247,7 @@ TEST(E2eViewer, SaveWritesThePlainTextAndPutsTheRowBack) {
     std::string script = e2e::ToMenu() + Key("Enter") + e2e::WaitKeys() + Key("j j") +
                          Wait(key_ms) + TakeShot("before") + Key("s") + Wait(500) +
                          TakeShot("saving") + Wait(2500) + TakeShot("after") + Key("Delete") +
-                         Wait(3000) + TakeShot("again") + Key("Esc") + Wait(viewer_close_ms);
+                         Wait(3000) + TakeShot("again") + Key("Esc") + e2e::WaitKeys();
     e2e::Outcome run = box.Run({.script = script + std::string(e2e::quit_script)});
     ASSERT_EQ(run.exit_code, 0) << run.err;
     std::optional<Shot> before = Get(run, "before"), saving = Get(run, "saving"),
@@ -286,11 +280,11 @@ TEST(E2eViewer, SaveWritesThePlainTextAndPutsTheRowBack) {
 TEST(E2eViewer, GroupInfoDrawsAnEmptyFourthRowStopsAtItsThirdEntryAndGreensKvazar) {
     e2e::Sandbox box;
     std::string script = e2e::ToMenu() + Key("Down Down Down Down Down Down Enter") +
-                         Wait(other_stuff_open_ms) + Key("Enter") + Wait(section_open_ms) +
-                         TakeShot("first") + Key("Down Down Down") + Wait(500) + TakeShot("last") +
-                         Key("Up Up Enter") + e2e::WaitKeys() + TakeShot("kvazar") + Key("Esc") +
-                         Wait(viewer_close_ms) + TakeShot("back") + Key("Esc") +
-                         Wait(section_close_ms) + Key("Esc") + Wait(other_stuff_close_ms);
+                         e2e::WaitKeys() + Key("Enter") + e2e::WaitKeys() + TakeShot("first") +
+                         Key("Down Down Down") + Wait(500) + TakeShot("last") + Key("Up Up Enter") +
+                         e2e::WaitKeys() + TakeShot("kvazar") + Key("Esc") + e2e::WaitKeys() +
+                         TakeShot("back") + Key("Esc") + e2e::WaitKeys() + Key("Esc") +
+                         e2e::WaitKeys();
     e2e::Outcome run = box.Run({.script = script + std::string(e2e::quit_script)});
     ASSERT_EQ(run.exit_code, 0) << run.err;
     std::optional<Shot> first = Get(run, "first"), last = Get(run, "last"),
@@ -313,9 +307,9 @@ TEST(E2eViewer, GroupInfoDrawsAnEmptyFourthRowStopsAtItsThirdEntryAndGreensKvaza
 TEST(E2eViewer, LettersOpenAtNinePercentWithAHalfCell) {
     e2e::Sandbox box;
     std::string script = e2e::ToMenu() + Key("Down Down Down Down Down Down Enter") +
-                         Wait(other_stuff_open_ms) + Key("Down Enter") + e2e::WaitKeys() +
-                         TakeShot("letters") + Key("Esc") + Wait(viewer_close_ms) + Key("Esc") +
-                         Wait(other_stuff_close_ms);
+                         e2e::WaitKeys() + Key("Down Enter") + e2e::WaitKeys() +
+                         TakeShot("letters") + Key("Esc") + e2e::WaitKeys() + Key("Esc") +
+                         e2e::WaitKeys();
     e2e::Outcome run = box.Run({.script = script + std::string(e2e::quit_script)});
     ASSERT_EQ(run.exit_code, 0) << run.err;
     std::optional<Shot> letters = Get(run, "letters");
@@ -353,16 +347,16 @@ TEST_P(E2eReading, EveryTextOpensWithItsFirstSixteenLinesAndEndsWithItsLast) {
     const Reach& reach = GetParam();
     std::string script = e2e::ToMenu();
     for (int i = 0; i < reach.menu_downs; ++i) script += Key("Down");
-    if (reach.through_other_stuff) script += Key("Enter") + Wait(other_stuff_open_ms);
-    if (reach.section) script += Key("Enter") + Wait(section_open_ms);
+    if (reach.through_other_stuff) script += Key("Enter") + e2e::WaitKeys();
+    if (reach.section) script += Key("Enter") + e2e::WaitKeys();
     for (std::size_t i = 0; i < reach.texts.size(); ++i) {
         if (i > 0) script += Key("Down") + Wait(300);
         script += Key("Enter") + e2e::WaitKeys() + TakeShot("open" + std::to_string(i)) +
                   Key("End") + Wait(key_ms) + TakeShot("end" + std::to_string(i)) + Key("Esc") +
-                  Wait(viewer_close_ms);
+                  e2e::WaitKeys();
     }
-    if (reach.section) script += Key("Esc") + Wait(section_close_ms);
-    if (reach.through_other_stuff) script += Key("Esc") + Wait(other_stuff_close_ms);
+    if (reach.section) script += Key("Esc") + e2e::WaitKeys();
+    if (reach.through_other_stuff) script += Key("Esc") + e2e::WaitKeys();
     e2e::Sandbox box;
     e2e::Outcome run = box.Run({.script = script + std::string(e2e::quit_script)});
     ASSERT_EQ(run.exit_code, 0) << run.err;
@@ -451,7 +445,7 @@ TEST_P(E2eShortText, ShowsEmptyRowsAfterItsLastLine) {
     const ShortText& c = GetParam();
     e2e::Sandbox box;
     std::string script = e2e::ToMenu() + c.keys + e2e::WaitKeys() + TakeShot("short") + Key("Esc") +
-                         Wait(viewer_close_ms) + c.back;
+                         e2e::WaitKeys() + c.back;
     e2e::Outcome run = box.Run(
         {.script = script + std::string(e2e::quit_script),
          .data_file = false,
@@ -474,21 +468,21 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         // The Editorial (4226 bytes), then Scene NewZ (3157).
         ShortText{"main_menu",
-                  Key("Enter") + e2e::WaitKeys() + Key("Esc") + Wait(viewer_close_ms) +
-                      Key("Down") + Wait(key_ms) + Key("Enter"),
+                  Key("Enter") + e2e::WaitKeys() + Key("Esc") + e2e::WaitKeys() + Key("Down") +
+                      Wait(key_ms) + Key("Enter"),
                   "sc_newz.txt", ""},
         // Interesting WWW Pages (5745 bytes), then History of Tundra Vision (3508).
         ShortText{"section_menu",
-                  Key(to_articles) + Key("Enter") + Wait(section_open_ms) + Key("Down") +
-                      Wait(key_ms) + Key("Enter") + e2e::WaitKeys() + Key("Esc") +
-                      Wait(viewer_close_ms) + Key("Up") + Wait(key_ms) + Key("Enter"),
-                  "tundra.txt", Key("Esc") + Wait(section_close_ms)},
+                  Key(to_articles) + Key("Enter") + e2e::WaitKeys() + Key("Down") + Wait(key_ms) +
+                      Key("Enter") + e2e::WaitKeys() + Key("Esc") + e2e::WaitKeys() + Key("Up") +
+                      Wait(key_ms) + Key("Enter"),
+                  "tundra.txt", Key("Esc") + e2e::WaitKeys()},
         // Other stuff's Letters (10770 bytes), then its Group E-Mail List (3980).
         ShortText{"other_stuff",
-                  Key("Down Down Down Down Down Down Enter") + Wait(other_stuff_open_ms) +
-                      Key("Down") + Wait(key_ms) + Key("Enter") + e2e::WaitKeys() + Key("Esc") +
-                      Wait(viewer_close_ms) + Key("Down Down Down") + Wait(key_ms) + Key("Enter"),
-                  "e-mail.txt", Key("Esc") + Wait(other_stuff_close_ms)}),
+                  Key("Down Down Down Down Down Down Enter") + e2e::WaitKeys() + Key("Down") +
+                      Wait(key_ms) + Key("Enter") + e2e::WaitKeys() + Key("Esc") + e2e::WaitKeys() +
+                      Key("Down Down Down") + Wait(key_ms) + Key("Enter"),
+                  "e-mail.txt", Key("Esc") + e2e::WaitKeys()}),
     [](const ::testing::TestParamInfo<ShortText>& test) { return std::string(test.param.name); });
 
 }  // namespace

@@ -135,6 +135,23 @@ INSTANTIATE_TEST_SUITE_P(
                       {Step::tick, 500, 0, "-28"}}}),
     [](const auto& test) { return std::string(test.param.name); });
 
+// A paste of 300 characters: as in the PC's keyboard buffer, 15 keys wait and the rest are
+// dropped; an Esc typed once the program has read them goes down at once.
+TEST(ReleaseScheduler, KeepsWhatTheKeyboardBufferHoldsAndDropsTheRest) {
+    KeyReleaseScheduler s;
+    for (int i = 0; i < 300; ++i) s.Press(std::uint8_t(16 + i % 10), false, i, i);
+    int keys = 0;
+    for (std::int64_t t = 0; !s.Idle(); t = s.NextDueUs()) {
+        for (const auto& a : s.Due(t)) {
+            keys += a.down;
+            if (a.down) s.Taken();
+        }
+    }
+    EXPECT_EQ(keys, 15);
+    s.Press(esc, false, 10'000'000, 10'000'000);
+    EXPECT_EQ(Describe(s.Due(10'000'000)), "+1");
+}
+
 TEST(ReleaseScheduler, ShiftTravelsWithItsKey) {
     KeyReleaseScheduler s;
     s.Press(41, true, 0, 0);

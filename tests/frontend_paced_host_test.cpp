@@ -52,7 +52,7 @@ TEST_F(PacedHostTest, AProgramPollingTheBeamSleepsOnceADisplayedFrame) {
     FakeFrontend host;
     pc::timer::AdvanceBy(0);
     const std::int64_t first = pc::vga::FrameAt(pc::timer::NowUs());
-    while (pc::timer::NowUs() < 1000 * ms) pc::In(0x3DA);
+    while (pc::timer::NowUs() < 1000 * ms) pc::In(pc::port::input_status);
     const std::int64_t frames = pc::vga::FrameAt(pc::timer::NowUs()) - first;
     EXPECT_GT(frames, 60);
     EXPECT_LE(host.sleeps, frames + 1);

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 #include <png.h>
 
+#include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -196,14 +198,31 @@ TEST_F(RunTest, ProgramStartsOnTheDosPromptWithItsCommandLine) {
 }
 
 TEST_F(RunTest, TemporaryFilesAreRemovedWhenTheRunEnds) {
-    int code = RunHeadless("", [] {
-        int h = pc::dos::CheckedCreate("galaxy.s3m");
+    std::string folder;
+    int code = RunHeadless("", [&] {
+        int h = pc::dos::CheckedCreateTemporary("galaxy.s3m");
         pc::dos::CheckedClose(h);
-        pc::dos::MarkTemporary("galaxy.s3m");
+        folder = pc::dos::TemporaryFolder();
         pc::process::Exit(5);
     });
     EXPECT_EQ(code, 5);
+    ASSERT_FALSE(folder.empty());
+    EXPECT_FALSE(fs::exists(folder)) << "the run's temporary folder outlived it";
     EXPECT_FALSE(fs::exists(dir.path() / "galaxy.s3m"));
+}
+
+// Signals by name: each ends the run with 128 + the signal, whether it comes while the program
+// runs on or while it is already on its way out.
+TEST_F(RunTest, EverySignalThatEndsAProgramEndsTheRunWith128PlusIt) {
+    for (int sig : {SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGUSR1, SIGUSR2, SIGALRM, SIGPIPE}) {
+        int code = RunHeadless("", [sig] {
+            raise(sig);
+            pc::timer::DelayMs(1);
+        });
+        EXPECT_EQ(code, 128 + sig) << strsignal(sig);
+        code = RunHeadless("", [sig] { raise(sig); });
+        EXPECT_EQ(code, 128 + sig) << strsignal(sig) << " on the way out";
+    }
 }
 
 TEST_F(RunTest, RefusedSettingsEndTheRunBeforeItStarts) {

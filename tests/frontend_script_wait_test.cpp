@@ -79,21 +79,21 @@ INSTANTIATE_TEST_SUITE_P(
         // The intro: the port polled again later, still a release.
         WaitCase{"port_polled_twice",
                  [] {
-                     pc::In(0x60);
+                     pc::In(pc::port::keyboard_data);
                      pc::timer::DelayMs(5);
-                     pc::In(0x60);
+                     pc::In(pc::port::keyboard_data);
                  },
                  1005 * ms},
         // One read is no poll; a read right after taking a key only tells which key it was.
-        WaitCase{"port_read_once", [] { pc::In(0x60); }, -1},
+        WaitCase{"port_read_once", [] { pc::In(pc::port::keyboard_data); }, -1},
         WaitCase{"port_read_after_a_key_was_taken",
                  [] {
-                     pc::In(0x60);
+                     pc::In(pc::port::keyboard_data);
                      pc::keyboard::Press(scan::b);
                      pc::keyboard::Release(scan::b);
                      pc::timer::DelayMs(5);
                      pc::keyboard::TakeKey();
-                     pc::In(0x60);
+                     pc::In(pc::port::keyboard_data);
                  },
                  -1},
         // A key that is there is no fruitless look.

@@ -152,7 +152,7 @@ TEST_F(SettingsTest, RecordingOnAFullDiskIsReported) {
     }
     std::string err = testing::internal::GetCapturedStderr();
     EXPECT_FALSE(closed);
-    EXPECT_NE(err.find("orlek2: /dev/full: cannot write: No space left on device"),
+    EXPECT_NE(err.find("orlek2: cannot write /dev/full: No space left on device"),
               std::string::npos)
         << err;
     EXPECT_EQ(err.find('\n'), err.size() - 1) << "one line: " << err;

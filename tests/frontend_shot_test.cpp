@@ -3,6 +3,7 @@
 #include <png.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -101,6 +102,18 @@ TEST(NumberedShot, AnUnwritableFolderNamesTheFileThatFailed) {
     EXPECT_FALSE(
         frontend::WriteNumberedShot("/nonexistent/folder", "orlek2", Pattern(8, 8), failed));
     EXPECT_EQ(failed, "/nonexistent/folder/orlek2-0001.png");
+}
+
+// A folder where the 4:3 picture would go: neither picture is left, and the failure says why.
+TEST(NumberedShot, BothOrNeither) {
+    testing_support::TempDir dir(testing_support::TempDir::stay);
+    fs::create_directory(dir.path() / "orlek2-0001-4x3.png");
+    std::string failed;
+    errno = 0;
+    EXPECT_FALSE(frontend::WriteNumberedShot(dir.path().string(), "orlek2", Pattern(8, 8), failed));
+    EXPECT_EQ(errno, EISDIR);
+    EXPECT_EQ(failed, (dir.path() / "orlek2-0001-4x3.png").string());
+    EXPECT_FALSE(fs::exists(dir.path() / "orlek2-0001.png"));
 }
 
 }  // namespace

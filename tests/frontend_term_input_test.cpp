@@ -69,6 +69,10 @@ INSTANTIATE_TEST_SUITE_P(
                   "\r\n\t\x7f ",
                   {K("Enter"), K("Enter"), K("Tab"), K("Backspace"), K("Space")}},
         ParseCase{"CtrlCAndCtrlZ", "\x03\x1a", {Only(Type::interrupt), Only(Type::suspend)}},
+        ParseCase{"CtrlBackslashInsideTypedText",
+                  "a\x1c"
+                  "b",
+                  {K("KeyA"), Only(Type::quit), K("KeyB")}},
         ParseCase{"CsiArrows",
                   "\x1b[A\x1b[B\x1b[C\x1b[D",
                   {K("ArrowUp"), K("ArrowDown"), K("ArrowRight"), K("ArrowLeft")}},
@@ -90,6 +94,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "\x1b[1;1:3B\x1b[5;1:3~",
                   {K("ArrowDown", false, KeyKind::release), K("PageUp", false, KeyKind::release)}},
         ParseCase{"KittyCtrlC", "\x1b[99;5u", {Only(Type::interrupt)}},
+        ParseCase{"KittyCtrlBackslash", "\x1b[92;5u", {Only(Type::quit)}},
         ParseCase{"KittyModifierKeysAlone", "\x1b[57441u\x1b[57441;2:3u", {}},
         ParseCase{"KittyFlagsAnswer", "\x1b[?11u", {Only(Type::releases_reported)}},
         ParseCase{"KittyFlagsWithoutEventTypes", "\x1b[?1u", {}},

@@ -98,6 +98,14 @@ if command -v update-mime-database >/dev/null; then
     warnings=$(XDG_DATA_DIRS=$root update-mime-database "$root/mime" 2>&1)
     [[ -z $warnings ]] || fail "update-mime-database: $warnings"
     grep -q '^text/x-ansi:\*\.ans$' "$root/mime/globs" || fail "no *.ans in the file types"
+    # Installed straight into the prefix, its own caches are brought up to date.
+    grep -q '^text/x-ansi:\*\.ans$' "$prefix/share/mime/globs" ||
+        fail "cmake --install left the prefix's file types unknown"
+fi
+if command -v update-desktop-database >/dev/null; then
+    grep -q '^text/x-ansi=org.orlekofthevyrn.OrlekView.desktop;$' \
+        "$prefix/share/applications/mimeinfo.cache" ||
+        fail "cmake --install left orlek-view unknown as the opener of ANSI art"
 fi
 
 # bash completion: options, and the values of the options that take a word.

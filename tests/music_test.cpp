@@ -15,6 +15,7 @@
 
 #include "music/s3m_writer.h"
 #include "music/song.h"
+#include "music/synth.h"
 #include "music/tune_figures.h"
 
 namespace {
@@ -82,6 +83,7 @@ struct Tune {
     std::string_view label;
     int break_first, break_last;        // the breakdown's orders
     std::vector<int> lead, bass, hats;  // 0-based channels
+    std::vector<int> pads_and_bells;
 };
 
 void PrintTo(const Tune& t, std::ostream* os) {
@@ -184,10 +186,22 @@ TEST_P(GeneratedTune, LoopsBackHomeFromTheDominant) {
     EXPECT_EQ((before.root - home.root + 12) % 12, 7) << tf::ChordName(before);
 }
 
+// Pads and bells leave the song room to breathe: each of their channels is silent in at least
+// a sixth of the pass, and no pad rings on into a section that does not play it.
+TEST_P(GeneratedTune, PadsAndBellsRest) {
+    Player p;
+    ASSERT_TRUE(p.Load(std::string(ORLEK_GEN "/items/") + GetParam().item));
+    const auto share = tune_figures::SoundingShare(p.ctx);
+    for (int ch : GetParam().pads_and_bells) {
+        ASSERT_LT(std::size_t(ch), share.size());
+        EXPECT_LE(share[std::size_t(ch)], 5.0 / 6) << "channel " << ch + 1;
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Music, GeneratedTune,
-    testing::Values(Tune{"fuckd.s3m", assets::tune1_label, 10, 11, {4, 5}, {3}, {1}},
-                    Tune{"galaxy.s3m", assets::tune2_label, 8, 9, {0, 1}, {4}, {6}}),
+    testing::Values(Tune{"fuckd.s3m", assets::tune1_label, 10, 11, {4, 5}, {3}, {1}, {7}},
+                    Tune{"galaxy.s3m", assets::tune2_label, 8, 9, {0, 1}, {4}, {6}, {2, 3}}),
     [](const auto& test) {
         std::string name = test.param.item;
         std::replace(name.begin(), name.end(), '.', '_');
@@ -252,6 +266,13 @@ TEST(TuneFigures, ReadsTheChordsOfEveryBarAndTheSectionsTheyMake) {
     EXPECT_EQ(names(chords[0]), "Em C Am B");
     EXPECT_EQ(names(chords[1]), "Am F C -");
     EXPECT_EQ(tf::ProgressionKey(chords[0]), "0m 8 5m 7");
+    // The kick is a drum and never counts; the pad rings through the first pattern until its
+    // cut; the arpeggio sounds three bars of the second.
+    const auto share = tf::SoundingShare(p.ctx);
+    ASSERT_EQ(share.size(), 4u);
+    EXPECT_EQ(share[0], 0);
+    EXPECT_DOUBLE_EQ(share[1], 0.5);
+    EXPECT_DOUBLE_EQ(share[3], 3.0 / 8);
     // Transposed, a progression is the same one.
     EXPECT_EQ(tf::ProgressionKey({{2, tf::Chord::minor}, {10}, {7, tf::Chord::minor}, {9}}),
               "0m 8 5m 7");
@@ -411,6 +432,59 @@ TEST(S3mWriter, ReferenceModulesLoadInTheLibrary) {
         ++seen;
     }
     if (!seen) GTEST_SKIP() << "no reference modules";
+}
+
+// --- the synthesiser ---
+
+// A played note loops only its sustain: the loop is the last cycles, after an attack that is
+// brighter (its steps from point to point larger for its level) than what it settles into.
+TEST(Synth, NotesLoopTheirSustainAfterABrighterAttack) {
+    const struct {
+        const char* kind;
+        tune::Params params;
+        std::uint32_t loop_cycles;
+    } cases[] = {
+        {"keyed", {{"attack", 12}, {"loop", 4}, {"chiff", 0.8}}, 4},
+        {"keyed", {{"attack", 10}, {"loop", 8}, {"square", 0.5}, {"open", 24}, {"closed", 4}}, 8},
+        {"bass", {{"cycles", 24}}, 1},
+    };
+    constexpr std::uint32_t cycle = 64;
+    // Energy of the point-to-point steps against the energy of the wave: its brightness.
+    auto roughness = [](const s3m::Sample& s, std::uint32_t from) {
+        double steps = 0, wave = 1e-9;
+        for (std::uint32_t i = from + 1; i < from + cycle; ++i) {
+            steps += std::pow(s.data[i] - s.data[i - 1], 2);
+            wave += std::pow(s.data[i] - 128, 2);
+        }
+        return steps / wave;
+    };
+    for (const auto& c : cases) {
+        const s3m::Sample s = tune::Synthesize(c.kind, c.params);
+        ASSERT_TRUE(s.loop) << c.kind;
+        ASSERT_EQ(s.loop_end, s.data.size()) << c.kind;
+        EXPECT_EQ(s.loop_end - s.loop_start, c.loop_cycles * cycle) << c.kind;
+        EXPECT_GT(roughness(s, 0), 1.25 * roughness(s, s.loop_end - cycle)) << c.kind;
+    }
+}
+
+// The drums fall in pitch: a kick or tom has more zero crossings in its first 20 ms than in
+// the next 20, and a tuned snare with a drop more than one without.
+TEST(Synth, DrumsFallInPitch) {
+    auto crossings = [](const s3m::Sample& s, double from, double to) {
+        const std::size_t a = std::size_t(from * s.c2spd), b = std::size_t(to * s.c2spd);
+        int n = 0;
+        for (std::size_t i = a + 1; i < b && i < s.data.size(); ++i)
+            n += (s.data[i - 1] < 128) != (s.data[i] < 128);
+        return n;
+    };
+    for (const char* kind : {"kick"}) {
+        const s3m::Sample tom = tune::Synthesize(kind, {{"high", 300}, {"low", 110}});
+        EXPECT_GT(crossings(tom, 0.002, 0.022), crossings(tom, 0.022, 0.042)) << kind;
+    }
+    // Noise covers the skin's tone; with the crack off only the tone is left to count.
+    const s3m::Sample flat = tune::Synthesize("snare", {{"crack", 0}});
+    const s3m::Sample falling = tune::Synthesize("snare", {{"crack", 0}, {"drop", 0.8}});
+    EXPECT_GT(crossings(falling, 0, 0.015), crossings(flat, 0, 0.015));
 }
 
 // --- the composition language ---

@@ -214,16 +214,44 @@ TEST_F(DosTest, UncheckedErrorsOfCheckedCallsEndTheRunWithTheirNumber) {
     EXPECT_NE(out.find("Runtime error 103 at "), std::string::npos) << out;
 }
 
-TEST_F(DosTest, TemporaryFilesAreRemovedAtTheEnd) {
+TEST_F(DosTest, TemporaryFilesLiveInTheRunsOwnFolderAndLeaveTheReadersAlone) {
+    testing_support::TempDir base(testing_support::TempDir::stay);
+    testing_support::ScopedEnv tmpdir("TMPDIR", base.path().string());
+    Put("CHAMBER.GIF", "the reader's own picture");
     Put("keep.txt", "x");
-    int h = dos::CheckedCreate("temp.s3m");
+    int h = dos::CheckedCreateTemporary("chamber.gif");
+    dos::CheckedWrite(h, "item", 4);
     dos::CheckedClose(h);
-    dos::MarkTemporary("TEMP.S3M");
-    Put("gone.gif", "x");
-    dos::MarkTemporary("gone.gif");
-    dos::CheckedDelete("gone.gif");  // deleted early by its user: nothing left to do
-    dos::RemoveTemporaryFiles();
-    EXPECT_EQ(Entries(), std::vector<std::string>{"keep.txt"});
+    h = dos::CheckedCreateTemporary("temp.s3m");
+    dos::CheckedClose(h);
+    fs::path folder = dos::TemporaryFolder();
+    EXPECT_EQ(folder.parent_path(), base.path());
+
+    // The program finds its copy by the name it gave, in any case; the reader's stays.
+    EXPECT_TRUE(dos::Exists("Chamber.Gif"));
+    h = dos::CheckedOpen("chamber.gif");
+    char buf[4];
+    dos::CheckedRead(h, buf, 4);
+    dos::CheckedClose(h);
+    EXPECT_EQ(std::string(buf, 4), "item");
+    dos::CheckedDelete("CHAMBER.gif");
+    EXPECT_FALSE(fs::exists(folder / "chamber.gif"));
+    EXPECT_EQ(Entries(), (std::vector<std::string>{"CHAMBER.GIF", "keep.txt"}));
+    std::ifstream reader("CHAMBER.GIF");
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(reader), {}), "the reader's own picture");
+
+    dos::RemoveTemporaryFiles();  // temp.s3m is still there
+    EXPECT_FALSE(fs::exists(folder));
+    EXPECT_TRUE(fs::is_empty(base.path()));
+    EXPECT_EQ(dos::TemporaryFolder(), "");
+}
+
+TEST_F(DosTest, TemporaryFolderThatCannotBeMadeIsARuntimeError) {
+    testing_support::ScopedEnv tmpdir("TMPDIR", (fs::current_path() / "missing").string());
+    EXPECT_EQ(ExitCodeOf([] { dos::CheckedCreateTemporary("fuckd.s3m"); }), 2);
+    EXPECT_NE(pc::terminal::Transcript().find("Runtime error 2 at create fuckd.s3m."),
+              std::string::npos);
+    EXPECT_EQ(Entries(), std::vector<std::string>{});
 }
 
 TEST_F(DosTest, GetMemBeyondTheHeapIsRuntimeError203) {

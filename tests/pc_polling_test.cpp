@@ -53,10 +53,10 @@ TEST_P(StatusPolling, EndsWhereASpinningLoopWould) {
     pc::timer::AdvanceTo(c.start_us);
     std::int64_t expected = SpinReference(c);
     if (c.until_set)
-        while (!(pc::In(0x3DA) & c.mask)) {
+        while (!(pc::In(pc::port::input_status) & c.mask)) {
         }
     else
-        while (pc::In(0x3DA) & c.mask) {
+        while (pc::In(pc::port::input_status) & c.mask) {
         }
     EXPECT_EQ(pc::timer::NowUs(), expected);
 }
@@ -77,7 +77,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(PollingTest, RetraceLoopEndsExactlyAtTheRetraceStart) {
-    while (!(pc::In(0x3DA) & vga::status_vertical_retrace)) {
+    while (!(pc::In(pc::port::input_status) & vga::status_vertical_retrace)) {
     }
     std::int64_t t = pc::timer::NowUs();
     EXPECT_TRUE(testing_support::InRetrace(t));
@@ -87,7 +87,7 @@ TEST_F(PollingTest, RetraceLoopEndsExactlyAtTheRetraceStart) {
 
 TEST_F(PollingTest, KeyPortLoopEndsAtTheNextKeyEventInOneStep) {
     host.PressAt(2'345'678, kb::scan::esc);
-    while (pc::In(0x60) != kb::scan::esc) {
+    while (pc::In(pc::port::keyboard_data) != kb::scan::esc) {
     }
     EXPECT_EQ(pc::timer::NowUs(), 2'345'678);
     EXPECT_LE(host.syncs, 2);  // no stepping through the 2.3 s
@@ -96,13 +96,13 @@ TEST_F(PollingTest, KeyPortLoopEndsAtTheNextKeyEventInOneStep) {
 TEST_F(PollingTest, KeyPortLoopSeesTheReleaseAndTheTypematic) {
     host.PressAt(1'000, kb::scan::space);
     host.ReleaseAt(2'000'000, kb::scan::space);
-    while (pc::In(0x60) != kb::scan::space) {
+    while (pc::In(pc::port::keyboard_data) != kb::scan::space) {
     }
     EXPECT_EQ(pc::timer::NowUs(), 1'000);
     // Held, the key repeats (the same code) until it comes up.
-    while (pc::In(0x60) == kb::scan::space) {
+    while (pc::In(pc::port::keyboard_data) == kb::scan::space) {
     }
-    EXPECT_EQ(pc::In(0x60), kb::scan::space | 0x80);
+    EXPECT_EQ(pc::In(pc::port::keyboard_data), kb::scan::space | kb::scan::break_bit);
     EXPECT_EQ(pc::timer::NowUs(), 2'000'000);
 }
 
@@ -111,7 +111,8 @@ TEST_F(PollingTest, ReadingTheLastKeySeveralTimesCostsNoTime) {
     host.PressAt(500, kb::scan::up);
     host.PressAt(900, kb::scan::down);
     pc::timer::AdvanceTo(500);
-    for (int i = 0; i < pc::key_port_polls_before_wait; ++i) EXPECT_EQ(pc::In(0x60), kb::scan::up);
+    for (int i = 0; i < pc::key_port_polls_before_wait; ++i)
+        EXPECT_EQ(pc::In(pc::port::keyboard_data), kb::scan::up);
     EXPECT_EQ(pc::timer::NowUs(), 500);
 }
 

@@ -25,15 +25,16 @@ void Poll() {
     screen::SetVideoMode(3);
     screen::HideCursor();
     screen::WriteDirect(30, 12, 0x1F, " Waiting for Esc ");
-    while (!(pc::In(0x3DA) & pc::vga::status_vertical_retrace)) {
+    while (!(pc::In(pc::port::input_status) & pc::vga::status_vertical_retrace)) {
     }
     long long retrace = pc::timer::NowUs();
     if (pc::dos::ParamStr(1) == "tap") {
         screen::console::ReadKey();
         pc::timer::DelayMs(150);
-        int early = pc::In(0x60);
+        int early = pc::In(pc::port::keyboard_data);
         pc::timer::DelayMs(100);
-        std::printf("port 150 ms after the key: %d, 250 ms after: %d\n", early, pc::In(0x60));
+        std::printf("port 150 ms after the key: %d, 250 ms after: %d\n", early,
+                    pc::In(pc::port::keyboard_data));
         return;
     }
     if (pc::dos::ParamStr(1) == "repeat") {
@@ -48,7 +49,7 @@ void Poll() {
         while (screen::console::ReadKey() != 27) {
         }
     } else {
-        while (pc::In(0x60) != pc::keyboard::scan::esc) {
+        while (pc::In(pc::port::keyboard_data) != pc::keyboard::scan::esc) {
         }
     }
     std::printf("retrace at %lld us, Esc at %lld us\n", retrace, (long long)pc::timer::NowUs());

@@ -136,7 +136,10 @@ TEST_F(SoundSetup, WithoutAFileEscWritesNone) {
 }
 
 TEST_F(SoundSetup, FullDiskEndsWithError101AndLeavesNoPartOfTheFile) {
-    // A file size limit below the record's 14 bytes stands in for a full disk.
+    // A file size limit below the record's 14 bytes stands in for a full disk. The record the
+    // card worked with before stays as it was.
+    const std::string before = "\x03\x00\x20\x02\x07\x00\x01\x00\x44\xac\x06\x00\x00\x00";
+    std::ofstream(std::string(sound::config_file_name), std::ios::binary) << before;
     struct rlimit old_limit;
     getrlimit(RLIMIT_FSIZE, &old_limit);
     struct rlimit limit = old_limit;
@@ -147,8 +150,9 @@ TEST_F(SoundSetup, FullDiskEndsWithError101AndLeavesNoPartOfTheFile) {
     setrlimit(RLIMIT_FSIZE, &old_limit);
     signal(SIGXFSZ, old_handler);
     EXPECT_EQ(code, 101);
-    EXPECT_EQ(ReadConfig(), std::nullopt);
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator("."), {}), 0);
+    std::ifstream in(std::string(sound::config_file_name), std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), before);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator("."), {}), 1);
 }
 
 }  // namespace

@@ -7,8 +7,14 @@ add_test(NAME e2e.terminal_shows_what_headless_shows
     COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/terminal_matches_headless.sh ${CMAKE_BINARY_DIR})
 set_tests_properties(e2e.terminal_shows_what_headless_shows PROPERTIES
     TIMEOUT 180 SKIP_RETURN_CODE 77)
-# Ctrl+C, SIGTERM, SIGHUP, a crash signal and a suspend each leave the terminal as it was (about 6 s).
+# Ctrl+C, Ctrl+\, every signal that ends a program, a crash signal and a suspend each leave the
+# terminal as it was, no temporary item and a whole recording (about 15 s).
 add_test(NAME e2e.terminal_restored_after_signals
     COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/terminal_signals.sh ${CMAKE_BINARY_DIR})
 set_tests_properties(e2e.terminal_restored_after_signals PROPERTIES
+    TIMEOUT 120 SKIP_RETURN_CODE 77)
+# A terminal below 80x25 shows the whole notice in as many words as fit, down to one cell.
+add_test(NAME e2e.terminal_too_small_shows_a_notice_that_fits
+    COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/terminal_small.sh ${CMAKE_BINARY_DIR})
+set_tests_properties(e2e.terminal_too_small_shows_a_notice_that_fits PROPERTIES
     TIMEOUT 120 SKIP_RETURN_CODE 77)

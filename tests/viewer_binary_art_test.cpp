@@ -289,6 +289,13 @@ TEST(ViewerBinaryArt, TundraDrawCursorMovesAndItsOwn24BitColours) {
         EXPECT_EQ(c.fg_rgb, w.fg);
         EXPECT_EQ(c.bg_rgb, w.bg);
     }
+    EXPECT_TRUE(l.canvas.ice);
+    // The attributes give the nearest of the 16 colours, for the text screen.
+    Loaded near = Load(Kind::tnd, head + Bytes{6, 'x'} + Argb(250, 90, 80) + Argb(0, 10, 160) +
+                                      Bytes{6, 'y'} + Argb(80, 80, 80) + Argb(255, 250, 90));
+    ASSERT_TRUE(near.ok) << near.why;
+    EXPECT_EQ(near.canvas.cells[0].attr, 0x1C);  // light red on blue
+    EXPECT_EQ(near.canvas.cells[1].attr, 0xE8);  // dark grey on yellow
     // Without SAUCE it is 80 wide; a column past the edge is in the rows below.
     Loaded wide = Load(Kind::tnd, head + Bytes{1} + BigEndian(0) + BigEndian(161) + Str("x"));
     ASSERT_TRUE(wide.ok) << wide.why;
@@ -499,6 +506,46 @@ TEST(ViewerBinaryArtCommandLine, ABadFileSaysWhyAndLeavesNothing) {
         for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(dir.path()))
             ++files;
         EXPECT_EQ(files, 2);  // the file and err.txt
+    }
+}
+
+// An XBIN without a font of its own is drawn with the default font of the letter height its
+// header gives (8 rows: VGA50, 14: EGA, else 16); its own font's height wins over that.
+TEST(ViewerBinaryArtCommandLine, AnXbinIsDrawnAtItsHeadersLetterHeight) {
+    struct Case {
+        const char* name;
+        int font_height;
+        std::uint8_t flags;
+        Bytes font;
+        int png_height;
+    };
+    const Case cases[] = {
+        {"8 rows, no font", 8, 0, {}, 2 * 8},
+        {"14 rows, no font", 14, 0, {}, 2 * 14},
+        {"16 rows, no font", 16, 0, {}, 2 * 16},
+        {"10 rows, no font: the VGA's 16", 10, 0, {}, 2 * 16},
+        {"its own font of 8 rows", 8, 0x02, Repeat(256 * 8, 0x18), 2 * 8},
+        {"its own font of 5 rows", 5, 0x02, Repeat(256 * 5, 0x18), 2 * 5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testing_support::TempDir dir(testing_support::TempDir::stay);
+        const Bytes file = XbinHeader(3, 2, c.font_height, c.flags) + c.font + Cells("ABCDEF", 7);
+        std::ofstream(dir.path() / "a.xb", std::ios::binary)
+            .write(reinterpret_cast<const char*>(file.data()), std::streamsize(file.size()));
+        const std::string cmd = "cd '" + dir.path().string() + "' && '" + ORLEK_BINARY_DIR +
+                                "/orlek-view' --8dot --png out.png a.xb";
+        ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
+        std::ifstream in(dir.path() / "out.png", std::ios::binary);
+        const Bytes png{std::istreambuf_iterator<char>(in), {}};
+        ASSERT_GE(png.size(), 24u);
+        // The IHDR chunk: width and height, high byte first, from byte 16.
+        auto word32 = [&](std::size_t at) {
+            return int(png[at]) << 24 | int(png[at + 1]) << 16 | int(png[at + 2]) << 8 |
+                   int(png[at + 3]);
+        };
+        EXPECT_EQ(word32(16), 3 * 8);
+        EXPECT_EQ(word32(20), c.png_height);
     }
 }
 

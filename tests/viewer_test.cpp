@@ -265,6 +265,22 @@ TEST_F(ViewerTest, SaucesFontNamePicksTheLettersHeightOrFallsBackSayingSo) {
     EXPECT_EQ(ReadPng("topaz.png").height, 2 * 16);
 }
 
+// The text of a picture is written in the code page its font draws.
+TEST_F(ViewerTest, TextIsWrittenInTheFontsCodePage) {
+    struct Case {
+        const char* font;
+        const char* text;  // of the bytes 0x80 0xD0 0xB1
+    };
+    // Code page 869 has no letter at 0x80.
+    for (const Case& c : {Case{"", "Ç╨▒"}, Case{"IBM VGA 866", "А╨▒"}, Case{"IBM VGA 850", "Çð▒"},
+                          Case{"IBM EGA 869", "?Τ▒"}}) {
+        Write("cp.ans", WithFont("\x80\xD0\xB1", c.font));
+        Result r = View("--txt cp.txt cp.ans");
+        ASSERT_EQ(r.code, 0) << r.output;
+        EXPECT_EQ(Read("cp.txt"), std::string(c.text) + "\n") << c.font;
+    }
+}
+
 TEST_F(ViewerTest, StandardInputAndAFolderOfPngs) {
     Write("a.ans", "first\r\n");
     Write("b.ans", "second\r\nrow\r\n");
@@ -281,6 +297,58 @@ TEST_F(ViewerTest, StandardInputAndAFolderOfPngs) {
     ASSERT_EQ(r.code, 0) << r.output;
     EXPECT_EQ(ReadPng("big.png").width, 2 * 720);
     EXPECT_EQ(ReadPng("big.png").height, 2 * 32);
+}
+
+// Under script(1) stderr is a terminal: a file over 1 MB shows how far it has come, and the
+// line is wiped when done; a small one, or stderr that is no terminal, shows nothing.
+TEST_F(ViewerTest, LargeInputShowsItsProgressOnATerminal) {
+    if (std::system("command -v script >/dev/null 2>&1") != 0) GTEST_SKIP() << "no script(1)";
+    std::string big;
+    while (big.size() < (1u << 20) + 1000) big += "\x1B[31mred\x1B[32mgreen\r\n";
+    Write("big.ans", big);
+    Write("small.ans", "small\r\n");
+    const std::string view = std::string(ORLEK_BINARY_DIR) + "/orlek-view";
+    Result r = View("--png big.png big.ans");
+    ASSERT_EQ(r.code, 0) << r.output;
+    EXPECT_EQ(r.output, "") << "no terminal, no progress";
+    auto on_terminal = [&](const std::string& args) {
+        std::string cmd = "script -q -e -c '" + view + " " + args + "' /dev/null 2>&1";
+        std::FILE* p = popen(cmd.c_str(), "r");
+        std::string out;
+        char buf[4096];
+        for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, p)) > 0;) out.append(buf, n);
+        EXPECT_EQ(pclose(p), 0) << cmd;
+        return out;
+    };
+    std::string shown = on_terminal("--png big.png big.ans");
+    EXPECT_NE(shown.find("orlek-view: big.ans: reading"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("orlek-view: big.ans: drawing"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("\r\x1B[K"), std::string::npos) << "wiped at the end";
+    EXPECT_EQ(on_terminal("--png small.png small.ans").find("orlek-view"), std::string::npos);
+}
+
+// A disk that fills up while each output is written: one line with the system's reason, a
+// non-zero exit, and nothing left on it.
+TEST_F(ViewerTest, AFullDiskIsReportedWithItsReasonAndLeavesNothing) {
+    if (geteuid() != 0) GTEST_SKIP() << "mounting a small tmpfs needs root";
+    fs::create_directory("full");
+    if (std::system("mount -t tmpfs -o size=16k tmpfs full 2>/dev/null") != 0)
+        GTEST_SKIP() << "cannot mount a tmpfs here";
+    struct Unmount {
+        ~Unmount() { std::system("umount full"); }
+    } unmount;
+    std::string big;
+    for (int i = 0; i < 6000; ++i)
+        big += "\x1B[3" + std::to_string(i % 8) + "m" + std::to_string(i) + "\r\n";
+    Write("big.ans", big + "\x1B[MT255L64" + std::string(400, 'C') + "\x0E");
+    for (const char* out : {"--png full/o.png", "--bin full/o.bin", "--txt full/o.txt",
+                            "--wav full/o.wav", "--gif full/o.gif"}) {
+        Result r = View(std::string(out) + " big.ans");
+        std::string name = std::string(out).substr(std::string(out).find(' ') + 1);
+        EXPECT_NE(r.code, 0) << out;
+        EXPECT_EQ(r.output, "orlek-view: " + name + ": No space left on device\n") << out;
+        EXPECT_TRUE(fs::is_empty("full")) << out;
+    }
 }
 
 struct Gif {
@@ -422,8 +490,11 @@ TEST_F(ViewerTest, KeysPageThroughTheWholePictureAndTheFiles) {
           "wait 200\nshot top\nkey PgDn\nwait 100\nshot page\nkey Down Down\nwait 100\n"
           "shot down\nkey End\nwait 100\nshot end\nkey Home\nwait 100\nshot home\nkey Space\n"
           "wait 100\nshot next\nkey Left\nwait 100\nshot back\nkey Esc\n");
-    Result r = View("tall.ans next.ans", "ORLEK_FRONTEND=headless ORLEK_SCRIPT=keys.txt");
-    EXPECT_EQ(r.code, 0) << r.output;
+    Result r =
+        View("tall.ans missing.ans next.ans", "ORLEK_FRONTEND=headless ORLEK_SCRIPT=keys.txt");
+    EXPECT_EQ(r.code, 1) << "one file was missing";
+    EXPECT_EQ(r.output, "orlek-view: missing.ans: No such file or directory\n")
+        << "reported, and the others shown";
     auto first_line = [](const char* shot) {
         std::string text = Read(std::string(shot) + ".txt");
         std::string line = text.substr(0, text.find('\n'));

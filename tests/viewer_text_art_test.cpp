@@ -169,6 +169,24 @@ INSTANTIATE_TEST_SUITE_P(
                  {{0, 0, 0x1F}, {3, 0, 0x07}}}),
     [](const testing::TestParamInfo<TextCase>& test) { return std::string(test.param.name); });
 
+// ANSI music is handed over where each piece ends and draws nothing; the F or B right after
+// `ESC[M` names the kind of music, an F later on is a note.
+TEST(TextArtMusic, PiecesAreHandedOverWhereTheyEnd) {
+    viewer::TextArt art;
+    std::vector<std::string> tunes;
+    art.on_music = [&](std::string_view t) { tunes.emplace_back(t); };
+    viewer::StartTextArt(art, 80, TextRules::ansi);
+    const std::string file =
+        "a\x1B[MFt120cde\x0E"
+        "b\x1B[MBA\r\nFG\x0E"
+        "c\x1B[MO2A";
+    viewer::FeedTextArt(art, reinterpret_cast<const std::uint8_t*>(file.data()), file.size());
+    EXPECT_EQ(tunes, (std::vector<std::string>{"T120CDE", "A", "FG"}));
+    viewer::FinishTextArt(art);
+    EXPECT_EQ(tunes.back(), "O2A") << "music the file leaves open";
+    EXPECT_EQ(Rows(viewer::TextArtPicture(art)), (std::vector<std::string>{"abc"}));
+}
+
 // The width SAUCE gives, and one no art has.
 TEST(TextArtWidth, ComesFromSauceElse80) {
     auto sauced = [](int width) {

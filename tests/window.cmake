@@ -9,6 +9,13 @@ add_test(NAME e2e.window_survives_a_stall_and_ends_on_sigterm
 set_tests_properties(e2e.window_survives_a_stall_and_ends_on_sigterm PROPERTIES
     TIMEOUT 120 SKIP_RETURN_CODE 77)
 
+# Every signal that ends a program, a crash, and the window destroyed from outside, each while a
+# gallery picture shows: nothing left, the recording whole (about 20 s).
+add_test(NAME e2e.window_ends_cleanly_on_every_signal_during_a_picture
+    COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/window_signals.sh ${CMAKE_BINARY_DIR})
+set_tests_properties(e2e.window_ends_cleanly_on_every_signal_during_a_picture PROPERTIES
+    TIMEOUT 180 SKIP_RETURN_CODE 77)
+
 # Polling loops under the window frontend end where they end headless.
 add_executable(orlek_polling_probe ${CMAKE_CURRENT_SOURCE_DIR}/polling_probe.cpp)
 target_link_libraries(orlek_polling_probe PRIVATE orlek_units orlek_window)

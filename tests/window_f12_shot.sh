@@ -18,7 +18,7 @@ ln -s "$build/orlek#2.dat" "$work/"
 run=$!
 window=
 for _ in $(seq 200); do
-    window=$(xdotool search --name . 2>/dev/null | head -1) && [ -n "$window" ] && break
+    window=$(xdotool search --onlyvisible --name . 2>/dev/null | head -1) && [ -n "$window" ] && break
     sleep 0.05
 done
 [ -n "$window" ] || { echo "no window appeared"; cat "$work/err"; exit 1; }

@@ -28,7 +28,7 @@ ORLEK_FRONTEND=window "$build/orlek_polling_probe" "$mode" >"$work/out" 2>&1 &
 probe=$!
 window=
 for _ in $(seq 200); do
-    window=$(xdotool search --name . 2>/dev/null | head -1) && [ -n "$window" ] && break
+    window=$(xdotool search --onlyvisible --name . 2>/dev/null | head -1) && [ -n "$window" ] && break
     sleep 0.05
 done
 [ -n "$window" ] || { echo "no window appeared"; cat "$work/out"; exit 1; }

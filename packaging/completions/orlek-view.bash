@@ -4,11 +4,17 @@ _orlek_view() {
     cur=${COMP_WORDS[COMP_CWORD]}
     prev=${COMP_WORDS[COMP_CWORD-1]}
     case $prev in
-        --kind) COMPREPLY=($(compgen -W 'ansi avatar pcb bin xbin adf idf tnd' -- "$cur")); return ;;
+        --kind) COMPREPLY=($(compgen -W 'ansi avatar pcboard bin xbin adf idf tnd' -- "$cur")); return ;;
         --font) COMPREPLY=($(compgen -W 'vga rom burning medieval broadway' -- "$cur")); return ;;
         --baud) COMPREPLY=($(compgen -W '300 1200 2400 9600 14400 28800' -- "$cur")); return ;;
-        --png | --bin | --txt | --wav | --gif) compopt -o filenames; COMPREPLY=($(compgen -f -- "$cur")); return ;;
+        --columns) COMPREPLY=($(compgen -W '80 160' -- "$cur")); return ;;
+        --scale) COMPREPLY=($(compgen -W '1 2 3 4' -- "$cur")); return ;;
         --png-dir) compopt -o filenames; COMPREPLY=($(compgen -d -- "$cur")); return ;;
+        --png | --bin | --txt | --wav | --gif)
+            compopt -o filenames
+            COMPREPLY=($(compgen -f -- "$cur"))
+            return
+            ;;
     esac
     if [[ $cur == -* ]]; then
         COMPREPLY=($(compgen -W '--kind --columns --baud --font --ice --8dot --9dot --scale

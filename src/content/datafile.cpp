@@ -73,12 +73,12 @@ void ExtractItem(std::string_view data_file, int entry) {
     // The name is the characters before the first NUL of its 12-byte field.
     std::string name(reinterpret_cast<const char*>(field),
                      strnlen(reinterpret_cast<const char*>(field), entry_name_size));
-    // An entry that names the data file itself would truncate it while it is being read, and
-    // the clean-up at exit would then delete it: such an entry is a damaged directory.
+    // An entry that names the data file itself would stand for the data file while its copy
+    // lives: such an entry is a damaged directory.
     if (pc::dos::SameName(name, data_file) || pc::dos::SameName(name, data_file_name))
         pc::process::RuntimeError(pc::dos::error::disk_read, "read " + std::string(data_file));
-    int out = pc::dos::CheckedCreate(name);
-    pc::dos::MarkTemporary(name);
+    // The item is only read back by the run itself: it goes to the run's own folder.
+    int out = pc::dos::CheckedCreateTemporary(name);
     // A negative length is an impossible item; it reads as nothing rather than as 4 GB.
     std::int32_t signed_length = std::int32_t(Le32(field + entry_name_size));
     std::uint32_t length = signed_length < 0 ? 0 : std::uint32_t(signed_length);

@@ -30,8 +30,9 @@ std::uint8_t* ArticleBuffer();
 // Reads `length` bytes of the text block from `offset` into `destination` and turns them back
 // into plain text; the bytes after them are left as they were.
 void ReadBlock(int handle, std::uint8_t* destination, std::uint32_t offset, std::uint16_t length);
-// Copies file item `entry` (0..4) of `data_file` into a new file in the current directory
-// under the name the entry gives.
+// Copies file item `entry` (0..4) of `data_file` into a new temporary file of the run (see
+// pc::dos::CreateTemporary) under the name the entry gives; it is opened and deleted by that
+// name.
 void ExtractItem(std::string_view data_file, int entry);
 
 void ResetDataFile();

@@ -65,19 +65,19 @@ std::string NoticeLine() {
     return line;
 }
 
-// Writes the whole file; a partly written file is removed before the run ends.
+// Writes the whole file, which takes the place of an older save only once it is complete: a
+// full disk ends the run with the older file as it was and nothing half written beside it.
 void WriteFile(std::string_view name, const std::string& text) {
-    int handle = -1;
-    if (int e = pc::dos::Create(name, handle))
-        pc::process::RuntimeError(e, "create " + std::string(name));
+    int handle = pc::dos::CheckedCreateReplacement(name);
     std::uint32_t done = 0;
     int e = pc::dos::Write(handle, text.data(), std::uint32_t(text.size()), done);
     if (!e && done < text.size()) e = pc::dos::error::disk_write;
-    int closed = pc::dos::Close(handle);
-    if (e || closed) {
-        pc::dos::Delete(name);
-        pc::process::RuntimeError(e ? e : closed, (e ? "write " : "close ") + std::string(name));
+    if (e) {
+        pc::dos::Abandon(handle);
+        pc::process::RuntimeError(e, "write " + std::string(name));
     }
+    if (int closed = pc::dos::Close(handle))
+        pc::process::RuntimeError(closed, "close " + std::string(name));
 }
 
 }  // namespace

@@ -5,11 +5,10 @@
 namespace frontend {
 
 FrontendHost::FrontendHost(Settings& s)
-    : program_(s.program),
-      player_(s.script ? std::move(*s.script) : Script{}, s.shots, s.program),
+    : player_(s.script ? std::move(*s.script) : Script{}, s.shots, s.program),
+      program_(s.program),
       audio_file_(s.audio_file) {
-    if (Recording() && !wav_.Open(audio_file_))
-        std::fprintf(stderr, "%s: cannot write %s\n", program_.c_str(), audio_file_.c_str());
+    if (Recording()) wav_.Open(audio_file_);  // reports a failure
 }
 
 void FrontendHost::Close() {

@@ -33,8 +33,8 @@ class FrontendHost : public pc::Host {
 public:
     // Takes the script and the recording from the settings.
     explicit FrontendHost(Settings& settings);
-    // Ends the frontend: window closed, audio device and recording closed. A frontend that
-    // closes more calls this last.
+    // Ends the frontend: window closed, audio device and recording closed. This closes the
+    // recording; a frontend that closes more calls it as well.
     virtual void Close();
     // The window's title (UTF-8); the headless runner has none.
     virtual void SetTitle(const std::string& /*utf8*/) {}
@@ -50,11 +50,10 @@ protected:
     // The program's name, for its messages ("orlek2: ...").
     const std::string& Program() const { return program_; }
 
-    std::string program_;
     ScriptPlayer player_;
 
 private:
-    std::string audio_file_;
+    std::string program_, audio_file_;
     WavRecorder wav_;
 };
 

@@ -4,6 +4,13 @@
 #include <limits>
 
 namespace frontend {
+namespace {
+
+// The PC's keyboard buffer holds 15 keys and drops what comes while it is full; so do the keys
+// waiting here, so that a long paste cannot hold an Esc back for a minute.
+constexpr std::size_t max_waiting_keys = 15;
+
+}  // namespace
 
 void KeyReleaseScheduler::Press(std::uint8_t scan_code, bool shift, std::int64_t now_us,
                                 std::int64_t wall_us) {
@@ -14,6 +21,8 @@ void KeyReleaseScheduler::Press(std::uint8_t scan_code, bool shift, std::int64_t
         last->seen_us = now_us;
         return;
     }
+    std::size_t waiting = queue_.size() + (down_ && !taken_ ? 1 : 0);
+    if (waiting >= max_waiting_keys) return;
     queue_.push_back({scan_code, shift, wall_us, now_us});
 }
 

@@ -2,7 +2,6 @@
 
 #include <unistd.h>
 
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -10,7 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "frontend/exit_signals.h"
 #include "frontend/hosts.h"
+#include "frontend/output_file.h"
 #include "pc/dos_files.h"
 #include "pc/dos_program.h"
 #include "pc/host.h"
@@ -26,10 +27,6 @@ constexpr int internal_error_exit_code = 70;
 
 // The frontend of the run in progress, for SetTitle.
 FrontendHost* running = nullptr;
-
-void OnSignal(int sig) {
-    pc::timer::RequestStop(sig);
-}
 
 // Colour sequences only for a terminal, and not when the user asked for none (NO_COLOR).
 bool ColoursWanted() {
@@ -83,6 +80,7 @@ int Run(int argc, char** argv, const std::function<void()>& program, WindowFacto
     settings->program = name;
     settings->wheel_scrolls = who.wheel_scrolls;
     pc::ResetMachine();
+    StartOutputReports(name);
     pc::terminal::UseColours(ColoursWanted());
     pc::timer::SetStartTimeOfDay(settings->clock_seconds >= 0 ? settings->clock_seconds
                                                               : LocalSecondsAfterMidnight());
@@ -92,8 +90,10 @@ int Run(int argc, char** argv, const std::function<void()>& program, WindowFacto
                                              : make_window(std::move(*settings));
     pc::SetHost(host.get());
     running = host.get();
-    std::signal(SIGINT, OnSignal);
-    std::signal(SIGTERM, OnSignal);
+    // A signal ends the run as any other way out does; a crash at least takes the temporary
+    // items with it.
+    exit_signals::Install(pc::timer::RequestStop);
+    exit_signals::AddCrashCleanup(pc::dos::RemoveTemporaryFilesNow);
 
     std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
     pc::dos::StartProgram(name, args);
@@ -115,11 +115,19 @@ int Run(int argc, char** argv, const std::function<void()>& program, WindowFacto
     pc::dos::RemoveTemporaryFiles();
     pc::dos::Reset();
     host->Close();
+    // A shot or a recording that was asked for and not written fails the run.
+    if (code == 0 && AnOutputFailed()) code = output_failed_exit_code;
     pc::terminal::Flush();
     pc::SetHost(nullptr);
     running = nullptr;
-    std::signal(SIGINT, SIG_DFL);
-    std::signal(SIGTERM, SIG_DFL);
+    exit_signals::Uninstall();
+    // A signal that came while the run was ending (a closed pipe refusing the closing text)
+    // still ends it with 128 + the signal.
+    try {
+        pc::timer::EndIfStopRequested();
+    } catch (const pc::process::ExitRequest& e) {
+        if (code == 0) code = e.code;
+    }
     return code;
 }
 

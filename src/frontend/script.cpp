@@ -215,9 +215,7 @@ void ScriptPlayer::RunDue(std::int64_t now_us) {
                 pc::keyboard::Release(e.scan_code);
                 break;
             case ScriptEvent::shot:
-                if (!WriteShot(shots_, e.shot_name, now_us))
-                    std::fprintf(stderr, "%s: cannot write shot %s in %s\n", program_.c_str(),
-                                 e.shot_name.c_str(), shots_.c_str());
+                WriteShot(shots_, e.shot_name, now_us);  // a failure is reported there
                 break;
             case ScriptEvent::await_keys:
                 waiting_ = true;

@@ -56,7 +56,7 @@ bool NobodyHears(const char* driver) {
 }  // namespace
 
 std::unique_ptr<AudioDevice> OpenSdlAudio() {
-    // The program's own SIGINT and SIGTERM handlers end the run cleanly.
+    // The program's own handlers (exit_signals.h) end the run cleanly on every signal.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (WithoutStrayStderr([] { return SDL_InitSubSystem(SDL_INIT_AUDIO); }) != 0) return nullptr;
     QuietAlsa();

@@ -1,8 +1,15 @@
 #include "frontend/shot.h"
 
+#include <limits.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <vector>
 
+#include "frontend/exit_signals.h"
 #include "pc/terminal.h"
 #include "pc/vga.h"
 #include "pc/vga_dac.h"
@@ -14,8 +21,47 @@ namespace {
 bool WriteFile(const std::string& path, const void* bytes, std::size_t size) {
     std::FILE* f = CreateOutputFile(path);
     if (!f) return false;
-    bool ok = std::fwrite(bytes, 1, size, f) == size;
-    return std::fclose(f) == 0 && ok;
+    bool ok = std::fwrite(bytes, 1, size, f) == size && std::fflush(f) == 0;
+    int e = errno;
+    ok = std::fclose(f) == 0 && ok;
+    if (!ok && errno == 0) errno = e;
+    return ok;
+}
+
+// Why a finished file could not take `path`: a folder or a planted link stands there.
+int Obstacle(const std::string& path) {
+    struct stat st;
+    if (lstat(path.c_str(), &st) != 0) return 0;
+    if (S_ISDIR(st.st_mode)) return EISDIR;
+    if (S_ISLNK(st.st_mode)) return ELOOP;
+    return 0;
+}
+
+// The parts of the shot being written, as plain bytes, for a crash to remove.
+constexpr int max_parts = 3;
+char parts_in_progress[max_parts][PATH_MAX];
+
+void RemovePartsNow() {
+    for (char* part : parts_in_progress) {
+        if (*part) ::unlink(part);
+        *part = '\0';
+    }
+}
+
+void NotePart(int i, const std::string& part) {
+    if (part.size() >= PATH_MAX) return;
+    std::memcpy(parts_in_progress[i], part.c_str(), part.size() + 1);
+    exit_signals::AddCrashCleanup(RemovePartsNow);
+}
+
+void ForgetParts() {
+    exit_signals::RemoveCrashCleanup(RemovePartsNow);
+    for (char* part : parts_in_progress) *part = '\0';
+}
+
+std::string PartName(const std::string& path) {
+    std::size_t slash = path.rfind('/');
+    return path.substr(0, slash + 1) + "." + path.substr(slash + 1) + ".part";
 }
 
 }  // namespace
@@ -39,8 +85,13 @@ bool WriteNumberedShot(const std::string& folder, const std::string& prefix, con
         // The native file claims the number; a 4:3 one left from an earlier run is replaced.
         failed = base + number + ".png";
         if (WritePng(failed, native, Existing::keep)) {
+            std::string first = failed;
             failed = base + number + "-4x3.png";
-            return WritePng(failed, FourByThree(native));
+            if (WritePng(failed, FourByThree(native))) return true;
+            int e = errno;
+            ::unlink(first.c_str());  // both or neither
+            errno = e;
+            return false;
         }
         if (errno != EEXIST) return false;
     }
@@ -62,15 +113,41 @@ bool WriteShot(const std::string& folder, const std::string& name, std::int64_t 
     std::string base = (folder.empty() ? std::string(".") : folder) + "/" + name;
     Image image;
     RenderFrame(now_us, image);
-    bool ok = WritePng(base + ".png", image);
-    if (pc::vga::Display().mode == pc::vga::Mode::text80x25) {
-        std::string rows = TextRows();
-        ok = WriteFile(base + ".txt", rows.data(), rows.size()) && ok;
-    }
+    std::string rows;
+    if (pc::vga::Display().mode == pc::vga::Mode::text80x25) rows = TextRows();
     std::string screen(reinterpret_cast<const char*>(pc::vga::TextMemory()),
                        pc::vga::text_screen_bytes);
     screen.append(reinterpret_cast<const char*>(pc::dac::Registers().data()), 768);
-    return WriteFile(base + ".screen", screen.data(), screen.size()) && ok;
+
+    // Each file goes to a name of its own first; only a whole shot takes the names, so that a
+    // full disk leaves nothing half written.
+    std::vector<std::string> paths = {base + ".png", base + ".screen"};
+    if (!rows.empty()) paths.push_back(base + ".txt");
+    std::vector<std::string> parts;
+    auto fail = [&](const std::string& path, int error) {
+        for (const std::string& part : parts) ::unlink(part.c_str());
+        ForgetParts();
+        ReportOutputFailure("shot " + path, error);
+        return false;
+    };
+    for (const std::string& path : paths)
+        if (int e = Obstacle(path)) return fail(path, e);
+    for (const std::string& path : paths) {
+        std::string part = PartName(path);
+        NotePart(int(parts.size()), part);
+        errno = 0;
+        bool ok = path.ends_with(".png")      ? WritePng(part, image)
+                  : path.ends_with(".screen") ? WriteFile(part, screen.data(), screen.size())
+                                              : WriteFile(part, rows.data(), rows.size());
+        int e = errno ? errno : EIO;
+        struct stat st;
+        if (lstat(part.c_str(), &st) == 0 && S_ISREG(st.st_mode)) parts.push_back(part);
+        if (!ok) return fail(path, e);
+    }
+    for (std::size_t i = 0; i < paths.size(); ++i)
+        if (::rename(parts[i].c_str(), paths[i].c_str()) != 0) return fail(paths[i], errno);
+    ForgetParts();
+    return true;
 }
 
 }  // namespace frontend

@@ -8,7 +8,7 @@ namespace {
 using Type = TermEvent::Type;
 
 constexpr char esc = 0x1B;
-constexpr int ctrl_c = 0x03, ctrl_z = 0x1A;
+constexpr int ctrl_c = 0x03, ctrl_z = 0x1A, ctrl_backslash = 0x1C;
 // The kitty protocol's modifier bits (its field is 1 + these).
 constexpr int mod_shift = 1, mod_ctrl = 4;
 // No key's sequence has longer parameters. Past this a sequence is no key, and is dropped as it
@@ -202,8 +202,10 @@ void Emit(std::string_view code, const Params& p, std::vector<TermEvent>& out) {
 // CSI number u: the key's Unicode code point (unshifted) or the protocol's own number.
 void EmitKittyKey(const Params& p, std::vector<TermEvent>& out) {
     const bool ctrl = p.modifiers & mod_ctrl;
-    if (ctrl && p.kind == KeyKind::press && (p.first == 'c' || p.first == 'z')) {
-        out.push_back(Only(p.first == 'c' ? Type::interrupt : Type::suspend));
+    if (ctrl && p.kind == KeyKind::press && (p.first == 'c' || p.first == 'z' || p.first == '\\')) {
+        out.push_back(Only(p.first == 'c'   ? Type::interrupt
+                           : p.first == 'z' ? Type::suspend
+                                            : Type::quit));
         return;
     }
     std::string_view code = p.first < 128 ? OfCharacter(p.first).code : OfKittyNumber(p.first);
@@ -253,6 +255,8 @@ bool KeyParser::TakeOne(std::vector<TermEvent>& out) {
             out.push_back(Only(Type::interrupt));
         else if (b == ctrl_z)
             out.push_back(Only(Type::suspend));
+        else if (b == ctrl_backslash)
+            out.push_back(Only(Type::quit));
         else if (b < 0x80) {
             CharKey k = OfCharacter(b);
             if (!k.code.empty()) out.push_back(Key(k.code, k.shift));

@@ -15,6 +15,7 @@ struct TermEvent {
     enum class Type {
         key,
         interrupt,          // Ctrl+C
+        quit,               // Ctrl+\ (as Ctrl+C, but SIGQUIT's)
         suspend,            // Ctrl+Z, when the terminal sends it as a key
         releases_reported,  // the terminal answered that it reports key releases
     };

@@ -19,10 +19,12 @@
 
 #include "assets/fonts.h"
 #include "frontend/audio_device.h"
+#include "frontend/exit_signals.h"
 #include "frontend/key_release.h"
 #include "frontend/keys.h"
 #include "frontend/paced_host.h"
 #include "frontend/render.h"
+#include "frontend/size_notice.h"
 #include "frontend/term_cells.h"
 #include "frontend/term_input.h"
 #include "pc/code_pages.h"
@@ -57,6 +59,8 @@ struct Saved {
     int tty = -1;
     int real_stderr = -1, held_stderr = -1;  // stderr is held in a file while the screen shows
     int wake[2] = {-1, -1};
+    // How much of the leave sequence a stalled terminal did not take.
+    std::atomic<std::size_t> unsent{0};
 };
 Saved saved;
 std::atomic<bool> resized{false}, resumed{false};
@@ -65,7 +69,8 @@ std::atomic<bool> resized{false}, resumed{false};
 // after each `patience_ms` without room, keep_waiting() decides whether to wait on (it may also
 // end the run). False when the write was given up or the terminal went away.
 template <typename F>
-bool WriteAll(int fd, const char* data, std::size_t size, int patience_ms, F keep_waiting) {
+bool WriteAll(int fd, const char* data, std::size_t size, int patience_ms, F keep_waiting,
+              std::size_t* taken = nullptr) {
     constexpr std::size_t piece = 4096;
     while (size > 0) {
         pollfd out{fd, POLLOUT, 0};
@@ -80,13 +85,28 @@ bool WriteAll(int fd, const char* data, std::size_t size, int patience_ms, F kee
         if (n <= 0) return false;
         data += n;
         size -= std::size_t(n);
+        if (taken) *taken += std::size_t(n);
     }
     return true;
 }
 
-// Safe in a signal handler: a terminal that takes nothing for a second is given up.
-void WriteOrGiveUp(int fd, const char* data, std::size_t size) {
-    WriteAll(fd, data, size, 1000, [] { return false; });
+// Safe in a signal handler: a terminal that takes nothing for a second is given up. The bytes
+// it took.
+std::size_t WriteOrGiveUp(int fd, const char* data, std::size_t size) {
+    std::size_t taken = 0;
+    WriteAll(
+        fd, data, size, 1000, [] { return false; }, &taken);
+    return taken;
+}
+
+// Waits as long as it takes.
+void WriteBlocking(int fd, std::string_view text) {
+    while (!text.empty()) {
+        ssize_t n = ::write(fd, text.data(), text.size());
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return;
+        text.remove_prefix(std::size_t(n));
+    }
 }
 
 void Wake() {
@@ -96,12 +116,16 @@ void Wake() {
     }
 }
 
-// Puts the terminal back and gives stderr its text; safe in a signal handler.
+// Puts the terminal back and gives stderr its text; safe in a signal handler. A terminal that
+// takes nothing (a stopped tmux pane, a stalled connection) gets its modes back at once and the
+// rest later (FinishLeavingLater); stderr stays held for it meanwhile.
 void LeaveTerminal() {
     if (!saved.active.exchange(false)) return;
-    WriteOrGiveUp(saved.tty, leave_sequence, sizeof leave_sequence - 1);
-    tcsetattr(saved.tty, TCSAFLUSH, &saved.original);
-    if (saved.held_stderr >= 0) {
+    constexpr std::size_t length = sizeof leave_sequence - 1;
+    saved.unsent = length - WriteOrGiveUp(saved.tty, leave_sequence, length);
+    // A flushing tcsetattr would wait on a stalled terminal for good.
+    tcsetattr(saved.tty, saved.unsent ? TCSANOW : TCSAFLUSH, &saved.original);
+    if (saved.held_stderr >= 0 && !saved.unsent) {
         dup2(saved.real_stderr, STDERR_FILENO);
         char buf[4096];
         lseek(saved.held_stderr, 0, SEEK_SET);
@@ -113,7 +137,41 @@ void LeaveTerminal() {
     }
 }
 
+// The run ends now, but the terminal took nothing for a second: a child of its own gives the
+// terminal the rest of the leave sequence, the held notices and the closing text whenever it
+// takes output again, and nothing the run still writes waits on it.
+void FinishLeavingLater(const std::string& closing_text) {
+    std::string rest(leave_sequence + sizeof leave_sequence - 1 - saved.unsent, saved.unsent);
+    std::string notices;
+    if (saved.held_stderr >= 0) {
+        char buf[4096];
+        lseek(saved.held_stderr, 0, SEEK_SET);
+        for (ssize_t n; (n = ::read(saved.held_stderr, buf, sizeof buf)) > 0;)
+            notices.append(buf, std::size_t(n));
+    }
+    int real_stderr = saved.real_stderr >= 0 ? saved.real_stderr : STDERR_FILENO;
+    if (fork() == 0) {
+        exit_signals::Uninstall();  // a hang-up or a kill simply ends it
+        WriteBlocking(saved.tty, rest);
+        WriteBlocking(real_stderr, notices);
+        WriteBlocking(STDOUT_FILENO, closing_text);
+        _exit(0);
+    }
+    int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (null >= 0) {
+        dup2(null, STDOUT_FILENO);
+        dup2(null, STDERR_FILENO);
+        ::close(null);
+    }
+    for (int* fd : {&saved.held_stderr, &saved.real_stderr}) {
+        if (*fd >= 0) ::close(*fd);
+        *fd = -1;
+    }
+    saved.unsent = 0;
+}
+
 bool EnterTerminal() {
+    saved.unsent = 0;
     termios raw = saved.original;
     cfmakeraw(&raw);
     raw.c_lflag |= ISIG;  // Ctrl+C and Ctrl+Z stay signals
@@ -121,9 +179,10 @@ bool EnterTerminal() {
     raw.c_cc[VMIN] = 1;
     raw.c_cc[VTIME] = 0;
     if (tcsetattr(saved.tty, TCSAFLUSH, &raw) != 0) return false;
-    // Notices written to stderr while the screen shows would land in the middle of it.
+    // Notices written to stderr while the screen shows would land in the middle of it. (After a
+    // terminal that stalled, stderr is still held.)
     char path[] = "/tmp/orlek2-stderr-XXXXXX";
-    int held = mkstemp(path);
+    int held = saved.held_stderr < 0 ? mkstemp(path) : -1;
     if (held >= 0) {
         unlink(path);
         saved.real_stderr = dup(STDERR_FILENO);
@@ -145,11 +204,6 @@ void OnContinue(int) {
     Wake();
 }
 
-void OnHangUp(int sig) {
-    pc::timer::RequestStop(sig);
-    Wake();
-}
-
 void OnSuspend(int sig) {
     int saved_errno = errno;
     bool was_active = saved.active;
@@ -166,14 +220,6 @@ void OnSuspend(int sig) {
     Wake();
     errno = saved_errno;
 }
-
-void OnCrash(int sig) {
-    LeaveTerminal();
-    std::signal(sig, SIG_DFL);
-    raise(sig);
-}
-
-constexpr int crash_signals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
 
 // What the font draws for each character: nothing, a full block, or a glyph; and whether the
 // glyph is the ROM font's (code page 866) or the magazine's (437).
@@ -265,11 +311,16 @@ public:
         if (open_) {
             open_ = false;
             LeaveTerminal();
-            for (int sig : {SIGWINCH, SIGCONT, SIGTSTP, SIGHUP}) std::signal(sig, SIG_DFL);
-            for (int sig : crash_signals) std::signal(sig, SIG_DFL);
+            for (int sig : {SIGWINCH, SIGCONT, SIGTSTP}) std::signal(sig, SIG_DFL);
+            exit_signals::SetWake(nullptr);
+            exit_signals::RemoveCrashCleanup(LeaveTerminal);
             for (int& fd : saved.wake) {
                 if (fd >= 0) ::close(fd);
                 fd = -1;
+            }
+            if (saved.unsent) {
+                FinishLeavingLater(console_);
+                console_.clear();
             }
         }
         if (!console_.empty()) {
@@ -304,8 +355,9 @@ private:
         std::signal(SIGWINCH, OnResize);
         std::signal(SIGCONT, OnContinue);
         std::signal(SIGTSTP, OnSuspend);
-        std::signal(SIGHUP, OnHangUp);
-        for (int sig : crash_signals) std::signal(sig, OnCrash);
+        // A signal that ends the run wakes it from poll; a crash puts the terminal back.
+        exit_signals::SetWake(Wake);
+        exit_signals::AddCrashCleanup(LeaveTerminal);
         if (!EnterTerminal()) {
             std::fprintf(stderr, "%s: cannot set up the terminal (%s)\n", Program().c_str(),
                          std::strerror(errno));
@@ -369,6 +421,9 @@ private:
         switch (e.type) {
             case Type::interrupt:
                 pc::timer::RequestStop(SIGINT);
+                return;
+            case Type::quit:
+                pc::timer::RequestStop(SIGQUIT);
                 return;
             case Type::suspend:
                 raise(SIGTSTP);
@@ -488,15 +543,14 @@ private:
         shown_.clear();
         shown_at_ = {};
         pen_ = {};
-        std::string lines[2] = {
-            "The terminal is " + std::to_string(columns_) + "x" + std::to_string(rows_) + ".",
-            "Please enlarge it to at least 80x25."};
+        std::vector<std::string> lines = term::SizeNotice(columns_, rows_);
         out_ += "\x1b[0m\x1b[2J";
-        int top = std::max(0, rows_ / 2 - 1);
-        for (int i = 0; i < 2; ++i) {
+        int top = std::max(0, (rows_ - int(lines.size())) / 2);
+        for (std::size_t i = 0; i < lines.size(); ++i) {
             int left = std::max(0, (columns_ - int(lines[i].size())) / 2);
-            out_ += "\x1b[" + std::to_string(top + i + 1) + ";" + std::to_string(left + 1) + "H";
-            out_ += lines[i].substr(0, std::size_t(columns_));
+            out_ +=
+                "\x1b[" + std::to_string(top + int(i) + 1) + ";" + std::to_string(left + 1) + "H";
+            out_ += lines[i];
         }
     }
 

@@ -1,11 +1,14 @@
 #include "frontend/wav.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 
+#include "frontend/exit_signals.h"
 #include "frontend/output_file.h"
 #include "pc/audio.h"
 
@@ -36,30 +39,66 @@ void Header(std::uint8_t* h, std::uint32_t data_bytes) {
     Put32(h + 40, data_bytes);
 }
 
+// The open recording, for a crash: only one is open at a time.
+std::atomic<int> crash_fd{-1};
+
+// What a file of `size` bytes holds after its header, in whole frames.
+std::uint32_t DataBytes(std::uint64_t size, std::uint64_t at_most) {
+    std::uint64_t data = size >= 44 ? size - 44 : 0;
+    return std::uint32_t(std::min(data, at_most) / 4 * 4);
+}
+
 }  // namespace
+
+void WavRecorder::FinishNow() {
+    int fd = crash_fd.exchange(-1);
+    struct stat st;
+    if (fd < 0 || fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return;
+    std::uint8_t h[44];
+    Header(h, DataBytes(std::uint64_t(st.st_size), wav_max_data_bytes));
+    [[maybe_unused]] ssize_t n = pwrite(fd, h, sizeof h, 0);
+}
 
 bool WavRecorder::Open(const std::string& path) {
     path_ = path;
     file_ = CreateOutputFile(path);
-    if (!file_) return false;
+    if (!file_) {
+        Refused(errno);
+        return false;
+    }
     std::uint8_t h[44];
     Header(h, 0);
-    if (std::fwrite(h, 1, 44, file_) == 44) return true;
+    if (std::fwrite(h, 1, 44, file_) == 44) {
+        crash_fd = fileno(file_);
+        exit_signals::AddCrashCleanup(FinishNow);
+        return true;
+    }
+    Refused(errno);
     std::fclose(file_);
     file_ = nullptr;
     return false;
 }
 
+void WavRecorder::Refused(int error) {
+    failed_ = true;
+    error_ = std::strerror(error);
+    if (!quiet_) ReportOutputFailure(path_, error);
+}
+
 void WavRecorder::Stop(const std::string& why) {
     if (stopped_) return;
-    std::fprintf(stderr, "orlek2: %s: %s; the recording stops here\n", path_.c_str(), why.c_str());
     stopped_ = true;
+    if (quiet_) return;
+    std::fprintf(stderr, "orlek2: %s: %s; the recording stops here\n", path_.c_str(), why.c_str());
 }
 
 void WavRecorder::Fail() {
     int e = errno;
     failed_ = true;
-    Stop(std::string("cannot write: ") + std::strerror(e));
+    if (error_.empty()) error_ = std::strerror(e);
+    // A quiet recorder's owner says why itself, in its own words.
+    if (!stopped_ && !quiet_) ReportOutputFailure(path_, e);
+    stopped_ = true;
 }
 
 void WavRecorder::Append(const std::int16_t* stereo, std::size_t frames) {
@@ -77,16 +116,16 @@ void WavRecorder::Append(const std::int16_t* stereo, std::size_t frames) {
 
 bool WavRecorder::Close() {
     if (!file_) return true;
+    crash_fd = -1;
+    exit_signals::RemoveCrashCleanup(FinishNow);
     if (std::fflush(file_) != 0) Fail();
     // The header states what the file really holds: a buffer that a full disk refused
     // is not counted.
     struct stat st;
-    std::uint64_t held = data_bytes_;
-    if (fstat(fileno(file_), &st) == 0 && S_ISREG(st.st_mode))
-        held = st.st_size >= 44 ? std::uint64_t(st.st_size) - 44 : 0;
-    std::uint64_t data = std::min(data_bytes_, held) / 4 * 4;
+    std::uint64_t size = data_bytes_ + 44;
+    if (fstat(fileno(file_), &st) == 0 && S_ISREG(st.st_mode)) size = std::uint64_t(st.st_size);
     std::uint8_t h[44];
-    Header(h, std::uint32_t(data));
+    Header(h, DataBytes(size, data_bytes_));
     bool header = std::fseek(file_, 0, SEEK_SET) == 0 && std::fwrite(h, 1, 44, file_) == 44;
     header = std::fclose(file_) == 0 && header;
     file_ = nullptr;

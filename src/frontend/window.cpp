@@ -2,6 +2,9 @@
 // keeps 4:3 whatever the mode, scaled with nearest pixels; Alt+Enter toggles full screen and F12
 // writes a PNG screen shot into the current directory, native and as the window shows it.
 #include <SDL.h>
+#include <SDL_syswm.h>
+#include <X11/Xlib.h>  // the types only: the functions are those of the libX11 SDL loaded
+#include <dlfcn.h>
 
 #include <algorithm>
 #include <chrono>
@@ -25,6 +28,40 @@
 
 namespace frontend {
 namespace {
+
+// A window destroyed from outside (xdotool windowclose) turns SDL's next request on it into an
+// X error, which Xlib's default handler answers by ending the program with 1. Errors about our
+// own window are taken for its end instead, and the run ends as after a close.
+struct {
+    XErrorHandler previous = nullptr;
+    unsigned long window = 0;
+    bool lost = false;
+} x11;
+
+int OnXError(Display* display, XErrorEvent* e) {
+    if (x11.window && e->resourceid == x11.window &&
+        (e->error_code == BadWindow || e->error_code == BadDrawable)) {
+        x11.lost = true;
+        return 0;
+    }
+    return x11.previous ? x11.previous(display, e) : 0;
+}
+
+void WatchForWindowLoss(SDL_Window* window) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return;
+    void* xlib = dlopen("libX11.so.6", RTLD_LAZY | RTLD_NOLOAD);
+    if (!xlib) return;
+    using Set = XErrorHandler (*)(XErrorHandler);
+    if (auto set = reinterpret_cast<Set>(dlsym(xlib, "XSetErrorHandler"))) {
+        x11.window = info.info.x11.window;
+        x11.lost = false;
+        XErrorHandler before = set(OnXError);
+        if (before != OnXError) x11.previous = before;
+    }
+    dlclose(xlib);
+}
 
 // The key table is indexed by USB HID usage, which SDL's scancodes are by definition.
 static_assert(SDL_SCANCODE_A == 4 && SDL_SCANCODE_ESCAPE == 41 && SDL_SCANCODE_UP == 82 &&
@@ -55,9 +92,14 @@ public:
     void Close() override {
         FrontendHost::Close();
         audio_.reset();
-        if (window_) SDL_DestroyWindow(window_);
+        // A window destroyed from outside is gone: destroying it again, or closing the display
+        // with such requests pending, is an X error that ends the program (SDL has put Xlib's
+        // own handler back by then). The run is ending: the connection goes with the process.
+        if (!x11.lost) {
+            if (window_) SDL_DestroyWindow(window_);
+            if (sdl_started_) SDL_Quit();
+        }
         window_ = nullptr;
-        if (sdl_started_) SDL_Quit();
         sdl_started_ = false;
     }
 
@@ -68,6 +110,7 @@ private:
         if (!poll) return;
         SDL_Event e;
         while (SDL_PollEvent(&e)) Handle(e, now_us);
+        if (x11.lost) pc::process::Exit(0);  // as a close
     }
 
     // Waits in the event queue, so that a key wakes it; the event stays there for Service.
@@ -81,7 +124,7 @@ private:
 
     bool StartSdl(Uint32 subsystem) {
         if (!sdl_started_) {
-            // Our own SIGINT and SIGTERM handlers end the run cleanly.
+            // Our own handlers (exit_signals.h) end the run cleanly on every signal.
             SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
             if (SDL_Init(0) != 0) return false;
             sdl_started_ = true;
@@ -132,6 +175,7 @@ private:
         }
         Clear(nullptr);
         SDL_UpdateWindowSurface(window_);
+        WatchForWindowLoss(window_);
     }
 
     // The window's surface; a new one after the window changed size.
@@ -203,7 +247,8 @@ private:
         RenderFrame(now_us, image);
         std::string failed;
         if (!WriteNumberedShot(".", "orlek2", image, failed))
-            std::fprintf(stderr, "%s: cannot write %s\n", Program().c_str(), failed.c_str());
+            std::fprintf(stderr, "%s: cannot write %s: %s\n", Program().c_str(), failed.c_str(),
+                         std::strerror(errno));
     }
 
     void Handle(const SDL_Event& e, std::int64_t now_us) {

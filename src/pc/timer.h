@@ -29,7 +29,7 @@ struct TimeOfDay {
 };
 TimeOfDay GetTime();
 
-// A SIGINT or SIGTERM asks the run to end; the next time step ends it with 128 + signal.
+// A signal asks the run to end; the next time step ends it with 128 + signal.
 void RequestStop(int signal_number);
 // Ends the run now if a signal asked for it. Every loop that waits for the wall clock calls
 // this, so that a signal is never left waiting behind a long sleep.

@@ -285,18 +285,18 @@ void WriteSoundConfig() {
         bytes[2 * i] = std::uint8_t(words[i] & 0xFF);
         bytes[2 * i + 1] = std::uint8_t(words[i] >> 8);
     }
-    int handle = pc::dos::CheckedCreate(config_file_name);
+    // The new record takes the old one's place only when complete: a short record would be
+    // refused at every later start, and a failed set-up keeps the card that worked before.
+    int handle = pc::dos::CheckedCreateReplacement(config_file_name);
     std::uint32_t done = 0;
     int e = pc::dos::Write(handle, bytes.data(), std::uint32_t(bytes.size()), done);
     if (!e && done < bytes.size()) e = pc::dos::error::disk_write;
-    int closed = pc::dos::Close(handle);
-    if (e || closed) {
-        // A short record would be refused at every later start; without one the library
-        // detects the card, as before the first set-up.
-        pc::dos::Delete(config_file_name);
-        pc::process::RuntimeError(e ? e : closed,
-                                  (e ? "write " : "close ") + std::string(config_file_name));
+    if (e) {
+        pc::dos::Abandon(handle);
+        pc::process::RuntimeError(e, "write " + std::string(config_file_name));
     }
+    if (int closed = pc::dos::Close(handle))
+        pc::process::RuntimeError(closed, "close " + std::string(config_file_name));
 }
 
 void SlideInLine(int row, std::string_view text) {

@@ -79,6 +79,17 @@ const std::array<Rgb, 16>& VgaPalette() {
     return palette;
 }
 
+std::uint8_t NearestVgaColour(Rgb c, int count) {
+    int best = 0, best_d = 1 << 30;
+    for (int i = 0; i < std::clamp(count, 1, 16); ++i) {
+        const Rgb& p = VgaPalette()[std::size_t(i)];
+        int dr = c.r - p.r, dg = c.g - p.g, db = c.b - p.b;
+        int d = dr * dr + dg * dg + db * db;
+        if (d < best_d) best = i, best_d = d;
+    }
+    return std::uint8_t(best);
+}
+
 Look LookOf(const Canvas& canvas, const DrawSettings& s) {
     Look look;
     look.font = canvas.font ? &*canvas.font : s.font;

@@ -18,6 +18,8 @@ inline constexpr int max_draw_scale = 8;
 
 // The 16 colours the VGA BIOS sets for text modes.
 const std::array<Rgb, 16>& VgaPalette();
+// The one of the first `count` VGA colours nearest to a 24-bit colour.
+std::uint8_t NearestVgaColour(Rgb c, int count = 16);
 // A DAC register's 6 bits as the 8 bits the screen shows (63 becomes 255).
 constexpr std::uint8_t Expand6(std::uint8_t v) {
     v &= 63;

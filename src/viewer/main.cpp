@@ -37,6 +37,7 @@
 #include "viewer/options.h"
 #include "viewer/output.h"
 #include "viewer/picture.h"
+#include "viewer/progress.h"
 
 namespace viewer {
 namespace {
@@ -147,9 +148,27 @@ void PrintInfo(const ArtFile& art, const Canvas* picture, bool json) {
 }
 
 // The font SAUCE names, where we have it; else IBM VGA, said once a run.
+// The font an XBIN without a font of its own was drawn with, as its header's letter height
+// says: 8 rows for 50 lines on a VGA, 14 for an EGA; else none.
+std::string XbinFontName(const ArtFile& art) {
+    constexpr std::size_t font_height_at = 9, flags_at = 10;
+    constexpr std::uint8_t has_font = 0x02;
+    if (art.kind != Kind::xbin || art.content.size() <= flags_at ||
+        (art.content[flags_at] & has_font))
+        return "";
+    switch (art.content[font_height_at]) {
+        case 8:
+            return "IBM VGA50";
+        case 14:
+            return "IBM EGA";
+    }
+    return "";
+}
+
 FontChoice ArtFontOf(const ArtFile& art) {
     static bool told = false;
-    const std::string name = art.sauce ? art.sauce->font : "";
+    std::string name = art.sauce ? art.sauce->font : "";
+    if (name.empty()) name = XbinFontName(art);
     FontChoice choice = FontNamed(name);
     if (!choice.known && !told) {
         told = true;
@@ -244,7 +263,7 @@ const std::uint8_t* MagazineFont(const Options& o) {
 struct FileLook {
     ArtFont font;
     DrawSettings settings;
-    bool cp866 = false;  // the letters above 127 are code page 866's
+    int code_page = 437;  // of the letters above 127
 };
 
 // How files show this art: the font, letter width, iCE colours and scale.
@@ -253,11 +272,11 @@ void MakeFileLook(const Options& o, const ArtFile& art, FileLook& look) {
         look.font.height = pc::vga::glyph_rows;
         look.font.glyphs = 256;
         look.font.bits.assign(bits, bits + assets::font_bytes);
-        look.cp866 = o.font == FontName::rom;
+        look.code_page = o.font == FontName::rom ? 866 : 437;
     } else {
         FontChoice choice = ArtFontOf(art);
         look.font = std::move(choice.font);
-        look.cp866 = choice.code_page == 866;
+        look.code_page = choice.code_page;
     }
     look.settings.font = &look.font;
     int sauce_dots = art.sauce ? art.sauce->LetterDots() : 0;
@@ -284,8 +303,16 @@ void StartScreen() {
 
 class RecordingHost : public pc::Host {
 public:
-    bool Record(const std::string& path) { return recording_ = wav_.Open(path); }
-    bool Finish() { return !recording_ || wav_.Close(); }
+    bool Record(const std::string& path) {
+        wav_.KeepQuiet();
+        return recording_ = wav_.Open(path);
+    }
+    // False with the reason when the recording could not be written whole.
+    bool Finish(std::string& why) {
+        if (!recording_ || wav_.Close()) return true;
+        why = wav_.Error().empty() ? "cannot be written" : wav_.Error();
+        return false;
+    }
     void Sync(std::int64_t) override {}
     bool AudioOutputAvailable() override { return recording_; }
     bool HearsAudio() override { return recording_; }
@@ -384,20 +411,23 @@ int WriteOutputs(const Options& o, const ArtFile& art) {
                 return Fail(o.gif, Why("cannot be written"));
         }
     }
-    errno = 0;
-    if (!host.Finish()) return Fail(o.wav, Why("cannot be written"));
+    if (!host.Finish(why)) return Fail(o.wav, why);
     pc::SetHost(nullptr);
 
     if (!o.bin.empty() && !WriteBytes(pending(o.bin).WorkPath(), CanvasBin(picture), why))
         return Fail(o.bin, why);
     if (!o.txt.empty()) {
-        std::string text = CanvasText(picture, file_look.cp866);
+        std::string text = CanvasText(picture, file_look.code_page);
         if (!WriteBytes(pending(o.txt).WorkPath(), {text.begin(), text.end()}, why))
             return Fail(o.txt, why);
     }
-    if (!o.png.empty() &&
-        !WriteCanvasPng(pending(o.png).WorkPath(), picture, file_look.settings, why))
-        return Fail(o.png, why);
+    if (!o.png.empty()) {
+        ProgressLine progress(art.path, "drawing", std::uint64_t(picture.Rows()),
+                              art.content.size() > progress_bytes);
+        if (!WriteCanvasPng(pending(o.png).WorkPath(), picture, file_look.settings, why,
+                            [&](int row) { progress.At(std::uint64_t(row)); }))
+            return Fail(o.png, why);
+    }
     for (auto& out : outs)
         if (!out->pending.Commit(why)) return Fail(out->path, why);
     return 0;
@@ -580,12 +610,18 @@ int Main(const std::vector<std::string>& args) {
             return e.code;
         }
     }
+    // A file that cannot be read is reported and left out; the others are still shown.
     std::vector<ArtFile> arts;
+    int failed = 0;
     for (const std::string& f : o.files) {
         std::optional<ArtFile> art = LoadArt(f, o.kind, o.columns, why);
-        if (!art) return Fail(f, why);
+        if (!art) {
+            failed = Fail(f, why);
+            continue;
+        }
         arts.push_back(std::move(*art));
     }
+    if (arts.empty() || (failed && o.WantsOutput())) return failed;
     if (o.info) {
         int code = 0;
         for (const ArtFile& art : arts) {
@@ -594,7 +630,7 @@ int Main(const std::vector<std::string>& args) {
             PrintInfo(art, read ? &picture : nullptr, o.json);
             if (!read) code = Fail(art.path, why);
         }
-        if (!o.WantsOutput() || code) return code;
+        if (!o.WantsOutput() || code || failed) return code ? code : failed;
     }
 
     int code;
@@ -608,7 +644,7 @@ int Main(const std::vector<std::string>& args) {
     } else {
         code = RunWindow(o, arts);
     }
-    return code;
+    return code ? code : failed;
 }
 
 }  // namespace

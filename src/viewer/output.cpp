@@ -1,9 +1,11 @@
 #include "viewer/output.h"
 
+#include <iconv.h>
 #include <png.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <array>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -83,16 +85,64 @@ std::vector<std::uint8_t> CanvasBin(const Canvas& canvas) {
     return out;
 }
 
-std::string CanvasText(const Canvas& canvas, bool cp866) {
+namespace {
+
+void AppendUtf8(std::string& out, char32_t u) {
+    if (u < 0x80) {
+        out += char(u);
+    } else if (u < 0x800) {
+        out += char(0xC0 | (u >> 6));
+        out += char(0x80 | (u & 0x3F));
+    } else if (u < 0x10000) {
+        out += char(0xE0 | (u >> 12));
+        out += char(0x80 | ((u >> 6) & 0x3F));
+        out += char(0x80 | (u & 0x3F));
+    } else {
+        out += char(0xF0 | (u >> 18));
+        out += char(0x80 | ((u >> 12) & 0x3F));
+        out += char(0x80 | ((u >> 6) & 0x3F));
+        out += char(0x80 | (u & 0x3F));
+    }
+}
+
+// Each letter of a code page in UTF-8: the PC's own pictures below 128 (code page 437's), the
+// code page's letters above, through the C library's converters; '?' where it has none.
+std::array<std::string, 256> LettersOf(int code_page) {
+    std::array<std::string, 256> t;
+    for (int b = 0; b < 256; ++b)
+        t[std::size_t(b)] = code_page == 866 ? pc::terminal::Cp866ToUtf8(std::uint8_t(b))
+                                             : pc::terminal::Cp437ToUtf8(std::uint8_t(b));
+    if (code_page == 437 || code_page == 866) return t;
+    iconv_t cd = iconv_open("UTF-32LE", ("IBM" + std::to_string(code_page)).c_str());
+    if (cd == iconv_t(-1)) cd = iconv_open("UTF-32LE", ("CP" + std::to_string(code_page)).c_str());
+    if (cd == iconv_t(-1)) return t;
+    for (int b = 128; b < 256; ++b) {
+        char in = char(b);
+        char32_t u = 0;
+        char* from = &in;
+        char* to = reinterpret_cast<char*>(&u);
+        std::size_t left = 1, room = sizeof u;
+        iconv(cd, nullptr, nullptr, nullptr, nullptr);
+        t[std::size_t(b)].clear();
+        if (iconv(cd, &from, &left, &to, &room) == std::size_t(-1) || u == 0)
+            t[std::size_t(b)] = "?";
+        else
+            AppendUtf8(t[std::size_t(b)], u);
+    }
+    iconv_close(cd);
+    return t;
+}
+
+}  // namespace
+
+std::string CanvasText(const Canvas& canvas, int code_page) {
+    const std::array<std::string, 256> letters = LettersOf(code_page);
     std::string out;
     for (int r = 0; r < canvas.Rows(); ++r) {
         const Cell* row = &canvas.cells[std::size_t(r) * std::size_t(canvas.width)];
         int end = canvas.width;
         while (end > 0 && (row[end - 1].ch == ' ' || row[end - 1].ch == 0)) --end;
-        for (int c = 0; c < end; ++c) {
-            std::uint8_t ch = row[c].ch == 0 ? ' ' : row[c].ch;
-            out += cp866 ? pc::terminal::Cp866ToUtf8(ch) : pc::terminal::Cp437ToUtf8(ch);
-        }
+        for (int c = 0; c < end; ++c) out += letters[row[c].ch == 0 ? ' ' : row[c].ch];
         out += '\n';
     }
     return out;
@@ -100,23 +150,24 @@ std::string CanvasText(const Canvas& canvas, bool cp866) {
 
 // Written a page of 25 rows at a time, so that a tall picture needs no more memory than a
 // screen's worth of pixels.
-bool WriteCanvasPng(const std::string& path, const Canvas& canvas, const DrawSettings& settings,
-                    std::string& why) {
-    const Look look = LookOf(canvas, settings);
+namespace {
+
+// What a PNG's writing needs, owned by the caller: libpng reports an error by a long jump back
+// into PngBody, which would pass over the destructors of anything PngBody itself held.
+struct PngJob {
+    const Canvas* canvas;
+    const Look* look;
+    const std::function<void(int row)>* at_row;
+    std::vector<png_color> palette;
+    Pixels band;
+};
+
+bool PngBody(png_structp png, png_infop info, std::FILE* f, PngJob& job) {
+    if (setjmp(png_jmpbuf(png))) return false;
+    const Canvas& canvas = *job.canvas;
+    const Look& look = *job.look;
     // Sixteen colours or fewer take four bits a pixel.
     const bool nibbles = look.indexed && look.colours.size() <= 16;
-    errno = 0;
-    std::FILE* f = frontend::CreateOutputFile(path);
-    if (!f) return Failed(why);
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png ? png_create_info_struct(png) : nullptr;
-    if (!png || !info || setjmp(png_jmpbuf(png))) {
-        png_destroy_write_struct(&png, &info);
-        int saved = errno;
-        std::fclose(f);
-        errno = saved;
-        return Failed(why);
-    }
     png_init_io(png, f);
     // libpng refuses more than a million lines unless told otherwise; a long scroll has more.
     png_set_user_limits(png, PNG_UINT_31_MAX, PNG_UINT_31_MAX);
@@ -124,9 +175,7 @@ bool WriteCanvasPng(const std::string& path, const Canvas& canvas, const DrawSet
     png_set_IHDR(png, info, png_uint_32(look.pixel_width), png_uint_32(height), nibbles ? 4 : 8,
                  look.indexed ? PNG_COLOR_TYPE_PALETTE : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    std::vector<png_color> palette;
-    for (const Rgb& c : look.colours) palette.push_back({c.r, c.g, c.b});
-    if (look.indexed) png_set_PLTE(png, info, palette.data(), int(palette.size()));
+    if (look.indexed) png_set_PLTE(png, info, job.palette.data(), int(job.palette.size()));
     // Small pictures are squeezed hard; large ones, where deflating costs more than drawing,
     // a little less.
     constexpr std::int64_t large_pixels = std::int64_t(1) << 23;
@@ -136,14 +185,37 @@ bool WriteCanvasPng(const std::string& path, const Canvas& canvas, const DrawSet
     if (nibbles) png_set_packing(png);
     // A band of rows at a time, so that a tall picture needs little memory.
     for (int top = 0; top < canvas.Rows(); top += screen_rows) {
-        Pixels band = DrawRows(canvas, look, top, std::min(screen_rows, canvas.Rows() - top));
-        const std::size_t line = std::size_t(band.width) * std::size_t(band.BytesPerPixel());
-        for (int y = 0; y < band.height; ++y) png_write_row(png, &band.data[std::size_t(y) * line]);
+        if (*job.at_row) (*job.at_row)(top);
+        job.band = DrawRows(canvas, look, top, std::min(screen_rows, canvas.Rows() - top));
+        const std::size_t line =
+            std::size_t(job.band.width) * std::size_t(job.band.BytesPerPixel());
+        for (int y = 0; y < job.band.height; ++y)
+            png_write_row(png, &job.band.data[std::size_t(y) * line]);
     }
     png_write_end(png, nullptr);
-    png_destroy_write_struct(&png, &info);
-    bool flushed = std::fflush(f) == 0;
+    return true;
+}
+
+}  // namespace
+
+bool WriteCanvasPng(const std::string& path, const Canvas& canvas, const DrawSettings& settings,
+                    std::string& why, const std::function<void(int row)>& at_row) {
+    const Look look = LookOf(canvas, settings);
+    PngJob job{&canvas, &look, &at_row, {}, {}};
+    for (const Rgb& c : look.colours) job.palette.push_back({c.r, c.g, c.b});
+    errno = 0;
+    std::FILE* f = frontend::CreateOutputFile(path);
+    if (!f) return Failed(why);
+    // libpng's own messages would be a second line; errno says why the write failed.
+    png_structp png = png_create_write_struct(
+        PNG_LIBPNG_VER_STRING, nullptr, [](png_structp p, png_const_charp) { png_longjmp(p, 1); },
+        [](png_structp, png_const_charp) {});
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    bool written = png && info && PngBody(png, info, f, job);
     int saved = errno;
+    png_destroy_write_struct(&png, &info);
+    bool flushed = written && std::fflush(f) == 0;
+    if (written && !flushed) saved = errno;
     if (std::fclose(f) != 0 || !flushed) {
         if (!flushed) errno = saved;
         return Failed(why);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -30,12 +31,14 @@ private:
 bool WriteBytes(const std::string& path, const std::vector<std::uint8_t>& bytes, std::string& why);
 // The cells as (character, attribute) pairs, the canvas's width a row.
 std::vector<std::uint8_t> CanvasBin(const Canvas& canvas);
-// The text of every row in UTF-8 (code page 866 above 127 for the magazine's ROM font, else
-// code page 437), trailing blanks dropped, a line feed after each row.
-std::string CanvasText(const Canvas& canvas, bool cp866);
+// The text of every row in UTF-8, the letters above 127 those of the code page (437 for the
+// magazine's own fonts but the ROM font's 866), trailing blanks dropped, a line feed after
+// each row.
+std::string CanvasText(const Canvas& canvas, int code_page);
 // Draws the canvas into one PNG: a palette PNG (4 bits a pixel for up to 16 colours) where the
 // picture has at most 256 colours, else RGB.
+// `at_row` hears of each band of rows drawn.
 bool WriteCanvasPng(const std::string& path, const Canvas& canvas, const DrawSettings& settings,
-                    std::string& why);
+                    std::string& why, const std::function<void(int row)>& at_row = nullptr);
 
 }  // namespace viewer

@@ -14,6 +14,7 @@
 #include "pc/timer.h"
 #include "pc/vga.h"
 #include "viewer/binary_art.h"
+#include "viewer/progress.h"
 #include "viewer/text_art.h"
 
 namespace viewer {
@@ -40,28 +41,10 @@ bool IsText(Kind kind) {
     return !IsBinaryKind(kind);
 }
 
-// Tells a person at a terminal how far a large file has come.
-class Progress {
-public:
-    Progress(const ArtFile& art) : art_(art) {
-        on_ = art.content.size() > progress_bytes && isatty(STDERR_FILENO);
-    }
-    void At(std::size_t done) {
-        if (!on_ || done < next_) return;
-        next_ = done + progress_step;
-        std::fprintf(stderr, "\rorlek-view: %s: %3d%%", art_.path.c_str(),
-                     int(done * 100 / art_.content.size()));
-    }
-    ~Progress() {
-        if (on_) std::fprintf(stderr, "\r\033[K");
-    }
-
-private:
-    static constexpr std::size_t progress_bytes = 1u << 20, progress_step = 1u << 18;
-    const ArtFile& art_;
-    bool on_ = false;
-    std::size_t next_ = 0;
-};
+ProgressLine Reading(const ArtFile& art) {
+    return ProgressLine(art.path, "reading", art.content.size(),
+                        art.content.size() > progress_bytes);
+}
 
 bool TooTall(std::string& why) {
     why = "is taller than " + std::to_string(max_art_rows) + " rows";
@@ -171,7 +154,7 @@ bool ReadArt(const ArtFile& art, Canvas& picture, std::string& why) {
     if (!TextWidth(art, width, why)) return false;
     TextArt text;
     StartTextArt(text, width, RulesOf(art.kind));
-    Progress progress(art);
+    ProgressLine progress = Reading(art);
     constexpr std::size_t chunk = 1 << 16;
     for (std::size_t at = 0; at < art.content.size() && !text.too_tall; at += chunk) {
         progress.At(at);
@@ -215,7 +198,7 @@ bool PlayArt(const ArtFile& art, int baud, const ShowCanvas& shown, const KeepGo
     // A modem sends ten bits a character (start, eight data, stop).
     const double us_per_char = baud > 0 ? 10e6 / baud : 0;
     const std::int64_t start = pc::timer::NowUs();
-    Progress progress(art);
+    ProgressLine progress = Reading(art);
     std::uint64_t seen = text.changes;
     std::int64_t asked_us = start;
     for (std::size_t i = 0; i < art.content.size() && !text.too_tall; ++i) {

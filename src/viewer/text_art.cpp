@@ -308,6 +308,7 @@ void RunCsi(TextArt& a, std::uint8_t final) {
             // ANSI music, as BBS terminals took it: `ESC[M` with no count.
             if (a.params.size() <= 1 && Param(a, 0, 0) == 0) {
                 a.music.clear();
+                a.music_start = true;
                 a.mode = Mode::music;
             }
             break;
@@ -368,11 +369,13 @@ void EndMusic(TextArt& a) {
 void MusicByte(TextArt& a, std::uint8_t ch) {
     if (ch >= 'a' && ch <= 'z') ch = std::uint8_t(ch - 'a' + 'A');
     if (ch == '\r') {
+        a.music_start = false;
         EndMusic(a);
     } else if (ch == '\n') {
     } else if (ansi::IsAnsiMusicChar(ch)) {
         // The first letter may name foreground or background music, which is all one here.
-        if (!(a.music.empty() && (ch == 'F' || ch == 'B'))) a.music += char(ch);
+        if (!(a.music_start && (ch == 'F' || ch == 'B'))) a.music += char(ch);
+        a.music_start = false;
     } else {
         EndMusic(a);
         a.mode = Mode::text;

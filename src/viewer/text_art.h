@@ -53,6 +53,7 @@ struct TextArt {
     std::vector<std::uint8_t> args;
     std::string pcb;  // what followed '@' so far
     std::string music;
+    bool music_start = false;  // right after `ESC[M`, where F or B names the kind of music
     bool insert = false;
 
     // Called with each piece of ANSI music where it ends in the stream.

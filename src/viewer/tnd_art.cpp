@@ -44,6 +44,7 @@ bool LoadTnd(Bytes b, const LoadContext& context, Canvas& out, std::string& why)
     if (!CheckColumns(columns, source, why)) return false;
     out = Canvas{};
     out.width = columns;
+    out.ice = true;  // TundraDraw has no blink: its backgrounds are as bright as they are
     const std::size_t most_rows =
         std::min<std::size_t>(max_art_rows, max_art_cells / std::size_t(columns));
     Rgb fg = VgaPalette()[7], bg = VgaPalette()[0];
@@ -89,6 +90,8 @@ bool LoadTnd(Bytes b, const LoadContext& context, Canvas& out, std::string& why)
         cell.has_fg_rgb = cell.has_bg_rgb = true;
         cell.fg_rgb = fg;
         cell.bg_rgb = bg;
+        // For what shows 16 colours only (the text screen, a BIN of the cells): the nearest.
+        cell.attr = std::uint8_t(NearestVgaColour(fg) | NearestVgaColour(bg) << 4);
         if (++x == std::size_t(columns)) {
             x = 0;
             ++y;

@@ -22,7 +22,8 @@ constexpr int run_length_bits = 6;
 
 // Unpacks `cells` cells from `in`, false when the data ends first.
 bool Unpack(Bytes in, std::size_t cells, Canvas& out) {
-    // A run of one byte's worth of cells takes three bytes at least.
+    // No run gives more than 64 cells for every 3 bytes: data that cannot fill the picture is
+    // known short before anything is reserved for it.
     constexpr std::size_t most_cells_per_run = 64, least_run_bytes = 3;
     if (cells > (in.size() / least_run_bytes + 1) * most_cells_per_run) return false;
     std::size_t at = 0;

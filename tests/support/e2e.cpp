@@ -33,7 +33,8 @@ void WriteAll(const fs::path& file, std::string_view bytes) {
 
 // The test's own environment without any ORLEK_ variable, then the run's.
 std::vector<std::string> Environment(const RunSpec& spec, const fs::path& script,
-                                     const fs::path& shots, const fs::path& audio) {
+                                     const fs::path& shots, const fs::path& audio,
+                                     const fs::path& tmpdir) {
     std::vector<std::string> env;
     for (char** e = environ; *e; ++e)
         if (std::strncmp(*e, "ORLEK_", 6) != 0 && std::strncmp(*e, "NO_COLOR=", 9) != 0)
@@ -41,7 +42,8 @@ std::vector<std::string> Environment(const RunSpec& spec, const fs::path& script
     std::vector<std::pair<std::string, std::string>> own = {{"ORLEK_FRONTEND", "headless"},
                                                             {"ORLEK_SCRIPT", script.string()},
                                                             {"ORLEK_SHOTS", shots.string()},
-                                                            {"ORLEK_CLOCK", spec.clock}};
+                                                            {"ORLEK_CLOCK", spec.clock},
+                                                            {"TMPDIR", tmpdir.string()}};
     if (spec.audio) own.emplace_back("ORLEK_AUDIO", audio.string());
     // Plain pairs rather than structured bindings: clang 14 cannot capture a binding.
     for (const auto& variable : own) {
@@ -81,9 +83,15 @@ std::string Drain(int master) {
     return text;
 }
 
-// Runs argv in `dir`; stdout goes to `out`, through a pseudo-terminal when `terminal`.
-int Spawn(const fs::path& dir, std::vector<std::string> argv, std::vector<std::string> env,
-          const fs::path& out, const fs::path& err, bool terminal) {
+struct Child {
+    pid_t pid = -1;
+    int master = -1;  // the pseudo-terminal, when stdout is one
+    fs::path out;
+};
+
+// Starts argv in `dir`; stdout goes to `out`, through a pseudo-terminal when `terminal`.
+Child Start(const fs::path& dir, std::vector<std::string> argv, std::vector<std::string> env,
+            const fs::path& out, const fs::path& err, bool terminal) {
     std::vector<char*> argp = Pointers(argv);
     std::vector<char*> envp = Pointers(env);
     int master = -1, slave = -1;
@@ -111,16 +119,30 @@ int Spawn(const fs::path& dir, std::vector<std::string> argv, std::vector<std::s
         execve(argp[0], argp.data(), envp.data());
         _exit(127);
     }
-    if (terminal) {
-        close(slave);
-        WriteAll(out, Drain(master));
-        close(master);
+    if (terminal) close(slave);
+    return {pid, master, out};
+}
+
+// Waits for a started child; its exit status, or 128 + the signal that ended it.
+int Finish(Child& child) {
+    if (child.master >= 0) {
+        WriteAll(child.out, Drain(child.master));
+        close(child.master);
+        child.master = -1;
     }
     int status = 0;
-    while (waitpid(pid, &status, 0) < 0)
+    while (waitpid(child.pid, &status, 0) < 0)
         if (errno != EINTR) throw std::runtime_error("waitpid failed");
     if (WIFEXITED(status)) return WEXITSTATUS(status);
     return 128 + WTERMSIG(status);
+}
+
+std::vector<std::string> Names(const fs::path& dir) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(dir))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
 }
 
 }  // namespace
@@ -143,30 +165,81 @@ fs::path Sandbox::Directory(std::string_view name) {
     return dir;
 }
 
+namespace {
+
+// Fills `dir` with the data file and the spec's files and links; returns their names.
+std::vector<std::string> Furnish(const fs::path& dir, const RunSpec& spec) {
+    std::vector<std::string> given;
+    if (spec.data_file) {
+        fs::create_symlink(data_file, dir / data_file.filename());
+        given.push_back(data_file.filename().string());
+    }
+    for (const auto& [name, bytes] : spec.files) {
+        WriteAll(dir / name, bytes);
+        given.push_back(name);
+    }
+    for (const auto& [name, target] : spec.links) {
+        fs::create_symlink(target, dir / name);
+        given.push_back(name);
+    }
+    return given;
+}
+
+}  // namespace
+
+std::vector<Outcome> Sandbox::RunTogether(const RunSpec& spec, int count) {
+    fs::path cwd = root_ / ("run" + std::to_string(++runs_)) / "cwd";
+    fs::create_directories(cwd);
+    std::vector<std::string> given = Furnish(cwd, spec);
+    std::vector<Outcome> outcomes(static_cast<std::size_t>(count));
+    std::vector<Child> children;
+    std::vector<fs::path> bases, tmpdirs;
+    for (Outcome& o : outcomes) {
+        fs::path base = root_ / ("run" + std::to_string(++runs_));
+        o.dir = cwd;
+        o.shots = base / "shots";
+        fs::path tmpdir = base / "tmp";
+        fs::create_directories(o.shots);
+        fs::create_directories(tmpdir);
+        fs::path script = base / "script.txt";
+        WriteAll(script, spec.script);
+        if (spec.audio) o.audio = base / "audio.wav";
+        std::vector<std::string> argv = spec.program;
+        if (argv.empty()) argv.push_back(binary.string());
+        argv.insert(argv.end(), spec.args.begin(), spec.args.end());
+        children.push_back(Start(cwd, argv, Environment(spec, script, o.shots, o.audio, tmpdir),
+                                 base / "out", base / "err", false));
+        bases.push_back(base);
+        tmpdirs.push_back(tmpdir);
+    }
+    for (std::size_t i = 0; i < outcomes.size(); ++i) {
+        Outcome& o = outcomes[i];
+        o.exit_code = Finish(children[i]);
+        o.out = ReadAll(bases[i] / "out");
+        o.err = ReadAll(bases[i] / "err");
+        o.temporary_leftovers = Names(tmpdirs[i]);
+    }
+    for (Outcome& o : outcomes)
+        for (const std::string& name : Names(cwd))
+            if (std::find(given.begin(), given.end(), name) == given.end())
+                o.leftovers.push_back(name);
+    return outcomes;
+}
+
 Outcome Sandbox::Run(const RunSpec& spec) {
     fs::path base = root_ / ("run" + std::to_string(++runs_));
     Outcome o;
     o.dir = base / "cwd";
     o.shots = base / "shots";
+    fs::path tmpdir = base / "tmp";
     fs::create_directories(o.dir);
     fs::create_directories(o.shots);
+    fs::create_directories(tmpdir);
     fs::path script = base / "script.txt";
     WriteAll(script, spec.script);
     if (spec.audio) o.audio = base / "audio.wav";
-
-    std::vector<std::string> given;
-    if (spec.data_file) {
-        fs::create_symlink(data_file, o.dir / data_file.filename());
-        given.push_back(data_file.filename().string());
-    }
-    for (const auto& [name, bytes] : spec.files) {
-        WriteAll(o.dir / name, bytes);
-        given.push_back(name);
-    }
-    for (const auto& [name, target] : spec.links) {
-        fs::create_symlink(target, o.dir / name);
-        given.push_back(name);
-    }
+    if (spec.prepare) spec.prepare(o.dir, o.shots);
+    std::vector<std::string> given = Furnish(o.dir, spec);
 
     std::vector<std::string> argv = spec.program;
     if (argv.empty()) {
@@ -180,14 +253,14 @@ Outcome Sandbox::Run(const RunSpec& spec) {
         argv.push_back(program.string());
     }
     argv.insert(argv.end(), spec.args.begin(), spec.args.end());
-    o.exit_code = Spawn(o.dir, argv, Environment(spec, script, o.shots, o.audio), base / "out",
-                        base / "err", spec.terminal);
+    Child child = Start(o.dir, argv, Environment(spec, script, o.shots, o.audio, tmpdir),
+                        base / "out", base / "err", spec.terminal);
+    o.exit_code = Finish(child);
     o.out = ReadAll(base / "out");
     o.err = ReadAll(base / "err");
-    for (const auto& entry : fs::directory_iterator(o.dir)) {
-        std::string name = entry.path().filename().string();
+    for (const std::string& name : Names(o.dir))
         if (std::find(given.begin(), given.end(), name) == given.end()) o.leftovers.push_back(name);
-    }
+    o.temporary_leftovers = Names(tmpdir);
     return o;
 }
 

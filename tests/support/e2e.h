@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -138,6 +139,9 @@ struct RunSpec {
     bool terminal = true;
     // The command that runs the magazine (before its arguments); the native orlek2 when empty.
     std::vector<std::string> program = {};
+    // Called with the run's directory and shot folder while they are still empty (a test
+    // mounts a small file system there).
+    std::function<void(const fs::path& dir, const fs::path& shots)> prepare = {};
 };
 
 struct Outcome {
@@ -149,6 +153,8 @@ struct Outcome {
     fs::path audio;  // ORLEK_AUDIO, when recorded
     // What the run left in its directory besides the files it was given.
     std::vector<std::string> leftovers;
+    // What the run left in its own TMPDIR (each run gets an empty one).
+    std::vector<std::string> temporary_leftovers;
 };
 
 // A shot as the frontend writes it: NAME.screen (text memory and DAC) and NAME.txt.
@@ -176,6 +182,9 @@ public:
 
     // Runs the magazine once in a fresh subdirectory and waits for it to end.
     Outcome Run(const RunSpec& spec);
+    // Starts `count` runs of `spec` at once in one fresh directory (stdout to files) and waits
+    // for all of them; each has its own script, shots, TMPDIR and output files.
+    std::vector<Outcome> RunTogether(const RunSpec& spec, int count);
     // A fresh empty directory inside the sandbox.
     fs::path Directory(std::string_view name);
 

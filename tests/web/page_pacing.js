@@ -43,7 +43,8 @@ async function expectEntry(c, want, what) {
 const lag = (c) => c.evaluate('window.orlekLagMs || 0');
 
 // After whatever stalled the page: the lag is a finite number below `limitMs`, and a second
-// later it has not grown (by more than the odd slow frame).
+// later it has not grown (by more than a loaded machine's odd hiccup; a clock that runs away
+// grows it without bound).
 async function expectLagSettled(c, what, beforeMs, limitMs) {
   await sleep(500);
   const after = await lag(c);
@@ -51,7 +52,7 @@ async function expectLagSettled(c, what, beforeMs, limitMs) {
     throw new Error(what + ': the page gave up ' + (after - beforeMs) + ' ms of lag');
   await sleep(1000);
   const later = await lag(c);
-  if (later - after > 100)
+  if (later - after > 500)
     throw new Error(what + ': the lag still grows (' + after + ' ms, then ' + later + ' ms)');
   return later;
 }

@@ -9,6 +9,7 @@
 //   - the share of the energy below 120 Hz and above 2 kHz,
 //   - the chords of every order, the sections they make (runs of orders with one
 //     progression, a letter each) and the distinct progressions,
+//   - the share of the pass in which each channel sounds pitched notes (where pads rest),
 //   - the levels of the lead, bass and hat channels (1-based) played on their own.
 // --bits 8 keeps only the high byte of each sample, as an 8-bit card plays it; --channels all
 // adds every channel's own level in and out of the breakdown; --wav also writes the pass as a
@@ -126,6 +127,11 @@ int main(int argc, char** argv) {
     const auto progressions = DistinctProgressions(chords);
     std::printf("  distinct progressions: %zu\n", progressions.size());
     for (const auto& p : progressions) std::printf("    %s\n", p.c_str());
+    const auto share = SoundingShare(ctx);
+    std::printf("  channels sound pitched notes in:");
+    for (std::size_t ch = 0; ch < share.size(); ++ch)
+        if (share[ch] > 0) std::printf(" %zu: %.0f%%", ch + 1, 100 * share[ch]);
+    std::printf(" of the rows\n");
 
     std::map<std::string, double> level;
     for (const char* part : {"--lead", "--bass", "--hats"}) {

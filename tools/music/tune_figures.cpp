@@ -344,4 +344,31 @@ std::vector<std::string> DistinctProgressions(const std::vector<std::vector<Chor
     return keys;
 }
 
+std::vector<double> SoundingShare(xmp_context ctx) {
+    xmp_module_info info;
+    xmp_get_module_info(ctx, &info);
+    const xmp_module& m = *info.mod;
+    const std::vector<bool> drum = DrumInstruments(m);
+    std::vector<double> rows_left(std::size_t(m.chn), 0), share(std::size_t(m.chn), 0);
+    std::vector<int> instrument(std::size_t(m.chn), 0);
+    double total = 0;
+    for (int o = 0; o < m.len; ++o) {
+        if (m.xxo[o] >= m.pat) continue;
+        const xmp_pattern& p = *m.xxp[m.xxo[o]];
+        for (int r = 0; r < p.rows; ++r, ++total)
+            for (std::size_t ch = 0; ch < rows_left.size(); ++ch) {
+                const xmp_event& e = m.xxt[p.index[int(ch)]]->event[r];
+                if (e.ins && e.ins <= m.ins) instrument[ch] = e.ins;
+                const int ins = instrument[ch];
+                if (e.note >= XMP_KEY_OFF || e.vol == 1) rows_left[ch] = 0;  // cut, volume 0
+                if (e.note > 0 && e.note < XMP_KEY_OFF && ins)
+                    rows_left[ch] = drum[std::size_t(ins)] ? 0 : RingRows(m, ins, e.note);
+                share[ch] += rows_left[ch] > 0;
+                rows_left[ch] -= 1;
+            }
+    }
+    for (double& s : share) s = total > 0 ? s / total : 0;
+    return share;
+}
+
 }  // namespace tune_figures

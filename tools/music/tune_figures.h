@@ -85,4 +85,9 @@ int SectionsBeyondIntro(const std::string& sections);
 // Sections counts kinds), orders without notes left out.
 std::vector<std::string> DistinctProgressions(const std::vector<std::vector<Chord>>& orders);
 
+// For every channel the share of the pass's rows in which it sounds a pitched note: from the
+// note until the channel's next note, cut or volume 0, an unlooped sample no longer than it
+// is long. A pad that never rests sounds in every row.
+std::vector<double> SoundingShare(xmp_context ctx);
+
 }  // namespace tune_figures

@@ -87,7 +87,9 @@ bool WritePng(const std::string& path, const Image& image, Existing existing) {
     std::FILE* f = CreateOutputFile(path, existing);
     if (!f) return false;
     bool ok = std::fwrite(png.data(), 1, png.size(), f) == png.size();
-    return std::fclose(f) == 0 && ok;
+    ok = std::fclose(f) == 0 && ok;
+    if (!ok) std::remove(path.c_str());  // half a picture is none
+    return ok;
 }
 
 }  // namespace frontend
