@@ -115,15 +115,12 @@ var Module = {
   monitorRunDependencies: () => {},
   preRun: [() => {
     mountMagazineFolder();
-    // A saved article is also offered as a download when the magazine closes it; it and the
-    // sound configuration are kept in IndexedDB. The run's temporary items are not.
-    const close = FS.close;
-    FS.close = function (stream) {
-      const path = stream.path || '';
-      const written = (stream.flags & 3) !== 0;
-      close.apply(this, arguments);
-      if (written && /\.(txt|cfg)$/i.test(path)) persist();
-      if (written && /\.txt$/i.test(path)) {
+    // A saved article is also offered as a download once the magazine has written it; it and
+    // the sound configuration are kept in IndexedDB. The run's temporary items are not. The
+    // magazine writes a save under another name and renames it into place when complete.
+    const kept = (path) => {
+      if (/\.(txt|cfg)$/i.test(path)) persist();
+      if (/\.txt$/i.test(path)) {
         try {
           const bytes = FS.readFile(path);
           const name = path.replace(/^.*\//, '');
@@ -135,6 +132,18 @@ var Module = {
           // Deleted already: nothing to offer.
         }
       }
+    };
+    const close = FS.close;
+    FS.close = function (stream) {
+      const path = stream.path || '';
+      const written = (stream.flags & 3) !== 0;
+      close.apply(this, arguments);
+      if (written) kept(path);
+    };
+    const rename = FS.rename;
+    FS.rename = function (from, to) {
+      rename.apply(this, arguments);
+      kept(to);
     };
   }],
   onRuntimeInitialized: () => {
