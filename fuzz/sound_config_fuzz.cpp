@@ -11,6 +11,7 @@
 
 #include "pc/dos_files.h"
 #include "pc/process.h"
+#include "pc/terminal.h"
 #include "sound/library.h"
 #include "sound/reset.h"
 
@@ -21,8 +22,10 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    // Only what the reader uses: a whole machine's reset costs a thousand times the read.
+    // Only what the reader uses: a whole machine's reset costs a thousand times the read. The
+    // console's transcript too, or ten million refusals fill the memory.
     pc::dos::Reset();
+    pc::terminal::Reset();
     sound::Reset();
     std::ofstream("orlek#2.cfg", std::ios::binary)
         .write(reinterpret_cast<const char*>(data), std::streamsize(size));
