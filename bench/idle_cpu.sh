@@ -12,11 +12,17 @@
 # IDLE_SECONDS (default 10) is the measured time, after the screen has settled.
 # IDLE_FRONTEND=terminal measures the terminal frontend instead, in a detached tmux session of
 # 100x30, with the bytes a second it sends the terminal (no first frame there).
+# IDLE_BUILD names another build folder (an older build, to compare with).
+# With the music on and no sound card (no /dev/snd, no PULSE_SERVER) the run gets a sound
+# server of its own: PulseAudio with a null sink, which consumes the samples in real time, so
+# that the music really plays (needs pulseaudio; IDLE_SINK=none runs without one).
+# CPU is the scheduler's own count of every thread's time on a CPU; the second line of each
+# screen splits it by thread and adds the X server's and the sound server's.
 # Goals for the menu with sound on: at most 0.7% of one core, at most 20 MB, first frame within
 # 60 ms.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-build=$(pwd)/build
+build=$(cd "${IDLE_BUILD:-build}" && pwd)
 seconds=${IDLE_SECONDS:-10}
 sound=${IDLE_SOUND:-on}
 frontend=${IDLE_FRONTEND:-window}
@@ -36,9 +42,11 @@ xvfb=
 [ "$frontend" = terminal ] || { Xvfb :$n -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 & xvfb=$!; }
 work=$(mktemp -d)
 program=
+pulse=
 T() { tmux -S "$work/tmux.sock" -f /dev/null "$@"; }
 cleanup() {
     [ -n "$program" ] && kill "$program" 2>/dev/null || true
+    [ -z "$pulse" ] || kill "$pulse" 2>/dev/null || true
     [ -z "$xvfb" ] || kill "$xvfb" 2>/dev/null || true
     [ "$frontend" != terminal ] || T kill-server 2>/dev/null || true
     rm -rf "$work"
@@ -47,6 +55,23 @@ trap cleanup EXIT
 cc -shared -fPIC -O2 -o "$work/first_frame.so" bench/first_frame.c -ldl ||
     { echo "idle_cpu.sh: cannot build bench/first_frame.c" >&2; exit 2; }
 for _ in $(seq 50); do [ -n "$xvfb" ] || break; [ -e /tmp/.X11-unix/X$n ] && break; sleep 0.1; done
+
+# A sound server of our own when there is nothing to play to.
+sink=${IDLE_SINK:-null}
+if [ "$sound" = on ] && [ "$sink" = null ] && [ ! -d /dev/snd ] && [ -z "${PULSE_SERVER:-}" ]; then
+    command -v pulseaudio >/dev/null ||
+        { echo "idle_cpu.sh: no sound card; needs pulseaudio for its null sink (apt-get install pulseaudio)" >&2; exit 2; }
+    mkdir -p "$work/pulse"
+    printf '%s\n' "load-module module-null-sink sink_name=idle_bench" "set-default-sink idle_bench" \
+        "load-module module-native-protocol-unix auth-anonymous=1 socket=$work/pulse/native" \
+        >"$work/pulse/default.pa"
+    HOME="$work/pulse" PULSE_RUNTIME_PATH="$work/pulse" pulseaudio -n -F "$work/pulse/default.pa" \
+        --daemonize=no --exit-idle-time=-1 --use-pid-file=no >/dev/null 2>&1 &
+    pulse=$!
+    for _ in $(seq 50); do [ -S "$work/pulse/native" ] && break; sleep 0.1; done
+    [ -S "$work/pulse/native" ] || { echo "idle_cpu.sh: the null sink did not start" >&2; exit 2; }
+    export PULSE_SERVER="unix:$work/pulse/native" SDL_AUDIODRIVER=pulseaudio
+fi
 
 # ORLEK#2.CFG: device (3 Sound Blaster, 4 silent), card type, port, IRQ, DMA, rate, mode.
 device=3
@@ -73,15 +98,30 @@ settle_for() {
     case $1 in intro) echo 4 ;; menu) echo 10 ;; picture) echo 19 ;; scroller) echo 14 ;; *) echo 13 ;; esac
 }
 
-# Fields of /proc: CPU ticks (utime + stime, after the command name, which may hold spaces),
-# context switches of every thread, peak RSS in kB.
-cpu_ticks() { sed 's/^.*) //' "/proc/$program/stat" | awk '{print $12 + $13}'; }
+# Fields of /proc: each thread's id, nanoseconds on a CPU and name; context switches of every
+# thread, peak RSS in kB.
+thread_cpu() {  # PID
+    local t
+    [ -n "$1" ] || return 0
+    for t in /proc/$1/task/*; do
+        printf '%s %s %s\n' "${t##*/}" "$(cut -d' ' -f1 "$t/schedstat" 2>/dev/null || echo 0)" \
+            "$(tr ' ' _ <"$t/comm" 2>/dev/null || echo gone)"
+    done
+}
 switches() { cat /proc/$program/task/*/status 2>/dev/null | awk '/ctxt_switches/ {s += $2} END {print s}'; }
 peak_kb() { awk '/VmHWM/ {print $2}' "/proc/$program/status"; }
 threads() { ls "/proc/$program/task" | wc -l; }
 alive() { kill -0 "$program" 2>/dev/null; }
 now() { date +%s.%N; }
 tty_bytes() { [ "$frontend" = terminal ] && stat -c %s "$work/tty" || echo 0; }
+
+# Nanoseconds threads ran between two thread_cpu lists: the total, then by thread name (the
+# main thread as main).
+ran() {  # BEFORE AFTER [MAIN_ID]
+    awk -v main="${3:-}" 'NR == FNR { before[$1] = $2; next }
+        { d = $2 - before[$1]; total += d; name = $1 == main ? "main" : $3; by[name] += d }
+        END { printf "%d", total; for (n in by) printf " %s=%d", n, by[n]; print "" }' "$1" "$2"
+}
 
 measure() {  # SCREEN
     script_for "$1" >"$work/script"
@@ -103,11 +143,15 @@ measure() {  # SCREEN
     sleep "$(settle_for "$1")"
     [ -s "$work/presented" ] && first=$(awk '{printf "%.6f", $1 / 1000}' "$work/presented")
     alive || { echo "idle_cpu.sh: the $1 run ended early:" >&2; cat "$work/stderr" >&2; exit 1; }
-    t0=$(cpu_ticks) s0=$(switches) w0=$(now) b0=$(tty_bytes)
+    thread_cpu "$program" >"$work/ours0"; thread_cpu "$xvfb" >"$work/x0"; thread_cpu "$pulse" >"$work/sound0"
+    s0=$(switches) w0=$(now) b0=$(tty_bytes)
     sleep "$seconds"
     alive || { echo "idle_cpu.sh: the $1 run ended during the measurement" >&2; exit 1; }
-    t1=$(cpu_ticks) s1=$(switches) w1=$(now) peak=$(peak_kb) b1=$(tty_bytes)
-    local nthreads
+    thread_cpu "$program" >"$work/ours1"; thread_cpu "$xvfb" >"$work/x1"; thread_cpu "$pulse" >"$work/sound1"
+    s1=$(switches) w1=$(now) peak=$(peak_kb) b1=$(tty_bytes)
+    local streams=-
+    [ -z "$pulse" ] || streams=$(pactl list short sink-inputs 2>/dev/null | wc -l)
+    local nthreads main=$program
     nthreads=$(threads)
     kill "$program"
     if [ "$frontend" = terminal ]; then
@@ -116,15 +160,26 @@ measure() {  # SCREEN
         wait "$program" 2>/dev/null || true
     fi
     program=
-    awk -v t="$((t1 - t0))" -v hz="$(getconf CLK_TCK)" -v w0="$w0" -v w1="$w1" \
+    local ours x snd
+    ours=$(ran "$work/ours0" "$work/ours1" "$main")
+    x=$(ran "$work/x0" "$work/x1")
+    snd=$(ran "$work/sound0" "$work/sound1")
+    awk -v ours="$ours" -v x="$x" -v snd="$snd" -v streams="$streams" -v w0="$w0" -v w1="$w1" \
         -v s="$((s1 - s0))" -v peak="$peak" -v start="$start" -v first="$first" \
         -v screen="$1" -v sound="$sound" -v threads="$nthreads" -v bytes="$((b1 - b0))" \
         -v frontend="$frontend" 'BEGIN {
         wall = w1 - w0
         ff = first == "" ? "no window" : sprintf("%.0f ms", 1000 * (first - start))
         if (frontend == "terminal") ff = sprintf("n/a, %.1f KB/s to the terminal", bytes / 1024 / wall)
-        printf "%-7s sound %-3s  CPU %5.2f%% of a core  %6.1f wakeups/s  peak RSS %5.1f MB  %2d threads  first frame %s\n",
-            screen, sound, 100 * t / hz / wall, s / wall, peak / 1024, threads, ff
+        split(ours, o, " "); split(x, xs, " "); split(snd, ss, " ")
+        pct = 100 / (wall * 1e9)
+        printf "%-8s sound %-3s  CPU %5.2f%% of a core  %6.1f wakeups/s  peak RSS %5.1f MB  %2d threads  first frame %s\n",
+            screen, sound, o[1] * pct, s / wall, peak / 1024, threads, ff
+        line = "         threads:"
+        for (i = 2; i in o; ++i) { split(o[i], kv, "="); line = line sprintf(" %s %.2f%%", kv[1], kv[2] * pct) }
+        if (frontend != "terminal") line = line sprintf("; Xvfb %.2f%%", xs[1] * pct)
+        if (streams != "-") line = line sprintf("; sound server %.2f%% (%d stream%s playing)", ss[1] * pct, streams, streams == 1 ? "" : "s")
+        print line
     }'
 }
 

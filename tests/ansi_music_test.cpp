@@ -209,11 +209,11 @@ TEST_F(MusicTest, RecordingHearsTheNote) {
 }
 
 TEST_F(MusicTest, BellBeepsAndLeavesThePortAsItWas) {
-    pc::Out(0x61, 0x30);
+    pc::Out(pc::port::speaker_control, 0x30);
     SpeakerLog log;
     ansi::InterpretAnsi("\a");
     EXPECT_EQ(log.Spans(), (std::vector<Span>{{PitHz(896), 484}}));
-    EXPECT_EQ(pc::In(0x61), 0x30);
+    EXPECT_EQ(pc::In(pc::port::speaker_control), 0x30);
 }
 
 }  // namespace

@@ -318,6 +318,15 @@ TEST_F(RenderTest, FrameCacheFollowsGraphicsDamageLineByLine) {
          [&nines] { pc::vga::SetVesaWindow(0), pc::vga::WriteA000Block(0, nines.data(), 1281); },
          {{0, 3}}},
         {"mode 19", [] { screen::SetVideoMode(19); }, {{0, 200}}},
+        {"a chained block over lines 20 and 21",
+         [&nines] { pc::vga::WriteA000Block(320 * 20, nines.data(), 640); },
+         {{20, 22}}},
+        {"and the same lines cleared",
+         [] {
+             const std::vector<std::uint8_t> zeros(640, 0);
+             pc::vga::WriteA000Block(320 * 20, zeros.data(), 640);
+         },
+         {{20, 22}}},
         {"a chained pixel on line 10", [] { pc::vga::WriteA000(320 * 10 + 3, 5); }, {{10, 11}}},
         // Unchained, plane 3's byte 3200 is the fourth pixel of line 40.
         {"unchained",
@@ -372,6 +381,18 @@ TEST_F(RenderTest, FrameCacheFollowsGraphicsDamageLineByLine) {
         for (const auto& b : bands) lines.push_back({b.first, b.last});
         EXPECT_EQ(lines, step.lines) << step.what;
     }
+    // A window that lost its picture asks for all of it again, also while the screen is off.
+    Register(pc::port::seq_index, pc::vga::seq::clocking_mode, pc::vga::seq::screen_off);
+    cache.Update(t, window_order);
+    cache.Invalidate();
+    const std::vector<frontend::RowBand>& again = cache.Update(t, window_order);
+    ASSERT_EQ(again.size(), 1u);
+    EXPECT_EQ(again[0].last - again[0].first, 200);
+    cache.Invalidate();
+    Register(pc::port::seq_index, pc::vga::seq::clocking_mode, 0);
+    const std::vector<frontend::RowBand>& on = cache.Update(t, window_order);
+    ASSERT_EQ(on.size(), 1u);
+    EXPECT_EQ(on[0].last - on[0].first, 200);
 }
 
 TEST(ScaledRows, CoverEveryOutputRowOfTheBandAndNoOther) {

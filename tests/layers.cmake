@@ -39,3 +39,6 @@ orlek_layer_probe(shell_can_include_pictures shell pictures/gallery.h ALLOWED)
 orlek_layer_probe(shell_can_include_the_machine shell pc/vga.h ALLOWED)
 orlek_layer_probe(pictures_can_include_content pictures content/options.h ALLOWED)
 orlek_layer_probe(viewer_can_include_the_frontend viewer frontend/run.h ALLOWED)
+
+add_test(NAME layers.includes_do_not_climb_out_of_their_folder
+    COMMAND ${CMAKE_CURRENT_LIST_DIR}/layers_includes.sh ${CMAKE_SOURCE_DIR})

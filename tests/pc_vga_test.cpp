@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 #include "pc/ports.h"
 #include "pc/vesa.h"
@@ -192,6 +193,45 @@ TEST_F(VgaTest, VesaWindowFunctionMovesTheWindowInGranularityUnits) {
         EXPECT_EQ(pc::vga::ReadA000(at % unit), 77);
         EXPECT_EQ(std::count(pc::vga::Display().vesa.begin(), pc::vga::Display().vesa.end(), 77),
                   1);
+    }
+}
+
+// A block copied into A000 lands exactly where the same bytes written one by one land, in each
+// way the segment is routed.
+TEST_F(VgaTest, BlockWritesLandWhereByteWritesLand) {
+    struct BlockCase {
+        const char* what;
+        void (*set_up)();
+        std::uint32_t offset, count;
+    };
+    const BlockCase cases[] = {
+        {"chained", [] { screen::SetVideoMode(19); }, 317, 64000 - 317},
+        {"chained, wrapping at 64 KB", [] { screen::SetVideoMode(19); }, 65000, 1000},
+        {"unchained, two planes",
+         [] {
+             screen::SetVideoMode(19);
+             pc::OutIndexed(pc::port::seq_index, pc::vga::seq::memory_mode, 0x06);
+             pc::OutIndexed(pc::port::seq_index, pc::vga::seq::map_mask, 0x05);
+         },
+         100, 5000},
+        {"VESA, moved window",
+         [] {
+             pc::vesa::SetMode(pc::vesa::mode_640x480x256);
+             pc::vga::SetVesaWindow(3 * 65536);
+         },
+         1000, 40000},
+    };
+    std::vector<std::uint8_t> data(65536);
+    for (std::size_t i = 0; i < data.size(); ++i) data[i] = std::uint8_t(i * 7 + 3);
+    for (const BlockCase& c : cases) {
+        c.set_up();
+        for (std::uint32_t i = 0; i < c.count; ++i) pc::vga::WriteA000(c.offset + i, data[i]);
+        const pc::vga::State bytes = pc::vga::Display();
+        c.set_up();
+        pc::vga::WriteA000Block(c.offset, data.data(), c.count);
+        const pc::vga::State& block = pc::vga::Display();
+        EXPECT_EQ(block.planes, bytes.planes) << c.what;
+        EXPECT_EQ(block.vesa, bytes.vesa) << c.what;
     }
 }
 

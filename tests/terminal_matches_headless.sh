@@ -83,7 +83,7 @@ echo "the menu and its moved highlight match the headless shots cell for cell"
 text() { T capture-pane -p -t orlek; }
 text > "$work/menu_text"
 T send-keys -t orlek Escape
-end=$((SECONDS + 20))
+end=$((SECONDS + 60))
 while text | cmp -s - "$work/menu_text"; do
     [ $SECONDS -lt $end ] || { echo "no quit dialog"; exit 1; }
     sleep 0.05

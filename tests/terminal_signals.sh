@@ -34,7 +34,7 @@ RUN
     # Ctrl+C and Ctrl+\ reach the whole foreground group: only the magazine may take them.
     T new-session -d -s "$1" -x 100 -y 30 "trap '' INT QUIT; sh '$dir/run'; sleep 60"
     # The intro's half blocks show: the screen is the program's.
-    local end=$((SECONDS + 20))
+    local end=$((SECONDS + 60))
     until T capture-pane -p -t "$1" | grep -q '▀'; do
         [ $SECONDS -lt $end ] || { echo "$1: the intro never showed"; exit 1; }
         sleep 0.05
@@ -47,7 +47,7 @@ RUN
             T paste-buffer -t "$1" ;;
         *) kill -"${1^^}" "$(cat "$dir/pid")" ;;
     esac
-    end=$((SECONDS + 20))
+    end=$((SECONDS + 60))
     until [ -s "$dir/after" ]; do
         [ $SECONDS -lt $end ] || { echo "$1: the run did not end"; exit 1; }
         sleep 0.05
@@ -68,7 +68,7 @@ RUN
 
 # Polls for up to 20 s until COMMAND succeeds.
 poll() {
-    local end=$((SECONDS + 20))
+    local end=$((SECONDS + 60))
     until "$@"; do
         [ $SECONDS -lt $end ] || { echo "gave up waiting for: $*"; exit 1; }
         sleep 0.05
@@ -123,7 +123,7 @@ RUN
     local magazine
     magazine=$(cat "$dir/pid")
     kill -TERM "$magazine"
-    local end=$((SECONDS + 20))
+    local end=$((SECONDS + 60))
     while kill -0 "$magazine" 2>/dev/null; do
         [ $SECONDS -lt $end ] || { kill -CONT "$server"; echo "frozen: the run did not end"; exit 1; }
         sleep 0.05

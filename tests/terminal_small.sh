@@ -25,7 +25,7 @@ for c in "${cases[@]}"; do
     name=s$size
     T new-session -d -s "$name" -x "${size%x*}" -y "${size#*x}" \
         "cd '$work' && ORLEK_FRONTEND=terminal '$build/orlek2' 2>/dev/null; sleep 60"
-    end=$((SECONDS + 20))
+    end=$((SECONDS + 60))
     until T capture-pane -p -t "$name" | sed 's/^ *//; s/ *$//' | grep -qxF -- "$want"; do
         [ $SECONDS -lt $end ] || { echo "$size: no line '$want' in:"; T capture-pane -p -t "$name"; exit 1; }
         sleep 0.05

@@ -438,6 +438,11 @@ TEST_P(ViewerBadInput, GetsOneLineAndAnErrorCodeAndLeavesNothingBehind) {
     wide[5 + 96] = char(5000 & 0xFF);
     wide[5 + 97] = char(5000 >> 8);
     Write("wide.ans", wide);
+    // 4096 columns and 10,000 rows: far fewer rows than the limit, but 41 million cells.
+    std::string huge = "\x1B[9999Bx\x1A" + Sauce("Huge", "Someone", 0, 1);
+    huge[9 + 96] = char(4096 & 0xFF);
+    huge[9 + 97] = char(4096 >> 8);
+    Write("huge.ans", huge);
     auto listing = [] {
         std::vector<std::string> names;
         for (const auto& e : fs::directory_iterator(".")) names.push_back(e.path().filename());
@@ -472,9 +477,34 @@ INSTANTIATE_TEST_SUITE_P(
                  "long.ans: has music that would play for over 1 hour"},
         BadInput{"taller_than_100000_rows", "--png out.png tall.ans",
                  "tall.ans: is taller than 100000 rows"},
+        BadInput{"over_16_million_cells", "--png out.png huge.ans",
+                 "huge.ans: has more than 16777216 cells"},
         BadInput{"sauce_width_over_4096", "--bin out.bin wide.ans",
                  "wide.ans: SAUCE gives a width of 5000 columns, more than 4096"}),
     [](const ::testing::TestParamInfo<BadInput>& test) { return std::string(test.param.name); });
+
+// Art wider than the window: playback follows the cursor to the right, Home goes back to the
+// left edge, the arrows scroll across.
+TEST_F(ViewerTest, WideArtScrollsAcrossAndPlaybackFollowsTheCursor) {
+    std::string record = Sauce("Wide", "Someone", 0, 1);
+    record[96] = char(160);
+    Write("wide.ans", "L\x1B[94CR\x1A" + record);
+    Write("keys.txt",
+          "wait 500\nshot followed\nkey Home\nwait 100\nshot home\nkey Right\nwait 100\n"
+          "shot right\nkey Esc\n");
+    Result r = View("--baud 9600 wide.ans", "ORLEK_FRONTEND=headless ORLEK_SCRIPT=keys.txt");
+    EXPECT_EQ(r.code, 0) << r.output;
+    auto first_line = [](const char* shot) {
+        std::string text = Read(std::string(shot) + ".txt");
+        std::string line = text.substr(0, text.find('\n'));
+        return line.substr(0, line.find_last_not_of(' ') + 1);
+    };
+    // The cursor ends after the R in column 96: the view shows columns 18 to 97.
+    EXPECT_EQ(first_line("followed"), std::string(78, ' ') + "R");
+    EXPECT_EQ(first_line("home"), "L");
+    // A quarter of the window to the right: columns 21 to 100.
+    EXPECT_EQ(first_line("right"), std::string(75, ' ') + "R");
+}
 
 }  // namespace
 

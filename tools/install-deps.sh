@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the magazine needs: without options what building and running
 # it takes; --test adds what the tests and benchmarks use (GoogleTest, Google Benchmark,
-# clang-format, Xvfb, tmux, the packaging checkers); --web adds the browser build and its
-# tests. As root it runs apt-get itself; otherwise it prints the one line to run.
+# clang-format, Xvfb, tmux, PulseAudio for the benchmarks' null sink, the packaging checkers);
+# --web adds the browser build and its tests. As root it runs apt-get itself; otherwise it
+# prints the one line to run.
 #   tools/install-deps.sh [--test] [--web]
 set -euo pipefail
 packages=(
@@ -12,7 +13,7 @@ packages=(
 )
 test_packages=(
     clang-format libgtest-dev libgmock-dev libbenchmark-dev
-    xvfb xdotool tmux ansilove
+    xvfb xdotool tmux ansilove pulseaudio pulseaudio-utils
     dpkg-dev man-db appstream desktop-file-utils shared-mime-info libxml2-utils lintian
 )
 # The browser build (emscripten, headless Chromium, and what fetches and unpacks libxmp's

@@ -115,22 +115,22 @@ var Module = {
   monitorRunDependencies: () => {},
   preRun: [() => {
     mountMagazineFolder();
-    // A saved article is also offered as a download once the magazine has it whole; it and
-    // the sound configuration are kept in IndexedDB. The run's temporary items are not. A
-    // file that replaces another is written under a passing name and renamed when complete,
-    // so the rename is where it is whole; a file written in place is whole when closed.
+    // A saved article is also offered as a download once the magazine has written it; it and
+    // the sound configuration are kept in IndexedDB. The run's temporary items are not. The
+    // magazine writes a save under another name and renames it into place when complete.
     const kept = (path) => {
       if (/\.(txt|cfg)$/i.test(path)) persist();
-      if (!/\.txt$/i.test(path)) return;
-      try {
-        const bytes = FS.readFile(path);
-        const name = path.replace(/^.*\//, '');
-        download(name, new Blob([bytes], { type: 'text/plain' }));
-        // What was offered, for whoever drives the page.
-        (window.orlekSaved = window.orlekSaved || []).push(
-          { name, latin1: String.fromCharCode.apply(null, bytes) });
-      } catch (e) {
-        // Deleted already: nothing to offer.
+      if (/\.txt$/i.test(path)) {
+        try {
+          const bytes = FS.readFile(path);
+          const name = path.replace(/^.*\//, '');
+          download(name, new Blob([bytes], { type: 'text/plain' }));
+          // What was offered, for whoever drives the page.
+          (window.orlekSaved = window.orlekSaved || []).push(
+            { name, latin1: String.fromCharCode.apply(null, bytes) });
+        } catch (e) {
+          // Deleted already: nothing to offer.
+        }
       }
     };
     const close = FS.close;

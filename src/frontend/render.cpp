@@ -128,6 +128,9 @@ PlaneSpan PlaneLine(const State& s, int y) {
     return {(StartAddress(s) + std::uint32_t(y * LineBytes(s))) & 0xFFFF, 80};
 }
 
+// The colours a graphics line uses, one bit each; all of them until worked out.
+constexpr std::array<std::uint64_t, 4> unknown_colours = {~0ull, ~0ull, ~0ull, ~0ull};
+
 // Line y of a graphics frame as DAC indices, read as RenderGraphics and RenderVesa read it.
 void GatherLine(const State& s, int y, std::uint8_t* out) {
     if (s.mode == pc::vga::Mode::vesa640x480) {
@@ -309,7 +312,7 @@ void FrameCache::UpdateGraphics(const PixelOrder& order, bool all) {
         image_.height = height;
         image_.pixels.assign(std::size_t(width) * height, 0);
         indices_.assign(std::size_t(width) * height, 0);
-        colours_used_.assign(height, {});
+        colours_used_.assign(height, unknown_colours);
     }
     Geometry geometry{int(s.mode), Chained(s), StartAddress(s), LineBytes(s)};
     // A page flip or a new line length may show other memory on any line: look at all of them,
@@ -341,14 +344,17 @@ void FrameCache::UpdateGraphics(const PixelOrder& order, bool all) {
             GatherLine(s, y, line.data());
             if (all || std::memcmp(line.data(), cached, width) != 0) {
                 std::memcpy(cached, line.data(), width);
-                auto& used = colours_used_[y];
-                used = {};
-                for (int x = 0; x < width; ++x) used[cached[x] >> 6] |= 1ull << (cached[x] & 63);
+                colours_used_[y] = unknown_colours;
                 changed = true;
             }
         }
         if (!changed && any_dac) {
-            const auto& used = colours_used_[y];
+            auto& used = colours_used_[y];
+            // Worked out only when a palette step asks: a line drawn anew every frame never is.
+            if (used == unknown_colours) {
+                used = {};
+                for (int x = 0; x < width; ++x) used[cached[x] >> 6] |= 1ull << (cached[x] & 63);
+            }
             for (int i = 0; i < 4 && !changed; ++i) changed = used[i] & dac_changed[i];
         }
         if (!changed) continue;

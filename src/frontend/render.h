@@ -49,7 +49,10 @@ public:
     // those of the last one), all of them after Invalidate().
     const std::vector<RowBand>& Update(std::int64_t now_us, const PixelOrder& order);
     const Image& image() const { return image_; }
-    void Invalidate() { valid_ = false; }
+    void Invalidate() {
+        valid_ = false;
+        blank_ = false;
+    }
 
 private:
     struct Cell {

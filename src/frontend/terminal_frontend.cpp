@@ -335,7 +335,7 @@ private:
     std::int64_t KeysDueUs() const override { return std::max<std::int64_t>(keys_.NextDueUs(), 0); }
 
     void Present(std::int64_t now_us, bool new_frame) override {
-        if (new_frame || dirty_) Draw(now_us, false);
+        if (new_frame || dirty_ || throttled_) Draw(now_us, false);
     }
 
     void Open() {
@@ -468,13 +468,25 @@ private:
         const bool graphics = pc::vga::Display().mode != pc::vga::Mode::text80x25;
         std::int64_t wall = WallUs();
         if (graphics && !force && wall - last_draw_wall_us_ < 1'000'000 / graphics_fps) {
-            dirty_ = true;  // drawn once the frame rate allows
+            throttled_ = true;  // looked at once the frame rate allows; the damage waits
             return;
         }
-        std::uint64_t sig = FrameSignature(now_us);
-        if (!force && !dirty_ && sig == last_signature_) return;
+        throttled_ = false;
+        bool changed;
+        if (graphics) {
+            // The cache follows the video memory's damage marks: a still picture costs nothing.
+            changed = !frames_.Update(now_us, rgb_order).empty();
+        } else {
+            std::uint64_t sig = FrameSignature(now_us);
+            changed = sig != last_signature_;
+            last_signature_ = sig;
+        }
+        // Between text and graphics the cells start again, whatever the cache or the
+        // fingerprint remember of the last time in that kind of mode.
+        changed = changed || graphics != shown_graphics_;
+        shown_graphics_ = graphics;
+        if (!force && !dirty_ && !changed) return;
         dirty_ = false;
-        last_signature_ = sig;
         last_draw_wall_us_ = wall;
         if (TooSmall()) {
             ShowNotice();
@@ -483,7 +495,7 @@ private:
             std::vector<Cell> cells;
             term::Placement at;
             if (graphics)
-                cells = GraphicsCells(now_us, at);
+                cells = GraphicsCells(at);
             else {
                 cells = TextCells(pc::vga::FrameAt(now_us));
                 at = {pc::vga::text_columns, (columns_ - pc::vga::text_columns) / 2,
@@ -505,14 +517,14 @@ private:
     }
 
     // The picture scaled to the largest 4:3 area of half-block pixels that fits, centred.
-    std::vector<Cell> GraphicsCells(std::int64_t now_us, term::Placement& at) {
-        RenderFrame(now_us, image_, rgb_order);
+    std::vector<Cell> GraphicsCells(term::Placement& at) {
+        const Image& image = frames_.image();
         int w = std::min(columns_, rows_ * 2 * 4 / 3);
         int h = std::min(rows_ * 2, w * 3 / 4) & ~1;
         w = std::max(1, w);
         h = std::max(2, h);
         scaled_.resize(std::size_t(w) * h);
-        ScaleNearest(image_, w, h, reinterpret_cast<std::uint8_t*>(scaled_.data()), w * 4);
+        ScaleNearest(image, w, h, reinterpret_cast<std::uint8_t*>(scaled_.data()), w * 4);
         std::vector<Cell> cells(std::size_t(w) * (h / 2));
         for (int r = 0; r < h / 2; ++r)
             for (int c = 0; c < w; ++c) {
@@ -569,7 +581,8 @@ private:
     }
 
     std::unique_ptr<AudioDevice> device_;
-    bool open_ = false, dirty_ = false, notice_shown_ = false;
+    bool open_ = false, dirty_ = false, throttled_ = false, notice_shown_ = false;
+    bool shown_graphics_ = false;
     int columns_ = 80, rows_ = 25;
     term::KeyParser parser_;
     std::int64_t esc_since_us_ = 0;
@@ -579,7 +592,7 @@ private:
     term::Placement shown_at_;
     term::Pen pen_;
     std::string out_, console_;
-    Image image_;
+    FrameCache frames_;
     std::vector<std::uint32_t> scaled_;
     std::int64_t last_draw_wall_us_ = -1'000'000;
     std::uint64_t last_signature_ = 0;

@@ -104,9 +104,7 @@ private:
 
     void Present(std::int64_t now_us, bool new_frame) override {
         if (!new_frame) return;
-        std::uint64_t sig = FrameSignature(now_us);
-        if (sig == last_signature_) return;
-        last_signature_ = sig;
+        // Only the rows that changed, none for a frame like the last one.
         const std::vector<RowBand>& bands = cache_.Update(now_us, PixelOrder{});
         const Image& image = cache_.image();
         for (const RowBand& band : bands)
@@ -156,7 +154,7 @@ private:
     std::vector<KeyEvent> keys_;
     std::vector<std::int16_t> audio_block_;
     FrameCache cache_;
-    std::uint64_t last_signature_ = 0, looks_shown_ = 0;
+    std::uint64_t looks_shown_ = 0;
     bool display_ = false, audio_ = false, closed_ = false;
 };
 }  // namespace

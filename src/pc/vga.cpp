@@ -239,6 +239,17 @@ std::uint8_t ReadA000(std::uint32_t offset) {
 }
 
 void WriteA000Block(std::uint32_t offset, const std::uint8_t* data, std::uint32_t count) {
+    if (state.mode == Mode::graphics320x200 && Chained() && offset + count <= 65536) {
+        // A whole screen copied at once: one plane a byte, no routing per byte.
+        for (std::uint32_t i = 0; i < count; ++i) {
+            std::uint32_t a = offset + i;
+            state.planes[a & 3][a & ~3u] = data[i];
+        }
+        for (std::uint32_t g = offset / damage_granule;
+             count && g <= (offset + count - 1) / damage_granule; ++g)
+            damage.planes[g] = damage.mark;
+        return;
+    }
     if (state.mode == Mode::vesa640x480 && offset + count <= 65536) {
         std::uint32_t at = state.vesa_window_base + offset;
         if (at + count <= state.vesa.size()) {

@@ -16,7 +16,6 @@
 #include "pc/keyboard.h"
 #include "pc/memory.h"
 #include "pc/ports.h"
-#include "pc/vga.h"
 #include "pictures/marquee.h"
 #include "pictures/page_viewer.h"
 #include "screen/console.h"
@@ -32,7 +31,6 @@ namespace con = screen::console;
 namespace scan = pc::keyboard::scan;
 constexpr std::uint8_t key_esc = scan::esc, key_enter = scan::enter, key_up = scan::up,
                        key_down = scan::down, key_tilde = scan::tilde;
-constexpr std::uint8_t retrace = pc::vga::status_vertical_retrace;
 constexpr int entries = 5, menu_entries = 8, first_row = 16, label_column = 31;
 constexpr int marquee_frames = 23, marquee_limit = 23;
 

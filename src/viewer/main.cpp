@@ -229,17 +229,18 @@ void SetCanvasLook(const Options& o, const Canvas& picture) {
                                                        56, 57, 58, 59, 60, 61, 62, 63};
     const std::array<Rgb, 16>& palette = picture.palette ? *picture.palette : VgaPalette();
     for (std::size_t i = 0; i < palette.size(); ++i) {
-        pc::Out(0x3C8, dac_of_colour[i]);
+        pc::Out(pc::port::dac_write_index, dac_of_colour[i]);
         for (std::uint8_t part : {palette[i].r, palette[i].g, palette[i].b})
-            pc::Out(0x3C9, std::uint8_t(part >> 2));
+            pc::Out(pc::port::dac_data, std::uint8_t(part >> 2));
     }
     if (o.font == FontName::art && picture.font && picture.font->height == pc::vga::glyph_rows)
         pc::bios::LoadUserFont(picture.font->bits.data(), 0, 256, pc::vga::glyph_rows);
     if (picture.ice) {
-        pc::In(0x3DA);
-        pc::Out(0x3C0, 0x20 | pc::vga::attr::mode_control);  // bit 5 keeps the screen on
-        std::uint8_t mode = pc::In(0x3C1);
-        pc::Out(0x3C0, mode & ~pc::vga::attr::blink_enable);
+        namespace attr = pc::vga::attr;
+        pc::In(pc::port::input_status);  // the attribute controller's next write is an index
+        pc::Out(pc::port::attr_write, attr::palette_address_source | attr::mode_control);
+        std::uint8_t mode = pc::In(pc::port::attr_read);
+        pc::Out(pc::port::attr_write, mode & ~attr::blink_enable);
     }
 }
 
@@ -334,11 +335,11 @@ std::string Why(const std::string& fallback) {
     return errno ? std::strerror(errno) : fallback;
 }
 
-// The first row of the view that keeps the cursor's row in sight.
-int Follow(int top, int cursor_row, int view_rows) {
-    if (cursor_row < top) return cursor_row;
-    if (cursor_row >= top + view_rows) return cursor_row - view_rows + 1;
-    return top;
+// The first row (or column) of the view that keeps the cursor's row (or column) in sight.
+int Follow(int first, int cursor, int view) {
+    if (cursor < first) return cursor;
+    if (cursor >= first + view) return cursor - view + 1;
+    return first;
 }
 
 int WriteOutputs(const Options& o, const ArtFile& art) {
@@ -390,7 +391,7 @@ int WriteOutputs(const Options& o, const ArtFile& art) {
                        DrawRows(Canvas{picture.width, {}, {}, {}, false}, gif_look, 0, view_rows));
         bool ok = PlayArt(
             art, o.baud,
-            [&](const Canvas& canvas, int cursor_row) {
+            [&](const Canvas& canvas, int, int cursor_row) {
                 top = Follow(top, cursor_row, view_rows);
                 last_change_us = pc::timer::NowUs();
                 if (gif && gif->Due(last_change_us))
@@ -475,10 +476,9 @@ Step StepOfKey(std::uint8_t ch) {
 
 // Scrolls the picture both ways; Left and Right turn to the files beside it where the art
 // fits the window's width.
-Step Browse(const Canvas& picture, int top) {
+Step Browse(const Canvas& picture, int top, int left) {
     const int last_top = std::max(0, picture.Rows() - screen_rows);
     const int last_left = std::max(0, picture.width - columns);
-    int left = 0;
     for (;;) {
         top = std::clamp(top, 0, last_top);
         left = std::clamp(left, 0, last_left);
@@ -539,13 +539,14 @@ void ShowInWindow(const Options& o, const std::vector<ArtFile>& arts) {
         Step step = Step::stay;
         Canvas picture;
         std::string why;
-        int top = 0;
+        int top = 0, left = 0;
         bool ok = PlayArt(
             art, o.baud,
-            [&](const Canvas& canvas, int cursor_row) {
+            [&](const Canvas& canvas, int cursor_col, int cursor_row) {
                 if (o.baud <= 0) return;
                 top = Follow(top, cursor_row, screen_rows);
-                ShowRows(canvas, top);
+                left = Follow(left, cursor_col, columns);
+                ShowRows(canvas, top, left);
             },
             [&] {
                 while (step == Step::stay && console::KeyPressed())
@@ -560,7 +561,7 @@ void ShowInWindow(const Options& o, const std::vector<ArtFile>& arts) {
         }
         SetCanvasLook(o, picture);
         // Without a modem's speed the picture opens at its top.
-        if (step == Step::stay) step = Browse(picture, o.baud ? top : 0);
+        if (step == Step::stay) step = Browse(picture, o.baud ? top : 0, o.baud ? left : 0);
         if (step == Step::quit) return;
         if (step == Step::next && i + 1 < arts.size()) ++i;
         if (step == Step::previous && i > 0) --i;

@@ -46,8 +46,9 @@ ProgressLine Reading(const ArtFile& art) {
                         art.content.size() > progress_bytes);
 }
 
-bool TooTall(std::string& why) {
-    why = "is taller than " + std::to_string(max_art_rows) + " rows";
+bool TooTall(const TextArt& text, std::string& why) {
+    why = text.too_many_cells ? "has more than " + std::to_string(max_art_cells) + " cells"
+                              : "is taller than " + std::to_string(max_art_rows) + " rows";
     return false;
 }
 
@@ -162,8 +163,8 @@ bool ReadArt(const ArtFile& art, Canvas& picture, std::string& why) {
         FeedTextArt(text, art.content.data() + at, std::min(chunk, art.content.size() - at));
     }
     FinishTextArt(text);
-    if (text.too_tall) return TooTall(why);
-    picture = TextArtPicture(text);
+    if (text.too_tall) return TooTall(text, why);
+    picture = TextArtPicture(std::move(text));
     return true;
 }
 
@@ -187,7 +188,7 @@ bool PlayArt(const ArtFile& art, int baud, const ShowCanvas& shown, const KeepGo
              Canvas& picture, std::string& why) {
     if (!IsText(art.kind)) {
         if (!ReadArt(art, picture, why)) return false;
-        shown(picture, 0);
+        shown(picture, 0, 0);
         return true;
     }
     int width;
@@ -206,7 +207,7 @@ bool PlayArt(const ArtFile& art, int baud, const ShowCanvas& shown, const KeepGo
         FeedTextArt(text, art.content[i]);
         if (text.changes != seen && (baud > 0 || i + 1 == art.content.size())) {
             seen = text.changes;
-            shown(text.canvas, text.row);
+            shown(text.canvas, text.col, text.row);
         }
         if ((i & 0xFFFF) == 0) {
             progress.At(i);
@@ -220,9 +221,9 @@ bool PlayArt(const ArtFile& art, int baud, const ShowCanvas& shown, const KeepGo
         }
     }
     FinishTextArt(text);
-    if (text.too_tall) return TooTall(why);
-    picture = TextArtPicture(text);
-    shown(picture, text.row);
+    if (text.too_tall) return TooTall(text, why);
+    picture = TextArtPicture(std::move(text));
+    shown(picture, text.col, text.row);
     return true;
 }
 

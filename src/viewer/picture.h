@@ -56,9 +56,9 @@ using KeepGoing = std::function<bool()>;
 
 // Plays the file as it arrives, its ANSI music through the PC speaker, and returns its
 // picture. With baud above 0 the bytes arrive at baud / 10 characters a second of machine
-// time. `shown` is called with the canvas so far and its cursor's row after every byte that
-// changed it (every file at once for the kinds that do not arrive as a stream).
-using ShowCanvas = std::function<void(const Canvas& canvas, int cursor_row)>;
+// time. `shown` is called with the canvas so far and its cursor after every byte that changed
+// it (every file at once for the kinds that do not arrive as a stream).
+using ShowCanvas = std::function<void(const Canvas& canvas, int cursor_col, int cursor_row)>;
 bool PlayArt(const ArtFile& art, int baud, const ShowCanvas& shown, const KeepGoing& keep_going,
              Canvas& picture, std::string& why);
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <utility>
 
 #include "ansi/music.h"
 
@@ -80,8 +81,10 @@ void ClearCanvas(TextArt& a) {
 
 // The cell at the cursor's row, when that row exists or may be made.
 Cell* CellAt(TextArt& a, int col, int row) {
-    if (row >= max_art_rows) {
+    const bool too_many_cells = std::size_t(row + 1) * std::size_t(Width(a)) > max_art_cells;
+    if (row >= max_art_rows || too_many_cells) {
         a.too_tall = true;
+        a.too_many_cells = a.too_many_cells || (row < max_art_rows && too_many_cells);
         return nullptr;
     }
     a.last_row = std::max(a.last_row, row);
@@ -689,7 +692,14 @@ void FinishTextArt(TextArt& art) {
 }
 
 Canvas TextArtPicture(const TextArt& art) {
-    Canvas c = art.canvas;
+    TextArt copy;
+    copy.canvas = art.canvas;
+    copy.last_row = art.last_row;
+    return TextArtPicture(std::move(copy));
+}
+
+Canvas TextArtPicture(TextArt&& art) {
+    Canvas c = std::move(art.canvas);
     const int rows = std::max(art.last_row + 1, 1);
     c.cells.resize(std::size_t(rows) * std::size_t(c.width));
     return c;
@@ -702,7 +712,7 @@ Canvas ReadTextArt(const std::vector<std::uint8_t>& bytes, int width, TextRules 
     FeedTextArt(art, bytes.data(), bytes.size());
     FinishTextArt(art);
     too_tall = art.too_tall;
-    return TextArtPicture(art);
+    return TextArtPicture(std::move(art));
 }
 
 }  // namespace viewer

@@ -28,9 +28,10 @@ struct TextArt {
     bool inverse = false;
     bool has_fg_rgb = false, has_bg_rgb = false;
     Rgb fg_rgb, bg_rgb;
-    int last_row = -1;          // the lowest row written so far
-    bool too_tall = false;      // something was drawn below max_art_rows
-    std::uint64_t changes = 0;  // counts every change of the canvas, for playback
+    int last_row = -1;            // the lowest row written so far
+    bool too_tall = false;        // something was drawn beyond max_art_rows or max_art_cells
+    bool too_many_cells = false;  // within the rows but beyond the cells
+    std::uint64_t changes = 0;    // counts every change of the canvas, for playback
 
     // The byte stream's place.
     enum class Mode : std::uint8_t {
@@ -69,6 +70,7 @@ void FinishTextArt(TextArt& art);
 // The picture: rows from the first to the last one written (one blank row for a file that
 // writes nothing), at the art's width.
 Canvas TextArtPicture(const TextArt& art);
+Canvas TextArtPicture(TextArt&& art);  // taking the canvas, not copying it
 
 // The whole file at once, music ignored.
 Canvas ReadTextArt(const std::vector<std::uint8_t>& bytes, int width, TextRules rules,
