@@ -34,10 +34,6 @@ if(ORLEK_EMXX AND ORLEK_NODE AND ORLEK_CURL AND ORLEK_DPKG_SOURCE)
             ${web_work}/page $<TARGET_FILE:orlek_web_browser_script>)
     set_tests_properties(web.browser_shows_what_native_shows PROPERTIES
         FIXTURES_REQUIRED web_build TIMEOUT 180 SKIP_RETURN_CODE 77)
-    # It compares the page's wall clock with machine time: alone on the machine, so that the
-    # lag it measures is the stall it makes and not a neighbour's load.
-    set_tests_properties(web.page_keeps_time_after_a_stall_and_a_hidden_tab PROPERTIES
-        RUN_SERIAL TRUE)
 
     # The page's clock after a stall and a hidden tab (about 50 s of wall time: the end
     # scroller in full), and its hold of a short tap.
@@ -50,6 +46,10 @@ if(ORLEK_EMXX AND ORLEK_NODE AND ORLEK_CURL AND ORLEK_DPKG_SOURCE)
     set_tests_properties(web.page_keeps_time_after_a_stall_and_a_hidden_tab
         web.page_holds_a_short_tap_until_the_menu_sees_it PROPERTIES
         FIXTURES_REQUIRED web_build TIMEOUT 180 SKIP_RETURN_CODE 77)
+    # It compares the page's wall clock with machine time: alone on the machine, so that the
+    # lag it measures is the stall it makes and not a neighbour's load.
+    set_tests_properties(web.page_keeps_time_after_a_stall_and_a_hidden_tab PROPERTIES
+        RUN_SERIAL TRUE)
 
     # The sound configuration kept in IndexedDB across a reload (about 15 s of wall time).
     add_test(NAME web.page_keeps_the_configuration_across_a_reload
