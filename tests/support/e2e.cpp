@@ -167,7 +167,7 @@ fs::path Sandbox::Directory(std::string_view name) {
 
 namespace {
 
-// Fills `dir` with the data file and the spec's files and links; returns their names.
+// Fills `dir` with the data file and the files and links the RunSpec names; returns their names.
 std::vector<std::string> Furnish(const fs::path& dir, const RunSpec& spec) {
     std::vector<std::string> given;
     if (spec.data_file) {
