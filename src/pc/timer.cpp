@@ -110,6 +110,10 @@ void RequestStop(int signal_number) {
     stop_signal = signal_number;
 }
 
+int StopRequested() {
+    return stop_signal;
+}
+
 void Reset() {
     state = State{};
     stop_signal = 0;

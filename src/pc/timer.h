@@ -34,6 +34,9 @@ void RequestStop(int signal_number);
 // Ends the run now if a signal asked for it. Every loop that waits for the wall clock calls
 // this, so that a signal is never left waiting behind a long sleep.
 void EndIfStopRequested();
+// The signal that asked the run to end, or 0; for work that must stop where it stands
+// before it can end the run.
+int StopRequested();
 
 void Reset();
 

@@ -425,10 +425,19 @@ int WriteOutputs(const Options& o, const ArtFile& art) {
     if (!o.png.empty()) {
         ProgressLine progress(art.path, "drawing", std::uint64_t(picture.Rows()),
                               art.content.size() > progress_bytes);
-        if (!WriteCanvasPng(pending(o.png).WorkPath(), picture, file_look.settings, why,
-                            [&](int row) { progress.At(std::uint64_t(row)); }))
+        // A signal stops the drawing where it is; the run then ends with it, and the
+        // outputs' parts are removed on the way out.
+        auto at_row = [&](int row) {
+            progress.At(std::uint64_t(row));
+            return pc::timer::StopRequested() == 0;
+        };
+        if (!WriteCanvasPng(pending(o.png).WorkPath(), picture, file_look.settings, why, at_row)) {
+            pc::timer::EndIfStopRequested();
             return Fail(o.png, why);
+        }
     }
+    // Nothing takes its place when a signal came while it was made.
+    pc::timer::EndIfStopRequested();
     for (auto& out : outs)
         if (!out->pending.Commit(why)) return Fail(out->path, why);
     return 0;

@@ -157,7 +157,7 @@ namespace {
 struct PngJob {
     const Canvas* canvas;
     const Look* look;
-    const std::function<void(int row)>* at_row;
+    const std::function<bool(int row)>* at_row;
     std::vector<png_color> palette;
     Pixels band;
 };
@@ -185,7 +185,7 @@ bool PngBody(png_structp png, png_infop info, std::FILE* f, PngJob& job) {
     if (nibbles) png_set_packing(png);
     // A band of rows at a time, so that a tall picture needs little memory.
     for (int top = 0; top < canvas.Rows(); top += screen_rows) {
-        if (*job.at_row) (*job.at_row)(top);
+        if (*job.at_row && !(*job.at_row)(top)) return false;
         job.band = DrawRows(canvas, look, top, std::min(screen_rows, canvas.Rows() - top));
         const std::size_t line =
             std::size_t(job.band.width) * std::size_t(job.band.BytesPerPixel());
@@ -199,7 +199,7 @@ bool PngBody(png_structp png, png_infop info, std::FILE* f, PngJob& job) {
 }  // namespace
 
 bool WriteCanvasPng(const std::string& path, const Canvas& canvas, const DrawSettings& settings,
-                    std::string& why, const std::function<void(int row)>& at_row) {
+                    std::string& why, const std::function<bool(int row)>& at_row) {
     const Look look = LookOf(canvas, settings);
     PngJob job{&canvas, &look, &at_row, {}, {}};
     for (const Rgb& c : look.colours) job.palette.push_back({c.r, c.g, c.b});

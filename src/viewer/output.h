@@ -37,8 +37,9 @@ std::vector<std::uint8_t> CanvasBin(const Canvas& canvas);
 std::string CanvasText(const Canvas& canvas, int code_page);
 // Draws the canvas into one PNG: a palette PNG (4 bits a pixel for up to 16 colours) where the
 // picture has at most 256 colours, else RGB.
-// `at_row` hears of each band of rows drawn.
+// `at_row` hears of each band of rows before it is drawn; false stops the picture there, and
+// the call fails.
 bool WriteCanvasPng(const std::string& path, const Canvas& canvas, const DrawSettings& settings,
-                    std::string& why, const std::function<void(int row)>& at_row = nullptr);
+                    std::string& why, const std::function<bool(int row)>& at_row = nullptr);
 
 }  // namespace viewer
