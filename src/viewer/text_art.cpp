@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "ansi/music.h"
+#include "viewer/draw.h"
 
 namespace viewer {
 namespace {
@@ -24,37 +25,9 @@ constexpr std::size_t max_pcb_code = 10;
 // ANSI colour order (red before blue) to the PC's (blue before red).
 constexpr std::uint8_t pc_colour[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 
-// The 16 text colours of the VGA, for the nearest one to a 24-bit colour.
-constexpr std::array<Rgb, 16> vga_colours = {{{0, 0, 0},
-                                              {0, 0, 170},
-                                              {0, 170, 0},
-                                              {0, 170, 170},
-                                              {170, 0, 0},
-                                              {170, 0, 170},
-                                              {170, 85, 0},
-                                              {170, 170, 170},
-                                              {85, 85, 85},
-                                              {85, 85, 255},
-                                              {85, 255, 85},
-                                              {85, 255, 255},
-                                              {255, 85, 85},
-                                              {255, 85, 255},
-                                              {255, 255, 85},
-                                              {255, 255, 255}}};
-
-std::uint8_t Nearest(Rgb c, int count) {
-    int best = 0, best_d = 1 << 30;
-    for (int i = 0; i < count; ++i) {
-        int dr = c.r - vga_colours[i].r, dg = c.g - vga_colours[i].g, db = c.b - vga_colours[i].b;
-        int d = dr * dr + dg * dg + db * db;
-        if (d < best_d) best = i, best_d = d;
-    }
-    return std::uint8_t(best);
-}
-
 // The 256 colours of xterm's `38;5;n`: the 16, a 6x6x6 cube, 24 greys.
 Rgb Xterm256(int n) {
-    if (n < 16) return vga_colours[pc_colour[n & 7] | (n & 8)];
+    if (n < 16) return VgaPalette()[std::size_t(pc_colour[n & 7] | (n & 8))];
     if (n < 232) {
         n -= 16;
         auto level = [](int v) { return std::uint8_t(v ? 55 + v * 40 : 0); };
@@ -199,11 +172,11 @@ void Sgr(TextArt& a) {
                 break;
             }
             if (p == 38) {
-                at = std::uint8_t((at & 0xF0) | Nearest(c, 16));
+                at = std::uint8_t((at & 0xF0) | NearestVgaColour(c, 16));
                 a.has_fg_rgb = true;
                 a.fg_rgb = c;
             } else {
-                at = std::uint8_t((at & 0x8F) | Nearest(c, 8) << 4);
+                at = std::uint8_t((at & 0x8F) | NearestVgaColour(c, 8) << 4);
                 a.has_bg_rgb = true;
                 a.bg_rgb = c;
             }
@@ -219,11 +192,11 @@ void TrueColour(TextArt& a) {
     if (a.params[0] == 1) {
         a.fg_rgb = c;
         a.has_fg_rgb = true;
-        a.attr = std::uint8_t((a.attr & 0xF0) | Nearest(c, 16));
+        a.attr = std::uint8_t((a.attr & 0xF0) | NearestVgaColour(c, 16));
     } else if (a.params[0] == 0) {
         a.bg_rgb = c;
         a.has_bg_rgb = true;
-        a.attr = std::uint8_t((a.attr & 0x8F) | Nearest(c, 8) << 4);
+        a.attr = std::uint8_t((a.attr & 0x8F) | NearestVgaColour(c, 8) << 4);
     }
 }
 
