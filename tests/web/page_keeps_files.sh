@@ -2,15 +2,5 @@
 # The page keeps the sound configuration across a reload (page_keeps_files.js).
 #   tests/web/page_keeps_files.sh PAGE_DIR
 set -euo pipefail
-here=$(cd "$(dirname "$0")" && pwd)
-page=$(cd "$1" && pwd)
-chromium=$(command -v chromium || command -v chromium-browser || true)
-[ -n "$chromium" ] || { echo "SKIP: Chromium is not installed (tools/install-deps.sh --web)"; exit 77; }
-work=$(mktemp -d)
-server=
-trap '[ -z "$server" ] || kill "$server" 2>/dev/null || true; rm -rf "$work"' EXIT
-node "$here/../../web/serve.js" "$page" 0 >"$work/serve.log" 2>&1 &
-server=$!
-for _ in $(seq 100); do grep -q "^Serving" "$work/serve.log" && break; sleep 0.05; done
-url=$(grep -o 'http://127.0.0.1:[0-9]*/' "$work/serve.log") || { cat "$work/serve.log"; exit 1; }
+. "$(dirname "$0")/serve_page.sh" "$1"
 node "$here/page_keeps_files.js" "$chromium" "${url}index.html"
