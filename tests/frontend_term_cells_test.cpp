@@ -151,3 +151,29 @@ TEST(CellEncoder, BlanksKeepThePensForeground) {
 }
 
 }  // namespace
+
+// Given the rows that changed, the encoder sends the same as when it compares every row, and
+// looks at no other row.
+TEST(CellEncoder, ComparesOnlyTheRowsItIsGiven) {
+    const Placement at{columns, 0, 0};
+    std::vector<Cell> after = StartGrid();
+    after[columns * 1 + 4] = {U'x', 0x123456, 0x0000AA};
+    after[columns * 3 + 11] = {U'y', 0xFFFFFF, 0x00FF00};
+    std::string everything, given;
+    Pen pen_a, pen_b;
+    EncodeChanges(StartGrid(), after, at, pen_a, everything);
+    std::vector<bool> rows = {false, true, false, true};
+    EncodeChanges(StartGrid(), after, at, pen_b, given, &rows);
+    EXPECT_EQ(given, everything);
+    std::string none;
+    std::vector<bool> no_rows(rows.size(), false);
+    EncodeChanges(StartGrid(), after, at, pen_b, none, &no_rows);
+    EXPECT_EQ(none, "");
+    // A grid the terminal has never seen is drawn whole, whatever the rows say.
+    std::string first;
+    Pen fresh;
+    EncodeChanges({}, after, at, fresh, first, &no_rows);
+    term_model::Screen screen(columns, int(rows.size()));
+    screen.Feed(first);
+    ExpectShows(screen, after, at);
+}

@@ -20,7 +20,8 @@ constexpr int text_cells = pc::vga::text_cells;
 constexpr std::array<int, 16> text_colour_to_dac = {0,  1,  2,  3,  4,  5,  20, 7,
                                                     56, 57, 58, 59, 60, 61, 62, 63};
 // Character blink runs at a 32-frame period, the cursor at 16.
-constexpr int char_blink_frames = 32, cursor_blink_frames = 16;
+constexpr int char_blink_frames = 4 * text_phase_frames,
+              cursor_blink_frames = 2 * text_phase_frames;
 
 std::uint32_t Pixel(const pc::dac::Rgb& c, const frontend::PixelOrder& order) {
     auto up = [](std::uint8_t v) { return std::uint32_t((v << 2) | (v >> 4)); };

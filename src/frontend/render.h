@@ -33,6 +33,9 @@ struct TextCellLook {
     int cursor_start, cursor_end;
 };
 void TextCellsAt(std::int64_t frame, std::vector<TextCellLook>& out, const PixelOrder& order);
+// Character blink and the cursor change phase only at frames that are multiples of this: two
+// frames with the same frame / text_phase_frames show the same text screen.
+inline constexpr int text_phase_frames = 8;
 
 // Source pixel rows [first, last) of a frame.
 struct RowBand {

@@ -1,17 +1,23 @@
 #include "frontend/term_cells.h"
 
-#include <cstdio>
-
 namespace frontend::term {
 namespace {
 
 // Jumping over this many unchanged cells costs no more than writing them again.
 constexpr int max_rewritten_gap = 3;
 
+// Colours and positions are sent thousands of times a second: no printf.
 void AppendNumber(int n, std::string& out) {
     char buf[12];
-    int len = std::snprintf(buf, sizeof buf, "%d", n);
-    out.append(buf, len);
+    char* end = buf + sizeof buf;
+    char* p = end;
+    unsigned v = n < 0 ? 0u - unsigned(n) : unsigned(n);
+    do {
+        *--p = char('0' + v % 10);
+        v /= 10;
+    } while (v > 0);
+    if (n < 0) *--p = '-';
+    out.append(p, std::size_t(end - p));
 }
 
 void AppendColour(const char* lead, std::uint32_t rgb, std::string& out) {
@@ -91,12 +97,15 @@ void AppendUtf8(char32_t ch, std::string& out) {
 }
 
 void EncodeChanges(const std::vector<Cell>& before, const std::vector<Cell>& after,
-                   const Placement& at, Pen& pen, std::string& out) {
+                   const Placement& at, Pen& pen, std::string& out,
+                   const std::vector<bool>* changed_rows) {
     if (at.columns <= 0) return;
     const bool all = before.size() != after.size();
     const int rows = int(after.size()) / at.columns;
     auto changed = [&](int i) { return all || !SameLook(before[i], after[i]); };
     for (int r = 0; r < rows; ++r) {
+        if (!all && changed_rows && (std::size_t(r) >= changed_rows->size() || !(*changed_rows)[r]))
+            continue;
         const int row_start = r * at.columns;
         int c = 0;
         while (c < at.columns) {

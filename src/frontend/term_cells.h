@@ -37,9 +37,11 @@ struct Placement {
 };
 
 // Appends to `out` what turns `before` into `after` (same size; an empty `before` draws every
-// cell). The terminal's autowrap must be off.
+// cell). With `rows`, only the rows it flags are compared: the others are the same in both.
+// The terminal's autowrap must be off.
 void EncodeChanges(const std::vector<Cell>& before, const std::vector<Cell>& after,
-                   const Placement& at, Pen& pen, std::string& out);
+                   const Placement& at, Pen& pen, std::string& out,
+                   const std::vector<bool>* rows = nullptr);
 
 void AppendUtf8(char32_t ch, std::string& out);
 

@@ -17,7 +17,6 @@
 #include <string>
 #include <vector>
 
-#include "assets/fonts.h"
 #include "frontend/audio_device.h"
 #include "frontend/exit_signals.h"
 #include "frontend/key_release.h"
@@ -27,7 +26,7 @@
 #include "frontend/size_notice.h"
 #include "frontend/term_cells.h"
 #include "frontend/term_input.h"
-#include "pc/code_pages.h"
+#include "frontend/term_screen.h"
 #include "pc/keyboard.h"
 #include "pc/process.h"
 #include "pc/timer.h"
@@ -221,60 +220,6 @@ void OnSuspend(int sig) {
     errno = saved_errno;
 }
 
-// What the font draws for each character: nothing, a full block, or a glyph; and whether the
-// glyph is the ROM font's (code page 866) or the magazine's (437).
-struct FontLook {
-    std::array<char32_t, 256> ch;
-    std::array<bool, 256> blank, full;
-};
-
-FontLook LookOfFont(const pc::vga::State& s) {
-    FontLook f;
-    for (int c = 0; c < 256; ++c) {
-        const std::uint8_t* g = &s.font[c * pc::vga::glyph_rows];
-        bool blank = true, full = true;
-        for (int y = 0; y < pc::vga::glyph_rows; ++y) {
-            blank = blank && g[y] == 0;
-            full = full && g[y] == 0xFF;
-        }
-        f.blank[c] = blank;
-        f.full[c] = full;
-        bool rom =
-            std::memcmp(g, &assets::font_rom[c * pc::vga::glyph_rows], pc::vga::glyph_rows) == 0;
-        f.ch[c] = rom ? pc::code_page::cp866[c] : pc::code_page::cp437[c];
-        if (f.ch[c] < 0x20) f.ch[c] = term::blank;
-    }
-    return f;
-}
-
-// Colours as the cells carry them: 0xRRGGBB.
-constexpr PixelOrder rgb_order{16, 8, 0, 0};
-
-std::vector<Cell> TextCells(std::int64_t frame) {
-    const FontLook font = LookOfFont(pc::vga::Display());
-    std::vector<TextCellLook> looks;
-    TextCellsAt(frame, looks, rgb_order);
-    std::vector<Cell> cells(looks.size());
-    for (std::size_t i = 0; i < looks.size(); ++i) {
-        const TextCellLook& l = looks[i];
-        Cell& c = cells[i];
-        if (font.blank[l.ch] || l.fg == l.bg)
-            c = {term::blank, l.bg, l.bg};
-        else if (font.full[l.ch])
-            c = {term::full_block, l.fg, l.fg};
-        else
-            c = {font.ch[l.ch], l.fg, l.bg};
-        if (l.cursor_start >= 0) {
-            // A cursor in the lower half of the cell underlines it; a taller one fills it.
-            if (l.cursor_start >= pc::vga::glyph_rows / 2)
-                c = {c.ch, l.fg, c.bg, true};
-            else
-                c = {term::full_block, l.fg, l.fg};
-        }
-    }
-    return cells;
-}
-
 class TerminalHost : public PacedHost {
 public:
     // The sound device is opened before the screen is taken over, so that the one line that
@@ -335,7 +280,7 @@ private:
     std::int64_t KeysDueUs() const override { return std::max<std::int64_t>(keys_.NextDueUs(), 0); }
 
     void Present(std::int64_t now_us, bool new_frame) override {
-        if (new_frame || dirty_ || throttled_) Draw(now_us, false);
+        if (new_frame || dirty_ || throttled_) Draw(now_us);
     }
 
     void Open() {
@@ -464,43 +409,47 @@ private:
 
     bool TooSmall() const { return columns_ < min_columns || rows_ < min_rows; }
 
-    void Draw(std::int64_t now_us, bool force) {
+    void Draw(std::int64_t now_us) {
         const bool graphics = pc::vga::Display().mode != pc::vga::Mode::text80x25;
-        std::int64_t wall = WallUs();
-        if (graphics && !force && wall - last_draw_wall_us_ < 1'000'000 / graphics_fps) {
+        if (graphics && now_us < next_look_us_) {
             throttled_ = true;  // looked at once the frame rate allows; the damage waits
             return;
         }
         throttled_ = false;
-        bool changed;
-        if (graphics) {
-            // The cache follows the video memory's damage marks: a still picture costs nothing.
-            changed = !frames_.Update(now_us, rgb_order).empty();
-        } else {
-            std::uint64_t sig = FrameSignature(now_us);
-            changed = sig != last_signature_;
-            last_signature_ = sig;
+        if (graphics != shown_graphics_) {
+            // Between text and graphics the cells start again, whatever either kept of the
+            // last time in that kind of mode.
+            text_.Invalidate();
+            graphics_.Invalidate();
+            shown_graphics_ = graphics;
         }
-        // Between text and graphics the cells start again, whatever the cache or the
-        // fingerprint remember of the last time in that kind of mode.
-        changed = changed || graphics != shown_graphics_;
-        shown_graphics_ = graphics;
-        if (!force && !dirty_ && !changed) return;
+        const term::ChangedRows* rows;
+        const std::vector<Cell>* cells;
+        term::Placement at;
+        if (graphics) {
+            next_look_us_ = now_us + 1'000'000 / graphics_fps;
+            // The picture scaled to the largest 4:3 area of half-block pixels that fits,
+            // centred. The cache follows the video memory's damage marks, and only the cell
+            // rows its changed lines land on are built: a still picture costs next to nothing.
+            int w = std::max(1, std::min(columns_, rows_ * 2 * 4 / 3));
+            int h = std::max(2, std::min(rows_ * 2, w * 3 / 4) & ~1);
+            const std::vector<RowBand>& bands = frames_.Update(now_us, term::rgb_order);
+            rows = &graphics_.Update(frames_.image(), bands, w, h);
+            cells = &graphics_.cells();
+            at = {w, (columns_ - w) / 2, (rows_ - h / 2) / 2};
+        } else {
+            rows = &text_.Update(pc::vga::FrameAt(now_us));
+            cells = &text_.cells();
+            at = {pc::vga::text_columns, (columns_ - pc::vga::text_columns) / 2,
+                  (rows_ - pc::vga::text_rows) / 2};
+        }
+        const bool changed = std::find(rows->begin(), rows->end(), true) != rows->end();
+        if (!dirty_ && !changed) return;
         dirty_ = false;
-        last_draw_wall_us_ = wall;
         if (TooSmall()) {
             ShowNotice();
         } else {
             notice_shown_ = false;
-            std::vector<Cell> cells;
-            term::Placement at;
-            if (graphics)
-                cells = GraphicsCells(at);
-            else {
-                cells = TextCells(pc::vga::FrameAt(now_us));
-                at = {pc::vga::text_columns, (columns_ - pc::vga::text_columns) / 2,
-                      (rows_ - pc::vga::text_rows) / 2};
-            }
             if (at.columns != shown_at_.columns || at.left != shown_at_.left ||
                 at.top != shown_at_.top) {
                 if (!shown_.empty()) {
@@ -510,31 +459,19 @@ private:
                 shown_.clear();
                 shown_at_ = at;
             }
-            term::EncodeChanges(shown_, cells, at, pen_, out_);
-            shown_ = std::move(cells);
+            term::EncodeChanges(shown_, *cells, at, pen_, out_, rows);
+            if (shown_.size() != cells->size()) {
+                shown_ = *cells;
+            } else {
+                for (std::size_t r = 0; r < rows->size(); ++r) {
+                    if (!(*rows)[r]) continue;
+                    auto first = cells->begin() + std::ptrdiff_t(r * std::size_t(at.columns));
+                    std::copy(first, first + at.columns,
+                              shown_.begin() + std::ptrdiff_t(r * std::size_t(at.columns)));
+                }
+            }
         }
         FlushOut();
-    }
-
-    // The picture scaled to the largest 4:3 area of half-block pixels that fits, centred.
-    std::vector<Cell> GraphicsCells(term::Placement& at) {
-        const Image& image = frames_.image();
-        int w = std::min(columns_, rows_ * 2 * 4 / 3);
-        int h = std::min(rows_ * 2, w * 3 / 4) & ~1;
-        w = std::max(1, w);
-        h = std::max(2, h);
-        scaled_.resize(std::size_t(w) * h);
-        ScaleNearest(image, w, h, reinterpret_cast<std::uint8_t*>(scaled_.data()), w * 4);
-        std::vector<Cell> cells(std::size_t(w) * (h / 2));
-        for (int r = 0; r < h / 2; ++r)
-            for (int c = 0; c < w; ++c) {
-                std::uint32_t top = scaled_[std::size_t(2 * r) * w + c];
-                std::uint32_t bottom = scaled_[std::size_t(2 * r + 1) * w + c];
-                cells[std::size_t(r) * w + c] = top == bottom ? Cell{term::blank, top, top}
-                                                              : Cell{term::upper_half, top, bottom};
-            }
-        at = {w, (columns_ - w) / 2, (rows_ - h / 2) / 2};
-        return cells;
     }
 
     void ShowNotice() {
@@ -593,9 +530,9 @@ private:
     term::Pen pen_;
     std::string out_, console_;
     FrameCache frames_;
-    std::vector<std::uint32_t> scaled_;
-    std::int64_t last_draw_wall_us_ = -1'000'000;
-    std::uint64_t last_signature_ = 0;
+    term::TextScreen text_;
+    term::GraphicsScreen graphics_;
+    std::int64_t next_look_us_ = 0;  // machine time
 };
 
 }  // namespace

@@ -1,0 +1,130 @@
+#include "frontend/term_screen.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "assets/fonts.h"
+#include "pc/code_pages.h"
+#include "pc/vga_dac.h"
+
+namespace frontend::term {
+namespace {
+
+constexpr int text_columns = pc::vga::text_columns, text_rows = pc::vga::text_rows;
+
+bool SameLook(const TextCellLook& a, const TextCellLook& b) {
+    return a.fg == b.fg && a.bg == b.bg && a.ch == b.ch && a.cursor_start == b.cursor_start &&
+           a.cursor_end == b.cursor_end;
+}
+
+}  // namespace
+
+void TextScreen::TakeFont() {
+    const std::uint8_t* font = inputs_.font.data();
+    for (int c = 0; c < 256; ++c) {
+        const std::uint8_t* g = &font[c * pc::vga::glyph_rows];
+        bool empty = true, full = true;
+        for (int y = 0; y < pc::vga::glyph_rows; ++y) {
+            empty = empty && g[y] == 0;
+            full = full && g[y] == 0xFF;
+        }
+        font_look_.blank[c] = empty;
+        font_look_.full[c] = full;
+        // The ROM font's glyphs are code page 866, the magazine's own 437.
+        bool rom =
+            std::memcmp(g, &assets::font_rom[c * pc::vga::glyph_rows], pc::vga::glyph_rows) == 0;
+        char32_t ch = rom ? pc::code_page::cp866[c] : pc::code_page::cp437[c];
+        font_look_.ch[c] = ch < 0x20 ? blank : ch;
+    }
+}
+
+const ChangedRows& TextScreen::Update(std::int64_t frame) {
+    const pc::vga::State& s = pc::vga::Display();
+    const bool all = !valid_;
+    changed_.assign(text_rows, all);
+    // A still screen costs one comparison of what the cells are made of.
+    Inputs now;
+    std::memcpy(now.text.data(), s.text.data(), now.text.size());
+    std::memcpy(now.dac.data(), pc::dac::Registers().data(), now.dac.size());
+    now.font = s.font;
+    now.seq = s.seq;
+    now.crtc = s.crtc;
+    now.attr = s.attr;
+    now.phase = frame / text_phase_frames;
+    if (!all && now == inputs_) return changed_;
+    const bool new_font = all || now.font != inputs_.font;
+    inputs_ = now;
+    if (new_font) TakeFont();
+    TextCellsAt(frame, looks_, rgb_order);
+    cells_.resize(looks_.size());
+    for (int r = 0; r < text_rows; ++r) {
+        const int first = r * text_columns, last = first + text_columns;
+        bool changed = new_font;
+        for (int i = first; i < last && !changed; ++i)
+            changed = !SameLook(looks_[i], last_looks_[i]);
+        if (!changed) continue;
+        changed_[r] = true;
+        for (int i = first; i < last; ++i) {
+            const TextCellLook& l = looks_[i];
+            Cell& c = cells_[i];
+            if (font_look_.blank[l.ch] || l.fg == l.bg)
+                c = {blank, l.bg, l.bg};
+            else if (font_look_.full[l.ch])
+                c = {full_block, l.fg, l.fg};
+            else
+                c = {font_look_.ch[l.ch], l.fg, l.bg};
+            if (l.cursor_start >= 0) {
+                // A cursor in the lower half of the cell underlines it; a taller one fills it.
+                if (l.cursor_start >= pc::vga::glyph_rows / 2)
+                    c = {c.ch, l.fg, c.bg, true};
+                else
+                    c = {full_block, l.fg, l.fg};
+            }
+        }
+    }
+    std::swap(looks_, last_looks_);
+    valid_ = true;
+    return changed_;
+}
+
+const ChangedRows& GraphicsScreen::Update(const Image& image, const std::vector<RowBand>& bands,
+                                          int width, int height) {
+    const int cell_rows = height / 2;
+    const bool all = !valid_ || width != width_ || height != height_ ||
+                     image.width != source_width_ || image.height != source_height_;
+    width_ = width;
+    height_ = height;
+    source_width_ = image.width;
+    source_height_ = image.height;
+    valid_ = true;
+    changed_.assign(cell_rows, all);
+    scaled_.resize(std::size_t(width) * height);
+    cells_.resize(std::size_t(width) * cell_rows);
+    if (!all && image.height > 0) {
+        for (const RowBand& band : bands) {
+            RowBand out = ScaledRows(band, image.height, height);
+            for (int y = std::max(out.first, 0); y < std::min(out.last, height); ++y)
+                changed_[y / 2] = true;
+        }
+    }
+    auto* scaled = reinterpret_cast<std::uint8_t*>(scaled_.data());
+    for (int r = 0; r < cell_rows;) {
+        if (!changed_[r]) {
+            ++r;
+            continue;
+        }
+        int end = r;
+        while (end < cell_rows && changed_[end]) ++end;
+        ScaleNearestRows(image, width, height, scaled, width * 4, 2 * r, 2 * end);
+        for (; r < end; ++r)
+            for (int c = 0; c < width; ++c) {
+                std::uint32_t top = scaled_[std::size_t(2 * r) * width + c];
+                std::uint32_t bottom = scaled_[std::size_t(2 * r + 1) * width + c];
+                cells_[std::size_t(r) * width + c] =
+                    top == bottom ? Cell{blank, top, top} : Cell{upper_half, top, bottom};
+            }
+    }
+    return changed_;
+}
+
+}  // namespace frontend::term

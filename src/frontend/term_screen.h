@@ -1,0 +1,77 @@
+// The machine's screen as terminal cells, kept from one frame to the next, so that a frame
+// builds cells only for the rows that changed: text rows whose memory, colours, blink or cursor
+// changed, and the cell rows that changed graphics lines land on.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "frontend/render.h"
+#include "frontend/term_cells.h"
+#include "pc/vga.h"
+
+namespace frontend::term {
+
+// Colours as the cells carry them: 0xRRGGBB.
+inline constexpr PixelOrder rgb_order{16, 8, 0, 0};
+
+// The rows of a grid that changed, a flag each.
+using ChangedRows = std::vector<bool>;
+
+// The text screen, 80x25 cells.
+class TextScreen {
+public:
+    // Brings cells() to frame `frame` of the VGA's state. Returns the rows whose cells changed
+    // since the last call (every row after Invalidate()); none when nothing that shows changed.
+    const ChangedRows& Update(std::int64_t frame);
+    const std::vector<Cell>& cells() const { return cells_; }
+    void Invalidate() { valid_ = false; }
+
+private:
+    // Everything the cells are made of but the frame number.
+    struct Inputs {
+        std::array<std::uint8_t, pc::vga::text_screen_bytes> text;
+        std::array<std::uint8_t, 768> dac;
+        std::array<std::uint8_t, pc::vga::font_bytes> font;
+        std::array<std::uint8_t, pc::vga::seq::count> seq;
+        std::array<std::uint8_t, pc::vga::crtc::count> crtc;
+        std::array<std::uint8_t, pc::vga::attr::count> attr;
+        std::int64_t phase;
+        bool operator==(const Inputs&) const = default;
+    };
+    // What the font draws for each character: nothing, a full block or a glyph of a code page.
+    struct FontLook {
+        std::array<char32_t, 256> ch;
+        std::array<bool, 256> blank, full;
+    };
+    void TakeFont();
+
+    bool valid_ = false;
+    Inputs inputs_{};
+    FontLook font_look_{};
+    std::vector<TextCellLook> looks_, last_looks_;
+    std::vector<Cell> cells_;
+    ChangedRows changed_;
+};
+
+// A graphics frame as upper-half blocks, two pixels a cell.
+class GraphicsScreen {
+public:
+    // Brings cells() to `image` scaled to width x height pixels (height even): only the cell
+    // rows that the image's changed `bands` land on are built again, every row when the size
+    // changed or after Invalidate(). Returns the rows that were built.
+    const ChangedRows& Update(const Image& image, const std::vector<RowBand>& bands, int width,
+                              int height);
+    const std::vector<Cell>& cells() const { return cells_; }
+    void Invalidate() { valid_ = false; }
+
+private:
+    bool valid_ = false;
+    int width_ = 0, height_ = 0, source_width_ = 0, source_height_ = 0;
+    std::vector<std::uint32_t> scaled_;
+    std::vector<Cell> cells_;
+    ChangedRows changed_;
+};
+
+}  // namespace frontend::term
