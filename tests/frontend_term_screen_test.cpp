@@ -43,6 +43,14 @@ std::vector<int> Flagged(const frontend::term::ChangedRows& rows) {
     return out;
 }
 
+// The first cell where two grids differ, -1 when they are the same.
+int FirstDifference(const std::vector<Cell>& a, const std::vector<Cell>& b) {
+    if (a.size() != b.size()) return 0;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (!(a[i] == b[i])) return int(i);
+    return -1;
+}
+
 std::vector<int> AllRows(int n) {
     std::vector<int> rows(n);
     for (int r = 0; r < n; ++r) rows[r] = r;
@@ -67,11 +75,14 @@ TEST_F(TermScreenTest, TextCellsMatchAFreshBuildAndOnlyChangedRowsAreNamed) {
         {"text beyond the screen", 3, [] { screen::TextScreen()[4000] = 'x'; }, {}},
         {"a colour only cell 5,3 shows", 3, [] { screen::SetDacRegister(1, 9, 9, 9); }, {2}},
         {"a colour no cell shows", 3, [] { screen::SetDacRegister(200, 9, 9, 9); }, {}},
+        // With blink on, background 12 shows colour 4, as does cell 80,25's.
+        {"a blinking background", 3, [] { PutCell(1, 10, 'c', 0xC7); }, {9}},
+        {"the colour it shows", 3, [] { screen::SetDacRegister(4, 9, 0, 0); }, {9, 24}},
         {"a blinking cell", 4, [] { PutCell(10, 6, 'B', 0x87); }, {5}},
-        // Blink hides the foreground in the second half of 32 frames.
-        {"blink turns off", 17, [] {}, {5}},
+        // Blink hides the foreground in the second half of 32 frames; cell 1,10 blinks too.
+        {"blink turns off", 17, [] {}, {5, 9}},
         {"blink stays off", 20, [] {}, {}},
-        {"blink turns on", 33, [] {}, {5}},
+        {"blink turns on", 33, [] {}, {5, 9}},
         // The cursor shows in the first half of 16 frames.
         {"the cursor shows", 33, [] { pc::bios::SetCursorShape(14, 15); }, {0}},
         {"the cursor moves",
@@ -86,7 +97,7 @@ TEST_F(TermScreenTest, TextCellsMatchAFreshBuildAndOnlyChangedRowsAreNamed) {
              pc::vga::WritePort(pc::port::attr_write, pc::vga::attr::mode_control);
              pc::vga::WritePort(pc::port::attr_write, 0);
          },
-         {5}},
+         {5, 9}},
         {"a new font", 42, [&font] { screen::LoadFont(font.data()); }, AllRows(25)},
     };
     frontend::term::TextScreen kept;
@@ -95,7 +106,7 @@ TEST_F(TermScreenTest, TextCellsMatchAFreshBuildAndOnlyChangedRowsAreNamed) {
         std::vector<int> rows = Flagged(kept.Update(step.frame));
         frontend::term::TextScreen fresh;
         fresh.Update(step.frame);
-        ASSERT_EQ(kept.cells(), fresh.cells()) << step.what;
+        ASSERT_EQ(FirstDifference(kept.cells(), fresh.cells()), -1) << step.what;
         EXPECT_EQ(rows, step.rows) << step.what;
     }
     kept.Invalidate();
@@ -141,7 +152,7 @@ TEST_F(TermScreenTest, GraphicsCellsMatchAFreshBuildAndOnlyRowsOfChangedLinesAre
         std::vector<int> rows = Flagged(kept.Update(frames.image(), bands, width, height));
         frontend::term::GraphicsScreen fresh;
         fresh.Update(frames.image(), {}, width, height);
-        ASSERT_EQ(kept.cells(), fresh.cells()) << step.what;
+        ASSERT_EQ(FirstDifference(kept.cells(), fresh.cells()), -1) << step.what;
         EXPECT_EQ(rows, step.rows) << step.what;
     }
     EXPECT_EQ(Flagged(kept.Update(frames.image(), {}, 60, 44)), AllRows(22)) << "a new size";

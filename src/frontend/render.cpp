@@ -15,10 +15,6 @@ using pc::vga::State;
 constexpr int cell_height = 16;
 constexpr int columns = pc::vga::text_columns, rows = pc::vga::text_rows;
 constexpr int text_cells = pc::vga::text_cells;
-// The attribute controller's palette after a text mode set: colour 6 is DAC 20, 8-15 are
-// 56-63.
-constexpr std::array<int, 16> text_colour_to_dac = {0,  1,  2,  3,  4,  5,  20, 7,
-                                                    56, 57, 58, 59, 60, 61, 62, 63};
 // Character blink runs at a 32-frame period, the cursor at 16.
 constexpr int char_blink_frames = 4 * text_phase_frames,
               cursor_blink_frames = 2 * text_phase_frames;
@@ -60,9 +56,10 @@ TextLayout LayoutOf(const State& s) {
             bool(s.attr[pc::vga::attr::mode_control] & pc::vga::attr::line_graphics)};
 }
 
-// The cells of the text screen as frame `frame` shows them, one call per cell.
+// The cells [first, last) of the text screen as frame `frame` shows them, one call per cell.
 template <typename F>
-void ForEachTextCell(const State& s, std::int64_t frame, const frontend::PixelOrder& order, F f) {
+void ForEachTextCell(const State& s, std::int64_t frame, const frontend::PixelOrder& order, F f,
+                     int first = 0, int last = text_cells) {
     const bool blink_enabled = s.attr[pc::vga::attr::mode_control] & pc::vga::attr::blink_enable;
     auto dac = DacColours(order);
     std::array<std::uint32_t, 16> colour;
@@ -76,7 +73,7 @@ void ForEachTextCell(const State& s, std::int64_t frame, const frontend::PixelOr
     cursor_start &= 0x1F;
     // Scan lines past the glyph's 16 never show.
     bool cursor_shows = cursor_on && cursor_start < cell_height && cursor_start <= cursor_end;
-    for (int cell = 0; cell < text_cells; ++cell) {
+    for (int cell = first; cell < last; ++cell) {
         std::uint8_t ch = s.text[cell * 2], attr = s.text[cell * 2 + 1];
         // Without blink, bit 7 brightens the background instead.
         std::uint32_t bg = colour[(attr >> 4) & (blink_enabled ? 7 : 15)];
@@ -232,11 +229,15 @@ std::uint64_t Fnv(const std::uint8_t* data, std::size_t n, std::uint64_t h) {
 
 }  // namespace
 
-void TextCellsAt(std::int64_t frame, std::vector<TextCellLook>& out, const PixelOrder& order) {
+void TextCellsAt(std::int64_t frame, std::vector<TextCellLook>& out, const PixelOrder& order,
+                 int first_row, int last_row) {
     out.resize(text_cells);
-    ForEachTextCell(pc::vga::Display(), frame, order, [&](int cell, const TextCell& c) {
-        out[cell] = {c.fg, c.bg, c.ch, c.cursor_start, c.cursor_end};
-    });
+    ForEachTextCell(
+        pc::vga::Display(), frame, order,
+        [&](int cell, const TextCell& c) {
+            out[cell] = {c.fg, c.bg, c.ch, c.cursor_start, c.cursor_end};
+        },
+        std::clamp(first_row, 0, rows) * columns, std::clamp(last_row, 0, rows) * columns);
 }
 
 void RenderFrame(std::int64_t now_us, Image& out, const PixelOrder& order) {

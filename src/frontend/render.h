@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "pc/vga.h"
+
 namespace frontend {
 
 // RGBA, 8 bits a channel, in memory order R, G, B, A.
@@ -25,6 +27,11 @@ struct PixelOrder {
 
 void RenderFrame(std::int64_t now_us, Image& out, const PixelOrder& order = {});
 
+// The attribute controller's palette after a text mode set: the DAC entry each of the 16 text
+// colours shows (colour 6 is DAC 20, 8-15 are 56-63).
+inline constexpr std::array<int, 16> text_colour_to_dac = {0,  1,  2,  3,  4,  5,  20, 7,
+                                                           56, 57, 58, 59, 60, 61, 62, 63};
+
 // A text cell as frame `frame` shows it, blink applied: its character, its colours in `order`
 // and the cursor's scan lines in it (-1 for none).
 struct TextCellLook {
@@ -32,7 +39,9 @@ struct TextCellLook {
     std::uint8_t ch;
     int cursor_start, cursor_end;
 };
-void TextCellsAt(std::int64_t frame, std::vector<TextCellLook>& out, const PixelOrder& order);
+// `out` holds every cell of the screen; only those of text rows [first_row, last_row) are set.
+void TextCellsAt(std::int64_t frame, std::vector<TextCellLook>& out, const PixelOrder& order,
+                 int first_row = 0, int last_row = pc::vga::text_rows);
 // Character blink and the cursor change phase only at frames that are multiples of this: two
 // frames with the same frame / text_phase_frames show the same text screen.
 inline constexpr int text_phase_frames = 8;

@@ -10,7 +10,7 @@
 namespace frontend::term {
 namespace {
 
-constexpr int text_columns = pc::vga::text_columns, text_rows = pc::vga::text_rows;
+constexpr int text_columns = pc::vga::text_columns;
 
 bool SameLook(const TextCellLook& a, const TextCellLook& b) {
     return a.fg == b.fg && a.bg == b.bg && a.ch == b.ch && a.cursor_start == b.cursor_start &&
@@ -52,39 +52,91 @@ const ChangedRows& TextScreen::Update(std::int64_t frame) {
     now.attr = s.attr;
     now.phase = frame / text_phase_frames;
     if (!all && now == inputs_) return changed_;
+    const std::array<bool, text_rows> maybe = RowsThatMayChange(now, all);
     const bool new_font = all || now.font != inputs_.font;
     inputs_ = now;
     if (new_font) TakeFont();
-    TextCellsAt(frame, looks_, rgb_order);
-    cells_.resize(looks_.size());
-    for (int r = 0; r < text_rows; ++r) {
-        const int first = r * text_columns, last = first + text_columns;
-        bool changed = new_font;
-        for (int i = first; i < last && !changed; ++i)
-            changed = !SameLook(looks_[i], last_looks_[i]);
-        if (!changed) continue;
-        changed_[r] = true;
-        for (int i = first; i < last; ++i) {
-            const TextCellLook& l = looks_[i];
-            Cell& c = cells_[i];
-            if (font_look_.blank[l.ch] || l.fg == l.bg)
-                c = {blank, l.bg, l.bg};
-            else if (font_look_.full[l.ch])
-                c = {full_block, l.fg, l.fg};
-            else
-                c = {font_look_.ch[l.ch], l.fg, l.bg};
-            if (l.cursor_start >= 0) {
-                // A cursor in the lower half of the cell underlines it; a taller one fills it.
-                if (l.cursor_start >= pc::vga::glyph_rows / 2)
-                    c = {c.ch, l.fg, c.bg, true};
-                else
-                    c = {full_block, l.fg, l.fg};
-            }
+    looks_.resize(pc::vga::text_cells);
+    cells_.resize(pc::vga::text_cells);
+    for (int r = 0; r < text_rows;) {
+        if (!maybe[r]) {
+            ++r;
+            continue;
+        }
+        int end = r;
+        while (end < text_rows && maybe[end]) ++end;
+        TextCellsAt(frame, fresh_, rgb_order, r, end);
+        for (; r < end; ++r) {
+            const int first = r * text_columns, last = first + text_columns;
+            bool changed = new_font;
+            for (int i = first; i < last && !changed; ++i)
+                changed = !SameLook(fresh_[i], looks_[i]);
+            if (!changed) continue;
+            changed_[r] = true;
+            std::copy(fresh_.begin() + first, fresh_.begin() + last, looks_.begin() + first);
+            BuildRow(r);
         }
     }
-    std::swap(looks_, last_looks_);
     valid_ = true;
     return changed_;
+}
+
+std::array<bool, TextScreen::text_rows> TextScreen::RowsThatMayChange(const Inputs& now, bool all) {
+    std::array<bool, text_rows> maybe;
+    // The registers move the cursor, turn blink on or off and shape every cell.
+    if (all || now.font != inputs_.font || now.seq != inputs_.seq || now.crtc != inputs_.crtc ||
+        now.attr != inputs_.attr) {
+        maybe.fill(true);
+    } else {
+        std::uint16_t colours = 0;  // the text colours the DAC changed, a bit each
+        for (int k = 0; k < 16; ++k) {
+            const int at = text_colour_to_dac[k] * 3;
+            if (std::memcmp(&now.dac[at], &inputs_.dac[at], 3) != 0) colours |= 1 << k;
+        }
+        const bool new_phase = now.phase != inputs_.phase;
+        const int cursor_row = pc::vga::CursorLocation(pc::vga::Display()) / text_columns;
+        for (int r = 0; r < text_rows; ++r) {
+            const std::size_t at = std::size_t(r) * pc::vga::text_row_bytes;
+            maybe[r] = (row_colours_[r] & colours) ||
+                       (new_phase && (row_blinks_[r] || r == cursor_row)) ||
+                       std::memcmp(&now.text[at], &inputs_.text[at], pc::vga::text_row_bytes) != 0;
+        }
+    }
+    // What the rows that may change use, from the text they will be built from.
+    for (int r = 0; r < text_rows; ++r) {
+        if (!maybe[r]) continue;
+        std::uint16_t used = 0;
+        bool blinks = false;
+        for (int c = 0; c < text_columns; ++c) {
+            const std::uint8_t attr = now.text[std::size_t(r * text_columns + c) * 2 + 1];
+            // The background is attr >> 4 & 7 with blink on, all four bits with it off.
+            used |= std::uint16_t(1 << (attr & 15) | 1 << (attr >> 4 & 7) | 1 << (attr >> 4));
+            blinks = blinks || (attr & 0x80);
+        }
+        row_colours_[r] = used;
+        row_blinks_[r] = blinks;
+    }
+    return maybe;
+}
+
+void TextScreen::BuildRow(int r) {
+    for (int i = r * text_columns; i < (r + 1) * text_columns; ++i) {
+        const TextCellLook& l = looks_[i];
+        Cell& c = cells_[i];
+        if (font_look_.blank[l.ch] || l.fg == l.bg)
+            c = {blank, l.bg, l.bg};
+        else if (font_look_.full[l.ch])
+            c = {full_block, l.fg, l.fg};
+        else
+            c = {font_look_.ch[l.ch], l.fg, l.bg};
+        if (l.cursor_start >= 0) {
+            // A cursor in the lower half of the cell underlines it; a taller one fills it.
+            if (l.cursor_start >= pc::vga::glyph_rows / 2)
+                c = {c.ch, l.fg, c.bg, true};
+            else
+                c = {full_block, l.fg, l.fg};
+        }
+    }
 }
 
 const ChangedRows& GraphicsScreen::Update(const Image& image, const std::vector<RowBand>& bands,

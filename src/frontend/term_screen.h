@@ -45,12 +45,20 @@ private:
         std::array<char32_t, 256> ch;
         std::array<bool, 256> blank, full;
     };
+    static constexpr int text_rows = pc::vga::text_rows;
     void TakeFont();
+    // The rows whose text, colours, blink or cursor differ between inputs_ and `now` (every
+    // row when `all`), and what they use, from `now`.
+    std::array<bool, text_rows> RowsThatMayChange(const Inputs& now, bool all);
+    void BuildRow(int row);
 
     bool valid_ = false;
     Inputs inputs_{};
     FontLook font_look_{};
-    std::vector<TextCellLook> looks_, last_looks_;
+    // Each row's text colours (foreground and background, a bit each) and whether it blinks.
+    std::array<std::uint16_t, text_rows> row_colours_{};
+    std::array<bool, text_rows> row_blinks_{};
+    std::vector<TextCellLook> looks_, fresh_;
     std::vector<Cell> cells_;
     ChangedRows changed_;
 };

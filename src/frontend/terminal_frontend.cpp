@@ -332,13 +332,18 @@ private:
 
     // Input, key releases, resizes and resumes, whatever time it is.
     void Service(std::int64_t now_us, bool poll) override {
-        if (resumed.exchange(false)) {
+        // The flags are looked at on every step: a plain load first, the locked exchange only
+        // when a signal set one.
+        auto taken = [](std::atomic<bool>& flag) {
+            return flag.load(std::memory_order_relaxed) && flag.exchange(false);
+        };
+        if (taken(resumed)) {
             // Whatever ran while we were stopped may have changed the terminal's modes.
             LeaveTerminal();
             EnterTerminal();
             MeasureTerminal();
         }
-        if (resized.exchange(false)) MeasureTerminal();
+        if (taken(resized)) MeasureTerminal();
         if (poll || parser_.Pending()) ReadInput(now_us);
         ApplyKeys(now_us);
     }
