@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -17,6 +16,7 @@
 #include "ansi/music.h"
 #include "ansi/video_services.h"
 #include "assets/fonts.h"
+#include "frontend/exit_signals.h"
 #include "frontend/hosts.h"
 #include "frontend/run.h"
 #include "frontend/wav.h"
@@ -590,10 +590,6 @@ int RunWindow(const Options& o, const std::vector<ArtFile>& arts) {
         1, argv, [&] { ShowInWindow(o, arts); }, frontend::MakeWindowHost, who);
 }
 
-void OnSignal(int sig) {
-    pc::timer::RequestStop(sig);
-}
-
 int Main(const std::vector<std::string>& args) {
     Options o;
     std::string why;
@@ -611,8 +607,9 @@ int Main(const std::vector<std::string>& args) {
     }
     pc::ResetMachine();
     pc::timer::SetStartTimeOfDay(12 * 3600);
-    for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGPIPE})
-        std::signal(sig, OnSignal);
+    // An ending signal stops the work where it is and the run leaves with it, its parts
+    // removed on the way out; a crash removes them in its handler.
+    frontend::exit_signals::Install(pc::timer::RequestStop);
     if (!o.png_dir.empty()) {
         try {
             return WritePngDir(o, o.files);

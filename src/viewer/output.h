@@ -1,5 +1,6 @@
 // Files orlek-view writes. Each is written beside its final name and moved there only when
-// complete, so that a failure leaves nothing half-written behind.
+// complete, so that a failure leaves nothing half-written behind; a crash (see
+// frontend/exit_signals.h) removes the parts still being written before the program dies.
 #pragma once
 
 #include <cstdint>
