@@ -344,8 +344,11 @@ int Follow(int first, int cursor, int view) {
 
 int WriteOutputs(const Options& o, const ArtFile& art) {
     std::string why;
-    Canvas picture;
-    if (!ReadArt(art, picture, why)) return Fail(art.path, why);
+    // A binary file's cells are its picture, drawn where they are rather than from a copy
+    // (a 16 MB BIN has 8 million of them); text art is read into `read`.
+    Canvas read;
+    if (!IsBinaryKind(art.kind) && !ReadArt(art, read, why)) return Fail(art.path, why);
+    const Canvas& picture = IsBinaryKind(art.kind) ? art.canvas : read;
     const bool plays = !o.wav.empty() || !o.gif.empty() || o.baud > 0;
     if (plays && MusicMs(art) > max_music_ms)
         return Fail(art.path, "has music that would play for over 1 hour");
@@ -401,7 +404,7 @@ int WriteOutputs(const Options& o, const ArtFile& art) {
                 pc::timer::EndIfStopRequested();
                 return true;
             },
-            picture, why);
+            read, why);
         if (!ok) return Fail(art.path, why);
         if (gif) {
             // The last frame is the picture's last view, and lasts until the music ends.
@@ -419,8 +422,7 @@ int WriteOutputs(const Options& o, const ArtFile& art) {
         return Fail(o.bin, why);
     if (!o.txt.empty()) {
         std::string text = CanvasText(picture, file_look.code_page);
-        if (!WriteBytes(pending(o.txt).WorkPath(), {text.begin(), text.end()}, why))
-            return Fail(o.txt, why);
+        if (!WriteBytes(pending(o.txt).WorkPath(), text, why)) return Fail(o.txt, why);
     }
     if (!o.png.empty()) {
         ProgressLine progress(art.path, "drawing", std::uint64_t(picture.Rows()),

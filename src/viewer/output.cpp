@@ -101,11 +101,13 @@ bool Failed(std::string& why) {
 
 }  // namespace
 
-bool WriteBytes(const std::string& path, const std::vector<std::uint8_t>& bytes, std::string& why) {
+namespace {
+
+bool WriteAll(const std::string& path, const void* bytes, std::size_t size, std::string& why) {
     errno = 0;
     std::FILE* f = frontend::CreateOutputFile(path);
     if (!f) return Failed(why);
-    bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+    bool ok = std::fwrite(bytes, 1, size, f) == size;
     ok = std::fflush(f) == 0 && ok;
     int saved = errno;
     if (std::fclose(f) != 0 || !ok) {
@@ -113,6 +115,16 @@ bool WriteBytes(const std::string& path, const std::vector<std::uint8_t>& bytes,
         return Failed(why);
     }
     return true;
+}
+
+}  // namespace
+
+bool WriteBytes(const std::string& path, const std::vector<std::uint8_t>& bytes, std::string& why) {
+    return WriteAll(path, bytes.data(), bytes.size(), why);
+}
+
+bool WriteBytes(const std::string& path, const std::string& bytes, std::string& why) {
+    return WriteAll(path, bytes.data(), bytes.size(), why);
 }
 
 std::vector<std::uint8_t> CanvasBin(const Canvas& canvas) {
@@ -169,7 +181,11 @@ std::array<std::string, 256> LettersOf(int code_page) {
 
 std::string CanvasText(const Canvas& canvas, int code_page) {
     const std::array<std::string, 256> letters = LettersOf(code_page);
+    // Sized first: a tall picture's text would otherwise pass through twice its size.
+    std::size_t size = std::size_t(canvas.Rows());
+    for (const Cell& c : canvas.cells) size += letters[c.ch].size();
     std::string out;
+    out.reserve(size);
     for (int r = 0; r < canvas.Rows(); ++r) {
         const Cell* row = &canvas.cells[std::size_t(r) * std::size_t(canvas.width)];
         int end = canvas.width;

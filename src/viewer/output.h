@@ -30,6 +30,7 @@ private:
 
 // Each is false with the reason (the system's own words for a failed write) on failure.
 bool WriteBytes(const std::string& path, const std::vector<std::uint8_t>& bytes, std::string& why);
+bool WriteBytes(const std::string& path, const std::string& bytes, std::string& why);
 // The cells as (character, attribute) pairs, the canvas's width a row.
 std::vector<std::uint8_t> CanvasBin(const Canvas& canvas);
 // The text of every row in UTF-8, the letters above 127 those of the code page (437 for the
