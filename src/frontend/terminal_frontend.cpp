@@ -281,8 +281,8 @@ public:
     // says there is none goes to the terminal.
     explicit TerminalHost(Settings s) : PacedHost(s), device_(OpenAudioDevice()) {
         if (!device_ && !Recording())
-            std::fprintf(stderr, "%s: no sound device opens, so the magazine is silent\n",
-                         Program().c_str());
+            std::fprintf(stderr, "%s: no sound device opens, so %s is silent\n", Program().c_str(),
+                         s.shows.c_str());
     }
     ~TerminalHost() override { Close(); }
 
