@@ -4,7 +4,8 @@
 # 1 MB, whose few milliseconds a loaded machine blurs), and the peak memory of ours.
 # The files are the shared test data's art in every format (when present) and two made here,
 # each 16 MB: a tall picture with a colour for every cell (about 18,600 rows) and an animation
-# of 25-row frames drawn over each other from the top.
+# of 25-row frames drawn over each other from the top; and a 16 MB BIN of noise, 160 columns
+# and 52,429 rows of every character and attribute (ansilove takes half a minute on it).
 #   bench/text_art.sh
 # Goals: at most ansilove's time on every file; at most 200 MB for a 16 MB file.
 set -euo pipefail
@@ -39,7 +40,9 @@ LC_ALL=C awk -v seed=7 'BEGIN {
     }
 }' > "$work/animation.ans"
 
-files=("$work/tall.ans" "$work/animation.ans")
+head -c $((16 * 1024 * 1024)) /dev/urandom > "$work/noise.bin"
+
+files=("$work/tall.ans" "$work/animation.ans" "$work/noise.bin")
 for f in bs-alove.ans bs-alove.pcb n-silove.ans bs-alove.bin bs-alove.xb bs-alove.adf \
     bs-alove.tnd; do
     [ -f "../shared/testdata/ansi/$f" ] && files+=("../shared/testdata/ansi/$f")
