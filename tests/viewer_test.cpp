@@ -293,6 +293,13 @@ TEST_F(ViewerTest, StandardInputAndAFolderOfPngs) {
     EXPECT_EQ(r.output, "orlek-view: missing.ans: No such file or directory\n");
     EXPECT_EQ(ReadPng("pngs/a.ans.png").height, 16);
     EXPECT_EQ(ReadPng("pngs/b.ans.png").height, 32);
+    // A second file of the same name does not take the first one's PNG.
+    fs::create_directory("other");
+    Write("other/a.ans", "one\r\ntwo\r\nthree\r\n");
+    r = View("--png-dir pngs a.ans other/a.ans b.ans");
+    EXPECT_NE(r.code, 0);
+    EXPECT_EQ(r.output, "orlek-view: other/a.ans: its PNG would replace the one of a.ans\n");
+    EXPECT_EQ(ReadPng("pngs/a.ans.png").height, 16);
     r = View("--scale 2 --png big.png b.ans");
     ASSERT_EQ(r.code, 0) << r.output;
     EXPECT_EQ(ReadPng("big.png").width, 2 * 720);

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -452,16 +453,24 @@ int WritePngDir(const Options& o, const std::vector<std::string>& files) {
     if (stat(o.png_dir.c_str(), &st) != 0) return Fail(o.png_dir, std::strerror(errno));
     if (!S_ISDIR(st.st_mode)) return Fail(o.png_dir, "is not a directory");
     int code = 0;
+    // Two files of one name in different folders would share a PNG: the second is refused.
+    std::map<std::string, std::string> written;  // PNG name -> its file
     for (const std::string& f : files) {
+        const std::string name = (f == "-" ? std::string("stdin") : BaseName(f)) + ".png";
+        if (auto earlier = written.find(name); earlier != written.end()) {
+            code = Fail(f, "its PNG would replace the one of " + Plain(earlier->second));
+            continue;
+        }
         std::string why;
         std::optional<ArtFile> art = LoadArt(f, o.kind, o.columns, why);
         if (!art) {
             code = Fail(f, why);
             continue;
         }
+        written[name] = f;
         Options one = o;
         one.png_dir.clear();
-        one.png = o.png_dir + "/" + (f == "-" ? std::string("stdin") : BaseName(f)) + ".png";
+        one.png = o.png_dir + "/" + name;
         if (WriteOutputs(one, *art) != 0) code = 1;
     }
     return code;
