@@ -594,6 +594,8 @@ INSTANTIATE_TEST_SUITE_P(
                  "nowhere/out.gif: No such file or directory"},
         BadInput{"one_path_for_two_outputs", "--png same --txt same good.ans",
                  "'same' is given to two outputs (see orlek-view --help)"},
+        BadInput{"output_is_the_input", "--png ./good.ans good.ans",
+                 "'./good.ans' is the file read, not an output (see orlek-view --help)"},
         BadInput{"music_over_an_hour", "--wav out.wav long.ans",
                  "long.ans: has music that would play for over 1 hour"},
         BadInput{"taller_than_100000_rows", "--png out.png tall.ans",
