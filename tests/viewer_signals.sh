@@ -2,7 +2,8 @@
 # orlek-view stopped by a signal while it makes its files: an ending signal exits with
 # 128 + the signal, a crash dies of it; either way neither the outputs nor their
 # `.orlek-view-part` files are left behind. The signal is sent once the parts are there, that
-# is while the picture is being made (a large BIN of noise takes seconds).
+# is while the picture is being made (a large BIN of noise takes seconds). Last, a signal while
+# the files are read, and --info into a pipe nobody reads.
 #   tests/viewer_signals.sh ORLEK_VIEW
 set -euo pipefail
 viewer=$(realpath "$1")
@@ -48,3 +49,34 @@ for c in "${cases[@]}"; do
     [ -z "$left" ] || { echo "$sig, $outputs: left $left"; exit 1; }
     echo "$sig, $outputs: exit code $code, nothing left"
 done
+
+# A signal while the files are still being read (standard input, held open until the signal
+# is sent once the viewer catches INT) ends the run with it, not with an abort.
+mkfifo "$work/in"
+exec 5<>"$work/in"
+(cd "$work" && exec "$viewer" --info --txt out.txt - <"$work/in" 5<&- >/dev/null 2>"$work/err") &
+run=$!
+for _ in $(seq 1000); do
+    caught=$(awk '/^SigCgt:/ { print $2 }' "/proc/$run/status" 2>/dev/null || true)
+    [ -n "$caught" ] && (((0x$caught >> ($(kill -l INT) - 1)) & 1)) && break
+    sleep 0.01
+done
+kill -s INT "$run"
+printf 'art\r\n' >&5
+exec 5>&-
+code=0
+wait "$run" || code=$?
+run=
+[ "$code" = 130 ] || { echo "INT while reading: exit code $code, not 130"; cat "$work/err"; exit 1; }
+[ ! -e "$work/out.txt" ] || { echo "INT while reading: left out.txt"; exit 1; }
+echo "INT while reading: exit code $code, nothing left"
+
+# --info into a pipe that nobody reads: the PIPE signal ends it with 141.
+exec 5<>"$work/in"
+exec 6>"$work/in"
+exec 5<&-
+code=0
+(cd "$work" && exec "$viewer" --info noise.bin >&6 6>&- 2>"$work/err") || code=$?
+exec 6>&-
+[ "$code" = 141 ] || { echo "--info into a closed pipe: exit code $code, not 141"; cat "$work/err"; exit 1; }
+echo "--info into a closed pipe: exit code $code"

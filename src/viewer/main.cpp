@@ -638,6 +638,7 @@ int Main(const std::vector<std::string>& args) {
             continue;
         }
         arts.push_back(std::move(*art));
+        pc::timer::EndIfStopRequested();
     }
     if (arts.empty() || (failed && o.WantsOutput())) return failed;
     if (o.info) {
@@ -648,6 +649,9 @@ int Main(const std::vector<std::string>& args) {
             PrintInfo(art, read ? &picture : nullptr, o.json);
             if (!read) code = Fail(art.path, why);
         }
+        // A reader that went away (SIGPIPE) or a Ctrl+C ends the run with its signal.
+        std::fflush(stdout);
+        pc::timer::EndIfStopRequested();
         if (!o.WantsOutput() || code || failed) return code ? code : failed;
     }
 
@@ -669,5 +673,10 @@ int Main(const std::vector<std::string>& args) {
 }  // namespace viewer
 
 int main(int argc, char** argv) {
-    return viewer::Main(std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc));
+    // A signal while the files are read ends the run from wherever the reading is.
+    try {
+        return viewer::Main(std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc));
+    } catch (const pc::process::ExitRequest& e) {
+        return e.code;
+    }
 }
