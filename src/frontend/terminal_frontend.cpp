@@ -498,8 +498,11 @@ private:
                 cells = GraphicsCells(at);
             else {
                 cells = TextCells(pc::vga::FrameAt(now_us));
+                // A screen of more rows than 25 (short letters) shows the rows that fit.
+                int shown = std::min(int(cells.size()) / pc::vga::text_columns, rows_);
+                cells.resize(std::size_t(shown) * pc::vga::text_columns);
                 at = {pc::vga::text_columns, (columns_ - pc::vga::text_columns) / 2,
-                      (rows_ - pc::vga::text_rows) / 2};
+                      (rows_ - shown) / 2};
             }
             if (at.columns != shown_at_.columns || at.left != shown_at_.left ||
                 at.top != shown_at_.top) {

@@ -178,17 +178,28 @@ FontChoice ArtFontOf(const ArtFile& art) {
     return choice;
 }
 
-// The window's text screen has 16-row letters: the art's code page at that height.
+// Puts a font on the VGA as a DOS viewer does, through the BIOS: its height makes the rows
+// (50 of 8-line letters on the 400 lines), and a font of 512 letters fills two blocks, the
+// second shown where the attribute's bit 3 is set.
+void LoadScreenFont(const ArtFont& font) {
+    constexpr std::uint8_t high_font_in_block_1 = 0x04;  // map A: block 1; map B: block 0
+    const int h = font.height;
+    const std::size_t half = std::size_t(256) * std::size_t(std::max(h, 0));
+    if (h < 1 || h > pc::vga::max_glyph_rows || font.bits.size() < half) return;
+    pc::bios::LoadUserFont(font.bits.data(), 0, 256, h, 0);
+    const bool two = font.glyphs > 256 && font.bits.size() >= 2 * half;
+    if (two) pc::bios::LoadUserFont(font.bits.data() + half, 0, 256, h, 1);
+    pc::bios::SetFontBlocks(two ? high_font_in_block_1 : 0);
+}
+
 void LoadArtFont(const ArtFile& art) {
-    FontChoice choice = ArtFontOf(art);
-    if (choice.font.height != pc::vga::glyph_rows)
-        choice = FontNamed("IBM VGA " + std::to_string(choice.code_page));
-    pc::bios::LoadUserFont(choice.font.bits.data(), 0, 256, pc::vga::glyph_rows);
+    LoadScreenFont(ArtFontOf(art).font);
 }
 
 // The text screen as this file wants it: font, letter width and blink or bright backgrounds,
 // set on the VGA's own registers.
 void SetLook(const Options& o, const ArtFile& art) {
+    pc::bios::SetFontBlocks(0);  // one font of 256 letters until a file brings 512
     switch (o.font) {
         case FontName::art:
             LoadArtFont(art);
@@ -220,9 +231,9 @@ void SetLook(const Options& o, const ArtFile& art) {
             ice ? mode & ~vga::attr::blink_enable : mode | vga::attr::blink_enable);
 }
 
-// A binary kind's own palette and font (its first 256 letters, where they are as high as the
-// text screen's) on the VGA, and its bright backgrounds, so that the window shows what its PNG
-// shows; art without them gets the BIOS's colours back.
+// A binary kind's own palette and font (of any height, 256 or 512 letters) on the VGA, and its
+// bright backgrounds, so that the window shows what its PNG shows; art without them gets the BIOS's
+// colours back.
 void SetCanvasLook(const Options& o, const Canvas& picture) {
     // The DAC registers the attribute controller gives the 16 text colours in mode 3.
     static constexpr std::uint8_t dac_of_colour[16] = {0,  1,  2,  3,  4,  5,  20, 7,
@@ -233,8 +244,7 @@ void SetCanvasLook(const Options& o, const Canvas& picture) {
         for (std::uint8_t part : {palette[i].r, palette[i].g, palette[i].b})
             pc::Out(pc::port::dac_data, std::uint8_t(part >> 2));
     }
-    if (o.font == FontName::art && picture.font && picture.font->height == pc::vga::glyph_rows)
-        pc::bios::LoadUserFont(picture.font->bits.data(), 0, 256, pc::vga::glyph_rows);
+    if (o.font == FontName::art && picture.font) LoadScreenFont(*picture.font);
     if (picture.ice) {
         namespace attr = pc::vga::attr;
         pc::In(pc::port::input_status);  // the attribute controller's next write is an index
@@ -469,6 +479,11 @@ int WritePngDir(const Options& o, const std::vector<std::string>& files) {
 
 enum class Step { stay, next, previous, quit };
 
+// The rows of the view that show whole: 25 of 16-line letters, 28 of 14, 50 of 8.
+int WindowRows() {
+    return pc::vga::WholeTextRows(pc::vga::Display());
+}
+
 // Esc, Space, Backspace and the arrows while a file arrives; 0 then the scan code for an
 // extended key.
 Step StepOfKey(std::uint8_t ch) {
@@ -486,7 +501,8 @@ Step StepOfKey(std::uint8_t ch) {
 // Scrolls the picture both ways; Left and Right turn to the files beside it where the art
 // fits the window's width.
 Step Browse(const Canvas& picture, int top, int left) {
-    const int last_top = std::max(0, picture.Rows() - screen_rows);
+    const int view_rows = WindowRows();
+    const int last_top = std::max(0, picture.Rows() - view_rows);
     const int last_left = std::max(0, picture.width - columns);
     for (;;) {
         top = std::clamp(top, 0, last_top);
@@ -505,10 +521,10 @@ Step Browse(const Canvas& picture, int top, int left) {
                 ++top;
                 break;
             case pc::keyboard::scan::pgup:
-                top -= screen_rows;
+                top -= view_rows;
                 break;
             case pc::keyboard::scan::pgdn:
-                top += screen_rows;
+                top += view_rows;
                 break;
             case pc::keyboard::scan::home:
                 top = 0;
@@ -553,7 +569,7 @@ void ShowInWindow(const Options& o, const std::vector<ArtFile>& arts) {
             art, o.baud,
             [&](const Canvas& canvas, int cursor_col, int cursor_row) {
                 if (o.baud <= 0) return;
-                top = Follow(top, cursor_row, screen_rows);
+                top = Follow(top, cursor_row, WindowRows());
                 left = Follow(left, cursor_col, columns);
                 ShowRows(canvas, top, left);
             },

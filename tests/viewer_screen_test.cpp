@@ -1,0 +1,142 @@
+// orlek-view on the screen: art whose letters are not the text mode's 16 lines, or that has
+// 512 of them, shows in the window as its PNG shows it, pixel for pixel.
+#include <gtest/gtest.h>
+#include <png.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "support/temp_dir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Result {
+    int code;
+    std::string output;  // stdout and stderr
+};
+
+Result View(const std::string& args, const std::string& env = "") {
+    std::string cmd = env + " " + std::string(ORLEK_BINARY_DIR) + "/orlek-view " + args + " 2>&1";
+    std::FILE* p = popen(cmd.c_str(), "r");
+    std::string out;
+    char buf[4096];
+    for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, p)) > 0;) out.append(buf, n);
+    int status = pclose(p);
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
+}
+
+void Write(const fs::path& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+struct Png {
+    int width = 0, height = 0;
+    std::vector<std::uint8_t> rgba;
+    const std::uint8_t* Line(int y) const { return &rgba[std::size_t(y * width) * 4]; }
+};
+
+Png ReadPng(const fs::path& path) {
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    Png out;
+    if (!png_image_begin_read_from_file(&image, path.c_str())) return out;
+    image.format = PNG_FORMAT_RGBA;
+    out.rgba.resize(PNG_IMAGE_SIZE(image));
+    png_image_finish_read(&image, nullptr, out.rgba.data(), 0, nullptr);
+    out.width = int(image.width);
+    out.height = int(image.height);
+    return out;
+}
+
+struct ScreenCase {
+    const char* name;
+    int letter_lines;
+    bool letters_512;
+    bool palette;
+};
+
+void PrintTo(const ScreenCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+// An XBIN of 80 columns with a font of its own, `rows` tall, iCE colours (so that no cell
+// blinks), every character and attribute somewhere. Each glyph differs from its neighbours
+// and the second 256 from the first.
+std::string Xbin(const ScreenCase& c, int rows) {
+    constexpr std::uint8_t has_palette = 0x01, has_font = 0x02, non_blink = 0x08,
+                           letters_512 = 0x10;
+    std::string b = "XBIN\x1A";
+    auto word = [&](int v) {
+        b += char(v & 0xFF);
+        b += char(v >> 8);
+    };
+    word(80);
+    word(rows);
+    b += char(c.letter_lines);
+    b += char(has_font | non_blink | (c.palette ? has_palette : 0) |
+              (c.letters_512 ? letters_512 : 0));
+    if (c.palette)
+        for (int i = 0; i < 48; ++i) b += char((i * 23 + 5) % 64);
+    const int glyphs = c.letters_512 ? 512 : 256;
+    for (int g = 0; g < glyphs; ++g)
+        for (int y = 0; y < c.letter_lines; ++y)
+            b += char(((g * 37 + y * 11) & 0xFF) ^ (g >= 256 ? 0xA5 : 0));
+    for (int r = 0; r < rows; ++r)
+        for (int col = 0; col < 80; ++col) {
+            b += char(((r * 80 + col) * 7) & 0xFF);
+            b += char((r * 13 + col * 5) & 0xFF);
+        }
+    return b;
+}
+
+class ViewerScreen : public ::testing::TestWithParam<ScreenCase> {
+protected:
+    testing_support::TempDir dir;
+};
+
+// The window's frame (400 lines: as many rows as the letters' height gives, the last one cut
+// short where it does not divide 400) equals the PNG's lines from the view's first row, at the
+// top and after Page Down.
+TEST_P(ViewerScreen, ShowsThePngsPixelsOfTheSameRows) {
+    const ScreenCase& c = GetParam();
+    const int whole_rows = 400 / c.letter_lines, extra_rows = 5;
+    Write("art.xb", Xbin(c, whole_rows + extra_rows));
+    Write("keys.txt", "wait 500\nshot top\nkey PgDn\nwait 100\nshot down\nkey Esc\n");
+    Result r = View("art.xb", "ORLEK_FRONTEND=headless ORLEK_SCRIPT=keys.txt");
+    ASSERT_EQ(r.code, 0) << r.output;
+    r = View("--png art.png art.xb");
+    ASSERT_EQ(r.code, 0) << r.output;
+    const Png png = ReadPng("art.png");
+    ASSERT_EQ(png.height, (whole_rows + extra_rows) * c.letter_lines);
+    // Page Down stops where the last row is at the bottom: extra_rows further.
+    for (auto [shot, first_row] : {std::pair{"top.png", 0}, std::pair{"down.png", extra_rows}}) {
+        const Png frame = ReadPng(shot);
+        ASSERT_EQ(frame.width, png.width) << shot;
+        ASSERT_EQ(frame.height, 400) << shot;
+        const int from = first_row * c.letter_lines;
+        const int lines = std::min(400, png.height - from);
+        for (int y = 0; y < lines; ++y)
+            ASSERT_TRUE(
+                std::equal(frame.Line(y), frame.Line(y) + png.width * 4, png.Line(from + y)))
+                << shot << ": line " << y << " differs";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Fonts, ViewerScreen,
+    ::testing::Values(ScreenCase{"eight_lines_fifty_rows", 8, false, false},
+                      ScreenCase{"fourteen_lines_last_row_cut", 14, false, true},
+                      ScreenCase{"letters_512", 16, true, false},
+                      ScreenCase{"letters_512_of_eight_lines", 8, true, true},
+                      ScreenCase{"thirty_two_lines", 32, false, false}),
+    [](const ::testing::TestParamInfo<ScreenCase>& test) { return std::string(test.param.name); });
+
+}  // namespace
