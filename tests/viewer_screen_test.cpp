@@ -139,4 +139,63 @@ INSTANTIATE_TEST_SUITE_P(
                       ScreenCase{"thirty_two_lines", 32, false, false}),
     [](const ::testing::TestParamInfo<ScreenCase>& test) { return std::string(test.param.name); });
 
+// A SAUCE record for 80-column ANSI art drawn in the font `font` (TInfoS).
+std::string SauceWithFont(const std::string& font) {
+    auto padded = [](std::string v, std::size_t n) {
+        v.resize(n, ' ');
+        return v;
+    };
+    std::string r = "SAUCE00" + padded("Tall", 35) + padded("", 20) + padded("", 20) + "19960101";
+    r += std::string(4, '\0');                // file size
+    r += std::string("\x01\x01\x50\x00", 4);  // character, ANSI, 80 columns
+    r += std::string(6, '\0');                // rows, TInfo3-4
+    r += std::string(2, '\0');                // no comments, no flags
+    std::string name = font;
+    name.resize(22, '\0');
+    return "\x1A" + r + name;
+}
+
+struct FollowCase {
+    const char* name;
+    const char* font;
+    int rows;  // of the view
+};
+
+class ViewerFollows : public ::testing::TestWithParam<FollowCase> {
+protected:
+    testing_support::TempDir dir;
+};
+
+void PrintTo(const FollowCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+// Playback at a modem's speed follows the cursor down a tall picture, as many rows at a time
+// as the font gives the screen; it stays where it ended, and Up scrolls back from there.
+TEST_P(ViewerFollows, PlaybackFollowsTheCursorDownAndScrollsBack) {
+    const FollowCase& c = GetParam();
+    std::string art;
+    for (int i = 1; i <= 80; ++i) art += "line " + std::to_string(i) + "\r\n";
+    Write("tall.ans", art + SauceWithFont(c.font));
+    Write("keys.txt", "wait 3000\nshot end\nkey Up\nwait 100\nshot up\nkey Esc\n");
+    Result r = View("--baud 57600 tall.ans", "ORLEK_FRONTEND=headless ORLEK_SCRIPT=keys.txt");
+    ASSERT_EQ(r.code, 0) << r.output;
+    auto first_line = [](const char* shot) {
+        std::ifstream in(std::string(shot) + ".txt");
+        std::string line;
+        std::getline(in, line);
+        return line.substr(0, line.find_last_not_of(' ') + 1);
+    };
+    // 80 rows written: the view whose last row is the 80th.
+    EXPECT_EQ(first_line("end"), "line " + std::to_string(80 - c.rows + 1));
+    EXPECT_EQ(first_line("up"), "line " + std::to_string(80 - c.rows));
+}
+
+INSTANTIATE_TEST_SUITE_P(Fonts, ViewerFollows,
+                         ::testing::Values(FollowCase{"sixteen_lines", "IBM VGA", 25},
+                                           FollowCase{"eight_lines", "IBM VGA50", 50}),
+                         [](const ::testing::TestParamInfo<FollowCase>& test) {
+                             return std::string(test.param.name);
+                         });
+
 }  // namespace
