@@ -198,4 +198,59 @@ INSTANTIATE_TEST_SUITE_P(Fonts, ViewerFollows,
                              return std::string(test.param.name);
                          });
 
+// TundraDraw art of `rows` rows, every cell with 24-bit colours of its own: 200 colours in
+// all, room for the 16 of the palette beside them.
+std::string Tnd(int rows) {
+    std::string b = "\x18TUNDRA24";
+    auto colour = [&](int r, int g, int bl) {
+        b += '\0';
+        b += char(r);
+        b += char(g);
+        b += char(bl);
+    };
+    for (int r = 0; r < rows; ++r)
+        for (int c = 0; c < 80; ++c) {
+            const int k = (r * 80 + c) % 100;
+            b += '\x06';  // a character in a new text colour and background
+            b += char(0xB0 + (r + c) % 48);
+            colour(k * 2 + 50, 255 - k, (k * 37) & 0xFF);
+            colour((k * 5) & 0xFF, k / 2, 201);
+        }
+    return b;
+}
+
+class ViewerRgb : public ::testing::Test {
+protected:
+    testing_support::TempDir dir;
+};
+
+// The window shows 24-bit art in its own colours, as the PNG of 8-dot letters draws it, but
+// for the 6 bits a part of the VGA's colour registers; Page Down goes on by 30 rows.
+TEST_F(ViewerRgb, TwentyFourBitArtShowsItsOwnColours) {
+    const int rows = 40;
+    Write("art.tnd", Tnd(rows));
+    Write("keys.txt", "wait 500\nshot top\nkey PgDn\nwait 100\nshot down\nkey Esc\n");
+    Result r = View("art.tnd", "ORLEK_FRONTEND=headless ORLEK_SCRIPT=keys.txt");
+    ASSERT_EQ(r.code, 0) << r.output;
+    r = View("--8dot --png art.png art.tnd");
+    ASSERT_EQ(r.code, 0) << r.output;
+    const Png png = ReadPng("art.png");
+    ASSERT_EQ(png.width, 640);
+    ASSERT_EQ(png.height, rows * 16);
+    const int view_rows = 480 / 16;
+    for (auto [shot, first_row] :
+         {std::pair{"top.png", 0}, std::pair{"down.png", rows - view_rows}}) {
+        const Png frame = ReadPng(shot);
+        ASSERT_EQ(frame.width, 640) << shot;
+        ASSERT_EQ(frame.height, 480) << shot;
+        for (int y = 0; y < 480; ++y)
+            for (int x = 0; x < 640 * 4; ++x) {
+                const int want = png.Line(first_row * 16 + y)[x], got = frame.Line(y)[x];
+                // The top 6 bits, and the DAC's 6 bits shown as 8.
+                ASSERT_EQ(got, (want & 0xFC) | (want >> 6))
+                    << shot << ": line " << y << ", byte " << x;
+            }
+    }
+}
+
 }  // namespace

@@ -287,6 +287,7 @@ public:
     ~TerminalHost() override { Close(); }
 
     void DisplayStarted() override { Open(); }
+    bool ShowsCharacters() const override { return true; }
 
     void AudioOut(const std::int16_t* stereo, std::size_t frames) override {
         FrontendHost::AudioOut(stereo, frames);

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -38,6 +39,7 @@
 #include "viewer/output.h"
 #include "viewer/picture.h"
 #include "viewer/progress.h"
+#include "viewer/rgb_view.h"
 
 namespace viewer {
 namespace {
@@ -498,16 +500,22 @@ Step StepOfKey(std::uint8_t ch) {
     return Step::stay;
 }
 
+// How a view goes on the screen: its rows, and what shows it from a top row and left column.
+struct ScreenView {
+    int rows;
+    std::function<void(int top, int left)> show;
+};
+
 // Scrolls the picture both ways; Left and Right turn to the files beside it where the art
 // fits the window's width.
-Step Browse(const Canvas& picture, int top, int left) {
-    const int view_rows = WindowRows();
+Step Browse(const Canvas& picture, int top, int left, const ScreenView& view) {
+    const int view_rows = view.rows;
     const int last_top = std::max(0, picture.Rows() - view_rows);
     const int last_left = std::max(0, picture.width - columns);
     for (;;) {
         top = std::clamp(top, 0, last_top);
         left = std::clamp(left, 0, last_left);
-        ShowRows(picture, top, left);
+        view.show(top, left);
         std::uint8_t ch = console::ReadKey();
         if (ch == esc_key) return Step::quit;
         if (ch == ' ') return Step::next;
@@ -560,6 +568,7 @@ void ShowInWindow(const Options& o, const std::vector<ArtFile>& arts) {
     for (;;) {
         const ArtFile& art = arts[i];
         frontend::SetTitle(Title(art));
+        if (pc::vga::Display().mode != pc::vga::Mode::text80x25) StartScreen();
         SetLook(o, art);
         Step step = Step::stay;
         Canvas picture;
@@ -585,8 +594,22 @@ void ShowInWindow(const Options& o, const std::vector<ArtFile>& arts) {
             picture.cells.resize(std::size_t(picture.width));
         }
         SetCanvasLook(o, picture);
+        ScreenView view{WindowRows(), [&](int t, int l) { ShowRows(picture, t, l); }};
+        // 24-bit colours are drawn as the PNG draws them, where the screen shows pixels.
+        FileLook file_look;
+        if (step == Step::stay && HasRgbCells(picture) && !frontend::ShowsCharacters()) {
+            MakeFileLook(o, art, file_look);
+            if (OpenRgbScreen()) {
+                view = {RgbViewRows(picture, file_look.settings),
+                        [&](int t, int l) { ShowRgbRows(picture, file_look.settings, t, l); }};
+            } else {
+                StartScreen();
+                SetLook(o, art);
+                SetCanvasLook(o, picture);
+            }
+        }
         // Without a modem's speed the picture opens at its top.
-        if (step == Step::stay) step = Browse(picture, o.baud ? top : 0, o.baud ? left : 0);
+        if (step == Step::stay) step = Browse(picture, o.baud ? top : 0, o.baud ? left : 0, view);
         if (step == Step::quit) return;
         if (step == Step::next && i + 1 < arts.size()) ++i;
         if (step == Step::previous && i > 0) --i;
