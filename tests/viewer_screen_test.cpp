@@ -253,4 +253,31 @@ TEST_F(ViewerRgb, TwentyFourBitArtShowsItsOwnColours) {
     }
 }
 
+// PabloDraw's 24-bit colours arrive at a modem's speed in their own colours too: while the
+// file plays, and at its end on the view that follows its cursor to the last row.
+TEST_F(ViewerRgb, PlaybackOfTwentyFourBitAnsiFollowsTheCursorInItsColours) {
+    std::string art;
+    for (int i = 0; i < 40; ++i)
+        art += "\x1B[1;" + std::to_string(100 + i) + ";50;" + std::to_string(250 - i) + "t\x1B[0;" +
+               std::to_string(i * 6) + ";20;90trow " + std::to_string(i + 1) + "\r\n";
+    Write("art.ans", art);
+    Write("keys.txt", "wait 100\nshot playing\nwait 3000\nshot end\nkey Esc\n");
+    Result r = View("--baud 57600 art.ans", "ORLEK_FRONTEND=headless ORLEK_SCRIPT=keys.txt");
+    ASSERT_EQ(r.code, 0) << r.output;
+    r = View("--8dot --png art.png art.ans");
+    ASSERT_EQ(r.code, 0) << r.output;
+    const Png png = ReadPng("art.png");
+    ASSERT_EQ(png.height, 40 * 16);
+    EXPECT_EQ(ReadPng("playing.png").width, 640) << "the VESA screen while it plays";
+    const Png frame = ReadPng("end.png");
+    ASSERT_EQ(frame.width, 640);
+    ASSERT_EQ(frame.height, 480);
+    // 40 rows: the last 30 of them.
+    for (int y = 0; y < 480; ++y)
+        for (int x = 0; x < 640 * 4; ++x) {
+            const int want = png.Line(10 * 16 + y)[x], got = frame.Line(y)[x];
+            ASSERT_EQ(got, (want & 0xFC) | (want >> 6)) << "line " << y << ", byte " << x;
+        }
+}
+
 }  // namespace

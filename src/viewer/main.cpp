@@ -560,6 +560,23 @@ std::string Title(const ArtFile& art) {
     return t;
 }
 
+// The VESA screen for a view of 24-bit colours, where the screen shows pixels; where the BIOS
+// lacks the mode the text screen comes back.
+bool OpenRgbView(const Options& o, const ArtFile& art) {
+    if (frontend::ShowsCharacters()) return false;
+    if (OpenRgbScreen()) return true;
+    StartScreen();
+    SetLook(o, art);
+    return false;
+}
+
+// Whether a file's picture has 24-bit colours, read ahead of its playback.
+bool PlaysRgb(const ArtFile& art) {
+    Canvas whole;
+    std::string ignored;
+    return ReadArt(art, whole, ignored) && HasRgbCells(whole);
+}
+
 void ShowInWindow(const Options& o, const std::vector<ArtFile>& arts) {
     // A key ends the music that is playing and is then taken as a key.
     ansi::SetMusicStopHook([](bool& stop) { stop = true; });
@@ -570,6 +587,12 @@ void ShowInWindow(const Options& o, const std::vector<ArtFile>& arts) {
         frontend::SetTitle(Title(art));
         if (pc::vga::Display().mode != pc::vga::Mode::text80x25) StartScreen();
         SetLook(o, art);
+        FileLook file_look;
+        MakeFileLook(o, art, file_look);
+        // 24-bit colours are drawn as the PNG draws them, at a modem's speed as well.
+        bool rgb =
+            o.baud > 0 && !frontend::ShowsCharacters() && PlaysRgb(art) && OpenRgbView(o, art);
+        std::int64_t drawn_frame = -1;
         Step step = Step::stay;
         Canvas picture;
         std::string why;
@@ -578,9 +601,18 @@ void ShowInWindow(const Options& o, const std::vector<ArtFile>& arts) {
             art, o.baud,
             [&](const Canvas& canvas, int cursor_col, int cursor_row) {
                 if (o.baud <= 0) return;
-                top = Follow(top, cursor_row, WindowRows());
+                top = Follow(top, cursor_row,
+                             rgb ? RgbViewRows(canvas, file_look.settings) : WindowRows());
                 left = Follow(left, cursor_col, columns);
-                ShowRows(canvas, top, left);
+                if (!rgb) {
+                    ShowRows(canvas, top, left);
+                    return;
+                }
+                // Pixels once a frame: drawn for every byte they would cost more than it.
+                std::int64_t frame = pc::vga::FrameAt(pc::timer::NowUs());
+                if (frame == drawn_frame) return;
+                drawn_frame = frame;
+                ShowRgbRows(canvas, file_look.settings, top, left);
             },
             [&] {
                 while (step == Step::stay && console::KeyPressed())
@@ -593,21 +625,15 @@ void ShowInWindow(const Options& o, const std::vector<ArtFile>& arts) {
             picture = Canvas{};
             picture.cells.resize(std::size_t(picture.width));
         }
-        SetCanvasLook(o, picture);
-        ScreenView view{WindowRows(), [&](int t, int l) { ShowRows(picture, t, l); }};
-        // 24-bit colours are drawn as the PNG draws them, where the screen shows pixels.
-        FileLook file_look;
-        if (step == Step::stay && HasRgbCells(picture) && !frontend::ShowsCharacters()) {
-            MakeFileLook(o, art, file_look);
-            if (OpenRgbScreen()) {
-                view = {RgbViewRows(picture, file_look.settings),
-                        [&](int t, int l) { ShowRgbRows(picture, file_look.settings, t, l); }};
-            } else {
-                StartScreen();
-                SetLook(o, art);
-                SetCanvasLook(o, picture);
-            }
+        if (!rgb) SetCanvasLook(o, picture);
+        if (!rgb && step == Step::stay && HasRgbCells(picture)) {
+            rgb = OpenRgbView(o, art);
+            if (!rgb) SetCanvasLook(o, picture);  // on a text screen that may be new
         }
+        ScreenView view{WindowRows(), [&](int t, int l) { ShowRows(picture, t, l); }};
+        if (rgb)
+            view = {RgbViewRows(picture, file_look.settings),
+                    [&](int t, int l) { ShowRgbRows(picture, file_look.settings, t, l); }};
         // Without a modem's speed the picture opens at its top.
         if (step == Step::stay) step = Browse(picture, o.baud ? top : 0, o.baud ? left : 0, view);
         if (step == Step::quit) return;
