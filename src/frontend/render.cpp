@@ -84,6 +84,7 @@ void ForEachTextCell(const State& s, std::int64_t frame, const frontend::PixelOr
     // Scan lines past the glyph's height never show.
     bool cursor_shows = cursor_on && cursor_start < cell_height && cursor_start <= cursor_end;
     const int cells = layout.rows * columns;
+    const std::uint8_t maps[2] = {std::uint8_t(layout.map_b), std::uint8_t(layout.map_a)};
     for (int cell = 0; cell < cells; ++cell) {
         std::uint8_t ch = s.text[cell * 2], attr = s.text[cell * 2 + 1];
         // Without blink, bit 7 brightens the background instead.
@@ -91,8 +92,7 @@ void ForEachTextCell(const State& s, std::int64_t frame, const frontend::PixelOr
         // Bit 3 picks the font map as well; it brightens the text all the same.
         std::uint32_t fg = colour[attr & 15];
         if (blink_enabled && (attr & 0x80) && !blink_on) fg = bg;
-        auto map = std::uint8_t(attr & 8 ? layout.map_a : layout.map_b);
-        TextCell c{fg, bg, ch, map, -1, -1};
+        TextCell c{fg, bg, ch, maps[(attr >> 3) & 1], -1, -1};
         if (cursor_shows && cell == cursor_cell) {
             c.cursor_start = std::int8_t(cursor_start);
             c.cursor_end = std::int8_t(std::min(cursor_end, cell_height - 1));
@@ -195,21 +195,6 @@ void SizeText(const TextLayout& layout, const frontend::PixelOrder& order, Image
     const std::size_t drawn = std::size_t(std::min(layout.rows * layout.cell_height, text_lines));
     std::fill(out.pixels.begin() + std::ptrdiff_t(drawn * std::size_t(out.width)), out.pixels.end(),
               order.opaque);
-}
-
-// The bytes of font memory a layout's cells can show: its one or two maps.
-bool SameFonts(const TextLayout& layout, const State& s, const std::vector<std::uint8_t>& kept) {
-    const std::size_t map_bytes = pc::vga::font_map_bytes;
-    if (kept.size() != 2 * map_bytes) return false;
-    return std::memcmp(kept.data(), pc::vga::Glyph(s, layout.map_b, 0), map_bytes) == 0 &&
-           std::memcmp(kept.data() + map_bytes, pc::vga::Glyph(s, layout.map_a, 0), map_bytes) == 0;
-}
-
-void KeepFonts(const TextLayout& layout, const State& s, std::vector<std::uint8_t>& kept) {
-    const std::uint8_t* b = pc::vga::Glyph(s, layout.map_b, 0);
-    const std::uint8_t* a = pc::vga::Glyph(s, layout.map_a, 0);
-    kept.assign(b, b + pc::vga::font_map_bytes);
-    kept.insert(kept.end(), a, a + pc::vga::font_map_bytes);
 }
 
 void RenderText(const State& s, std::int64_t frame, const frontend::PixelOrder& order, Image& out) {
@@ -318,16 +303,16 @@ void FrameCache::UpdateText(std::int64_t now_us, const PixelOrder& order, bool a
     const State& s = pc::vga::Display();
     TextLayout layout = LayoutOf(s);
     all = all || layout.line_graphics != line_graphics_ || layout.cell_height != cell_height_ ||
-          layout.rows != text_rows_ || !SameFonts(layout, s, font_);
+          layout.rows != text_rows_ || s.font_version != font_version_;
     if (all) {
         SizeText(layout, order, image_);
         line_graphics_ = layout.line_graphics;
         cell_height_ = layout.cell_height;
         text_rows_ = layout.rows;
         cells_.assign(std::size_t(layout.rows * columns), Cell{});
-        KeepFonts(layout, s, font_);
+        font_version_ = s.font_version;
     }
-    std::vector<bool> changed_rows(std::size_t(layout.rows));
+    std::array<bool, pc::vga::max_text_rows> changed_rows{};
     ForEachTextCell(s, pc::vga::FrameAt(now_us), order, [&](int cell, const TextCell& c) {
         Cell key{c.fg, c.bg, c.ch, c.map, c.cursor_start, c.cursor_end};
         if (!all && key == cells_[cell]) return;
@@ -447,10 +432,7 @@ std::uint64_t FrameSignature(std::int64_t now_us) {
             std::int64_t frame = pc::vga::FrameAt(now_us);
             const int screen_bytes = pc::vga::TextRows(s) * pc::vga::text_row_bytes;
             h = Fnv(s.text.data(), std::size_t(screen_bytes), h);
-            // Only the font maps the cells can show.
-            const int map_b = pc::vga::FontMapOf(s, false), map_a = pc::vga::FontMapOf(s, true);
-            h = Fnv(pc::vga::Glyph(s, map_b, 0), pc::vga::font_map_bytes, h);
-            if (map_a != map_b) h = Fnv(pc::vga::Glyph(s, map_a, 0), pc::vga::font_map_bytes, h);
+            h = (h ^ s.font_version) * 0x100000001B3ull;
             // Blink and cursor phases change the picture too, but only when something on the
             // screen blinks: an idle screen is then not drawn again every eight frames.
             bool blinking = false;

@@ -76,7 +76,7 @@ private:
 
     Image image_;
     std::vector<Cell> cells_;
-    std::vector<std::uint8_t> font_;
+    std::uint32_t font_version_ = 0;  // of the fonts the text cells were drawn in
     // Graphics modes: the frame as DAC indices, the colours each line uses (a bit each), the
     // DAC it was drawn with and the damage mark it was drawn at.
     std::vector<std::uint8_t> indices_;

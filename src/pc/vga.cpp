@@ -328,6 +328,8 @@ void SetVesaWindow(std::uint32_t base) {
 }
 
 void LoadFont(const std::uint8_t* glyphs, int first, int count, int bytes_per_glyph, int map) {
+    static std::uint32_t loads = 0;  // outlives Reset(), as the versions it hands out must
+    state.font_version = ++loads;
     map &= font_maps - 1;
     int rows = std::clamp(bytes_per_glyph, 0, glyph_slot_bytes);
     for (int c = 0; c < count && first + c < 256; ++c) {
