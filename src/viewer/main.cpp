@@ -194,8 +194,17 @@ void LoadScreenFont(const ArtFont& font) {
     pc::bios::SetFontBlocks(two ? high_font_in_block_1 : 0);
 }
 
+// The terminal draws letters of its own, 25 rows of them: another height would only take rows
+// away from the view there.
+bool KeepsLetterHeight(const ArtFont& font) {
+    return font.height == pc::vga::glyph_rows || !frontend::ShowsCharacters();
+}
+
 void LoadArtFont(const ArtFile& art) {
-    LoadScreenFont(ArtFontOf(art).font);
+    FontChoice choice = ArtFontOf(art);
+    if (!KeepsLetterHeight(choice.font))
+        choice = FontNamed("IBM VGA " + std::to_string(choice.code_page));
+    LoadScreenFont(choice.font);
 }
 
 // The text screen as this file wants it: font, letter width and blink or bright backgrounds,
@@ -246,7 +255,8 @@ void SetCanvasLook(const Options& o, const Canvas& picture) {
         for (std::uint8_t part : {palette[i].r, palette[i].g, palette[i].b})
             pc::Out(pc::port::dac_data, std::uint8_t(part >> 2));
     }
-    if (o.font == FontName::art && picture.font) LoadScreenFont(*picture.font);
+    if (o.font == FontName::art && picture.font && KeepsLetterHeight(*picture.font))
+        LoadScreenFont(*picture.font);
     if (picture.ice) {
         namespace attr = pc::vga::attr;
         pc::In(pc::port::input_status);  // the attribute controller's next write is an index
