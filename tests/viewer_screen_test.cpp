@@ -180,15 +180,20 @@ TEST_P(ViewerFollows, PlaybackFollowsTheCursorDownAndScrollsBack) {
     Write("keys.txt", "wait 3000\nshot end\nkey Up\nwait 100\nshot up\nkey Esc\n");
     Result r = View("--baud 57600 tall.ans", "ORLEK_FRONTEND=headless ORLEK_SCRIPT=keys.txt");
     ASSERT_EQ(r.code, 0) << r.output;
-    auto first_line = [](const char* shot) {
+    auto lines = [](const char* shot) {
         std::ifstream in(std::string(shot) + ".txt");
-        std::string line;
-        std::getline(in, line);
-        return line.substr(0, line.find_last_not_of(' ') + 1);
+        std::vector<std::string> out;
+        for (std::string line; std::getline(in, line);)
+            out.push_back(line.substr(0, line.find_last_not_of(' ') + 1));
+        return out;
     };
-    // 80 rows written: the view whose last row is the 80th.
-    EXPECT_EQ(first_line("end"), "line " + std::to_string(80 - c.rows + 1));
-    EXPECT_EQ(first_line("up"), "line " + std::to_string(80 - c.rows));
+    // 80 rows written: the view whose last row is the 80th, on a screen of the view's rows.
+    const std::vector<std::string> end = lines("end"), up = lines("up");
+    ASSERT_EQ(int(end.size()), c.rows);
+    EXPECT_EQ(end.front(), "line " + std::to_string(80 - c.rows + 1));
+    EXPECT_EQ(end.back(), "line 80");
+    ASSERT_EQ(int(up.size()), c.rows);
+    EXPECT_EQ(up.front(), "line " + std::to_string(80 - c.rows));
 }
 
 INSTANTIATE_TEST_SUITE_P(Fonts, ViewerFollows,
