@@ -231,7 +231,7 @@ struct FontLook {
 FontLook LookOfFont(const pc::vga::State& s) {
     FontLook f;
     for (int c = 0; c < 256; ++c) {
-        const std::uint8_t* g = &s.font[c * pc::vga::glyph_rows];
+        const std::uint8_t* g = pc::vga::Glyph(s, pc::vga::FontMapOf(s, false), std::uint8_t(c));
         bool blank = true, full = true;
         for (int y = 0; y < pc::vga::glyph_rows; ++y) {
             blank = blank && g[y] == 0;
@@ -287,6 +287,7 @@ public:
     ~TerminalHost() override { Close(); }
 
     void DisplayStarted() override { Open(); }
+    bool ShowsCharacters() const override { return true; }
 
     void AudioOut(const std::int16_t* stereo, std::size_t frames) override {
         FrontendHost::AudioOut(stereo, frames);
@@ -498,8 +499,11 @@ private:
                 cells = GraphicsCells(at);
             else {
                 cells = TextCells(pc::vga::FrameAt(now_us));
+                // A screen of more rows than 25 (short letters) shows the rows that fit.
+                int shown = std::min(int(cells.size()) / pc::vga::text_columns, rows_);
+                cells.resize(std::size_t(shown) * pc::vga::text_columns);
                 at = {pc::vga::text_columns, (columns_ - pc::vga::text_columns) / 2,
-                      (rows_ - pc::vga::text_rows) / 2};
+                      (rows_ - shown) / 2};
             }
             if (at.columns != shown_at_.columns || at.left != shown_at_.left ||
                 at.top != shown_at_.top) {
