@@ -107,10 +107,15 @@ private:
     bool Showing() const override { return window_ != nullptr; }
 
     void Service(std::int64_t now_us, bool poll) override {
-        if (!poll) return;
-        SDL_Event e;
-        while (SDL_PollEvent(&e)) Handle(e, now_us);
+        if (poll) {
+            SDL_Event e;
+            while (SDL_PollEvent(&e)) Handle(e, now_us);
+        }
         if (x11.lost) pc::process::Exit(0);  // as a close
+    }
+
+    std::int64_t IdleWakeUs(std::int64_t now_us) const override {
+        return audio_ ? now_us + sound_idle_step_us : PacedHost::IdleWakeUs(now_us);
     }
 
     // Waits in the event queue, so that a key wakes it; the event stays there for Service.
