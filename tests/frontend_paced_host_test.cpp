@@ -40,7 +40,7 @@ public:
     int sleeps = 0, polls = 0;
     std::vector<std::int64_t> lag_given_up;
     std::int64_t key_wall_us = never, key_down_at_us = -1;
-    std::int64_t wake_every_us = 0;       // IdleWakeUs: sound to queue this often
+    std::int64_t sound_spare_us = -1;     // a sound device's spare, -1 for none
     std::vector<std::int64_t> presented;  // the frames presented
     std::vector<std::int64_t> steps;      // the machine time of every step
     std::int64_t Lag() const { return WallUs() - pc::timer::NowUs(); }
@@ -70,7 +70,8 @@ protected:
         return false;
     }
     std::int64_t IdleWakeUs(std::int64_t now_us) const override {
-        return wake_every_us ? now_us + wake_every_us : PacedHost::IdleWakeUs(now_us);
+        return sound_spare_us >= 0 ? SoundDueUs(now_us, sound_spare_us)
+                                   : PacedHost::IdleWakeUs(now_us);
     }
     void Lagged(std::int64_t us) override { lag_given_up.push_back(us); }
     std::int64_t ClockUs() const override { return clock_us; }
@@ -167,18 +168,36 @@ TEST_F(PacedHostTest, WhatTheProgramDrewJustBeforeAKeyWaitShowsAtTheNextFrame) {
     EXPECT_EQ(*next, frame + 1);
 }
 
-TEST_F(PacedHostTest, AKeyWaitWhileSoundPlaysStepsAsOftenAsTheSoundNeeds) {
+struct SoundCase {
+    const char* name;
+    std::int64_t spare_us;    // what the device can play on from
+    std::int64_t longest_us;  // the longest step it allows
+};
+
+class SoundWaitTest : public testing_support::MachineTest,
+                      public testing::WithParamInterface<SoundCase> {};
+
+TEST_P(SoundWaitTest, AKeyWaitWhileSoundPlaysStepsBeforeTheDeviceRunsDry) {
+    const SoundCase& c = GetParam();
     FakeFrontend host;
-    host.wake_every_us = PacedHost::sound_idle_step_us;
+    host.sound_spare_us = c.spare_us;
     ShowStill(Still::picture);
     pc::timer::AdvanceBy(5 * ms);
     host.key_wall_us = host.WallUsForTest() + 1000 * ms;
     const std::size_t from = host.steps.size();
     screen::console::ReadKey();
-    ASSERT_GT(host.steps.size(), from + 20);
+    ASSERT_GT(host.steps.size(), from + 1000 * ms / c.longest_us - 2);
     for (std::size_t i = from + 1; i < host.steps.size(); ++i)
-        EXPECT_LE(host.steps[i] - host.steps[i - 1], PacedHost::sound_idle_step_us) << i;
+        EXPECT_LE(host.steps[i] - host.steps[i - 1], c.longest_us) << i;
 }
+
+// The 320x200 mode runs at 70 Hz: a frame lasts 14.3 ms.
+INSTANTIATE_TEST_SUITE_P(Devices, SoundWaitTest,
+                         testing::Values(SoundCase{"plenty_to_spare", 80 * ms, 40 * ms},
+                                         SoundCase{"nothing_to_spare", 0, 15 * ms}),
+                         [](const testing::TestParamInfo<SoundCase>& c) {
+                             return std::string(c.param.name);
+                         });
 
 TEST_F(PacedHostTest, AStallGivesUpOnlyTheLagOverTheLimitAndTheClockStaysBounded) {
     FakeFrontend host;

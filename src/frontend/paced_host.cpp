@@ -50,6 +50,10 @@ std::int64_t PacedHost::IdleWakeUs(std::int64_t /*now_us*/) const {
     return never;
 }
 
+std::int64_t PacedHost::SoundDueUs(std::int64_t now_us, std::int64_t spare_us) {
+    return std::max(NextFrameUs(now_us), now_us + spare_us / 2);
+}
+
 void PacedHost::Sync(std::int64_t now_us) {
     StartClock();
     player_.RunDue(now_us);

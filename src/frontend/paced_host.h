@@ -28,9 +28,6 @@ public:
     // sleep saw some, and otherwise once this much wall time has passed since a sleep or the
     // frontend last looked.
     static constexpr std::int64_t input_poll_us = 10'000;
-    // While sound plays, a key wait still steps this often: the sound is made in machine time
-    // and must reach the device before the little it holds ahead (100 ms) runs out.
-    static constexpr std::int64_t sound_idle_step_us = 40'000;
 
     explicit PacedHost(Settings& settings);
 
@@ -66,8 +63,12 @@ protected:
     // when none.
     virtual std::int64_t KeysDueUs() const;
     // The machine time by which a key wait must step again for the frontend's own sake (sound
-    // to queue: now_us + sound_idle_step_us, a draw it put off); the largest time when none.
+    // to queue, SoundDueUs; a draw it put off); the largest time when none.
     virtual std::int64_t IdleWakeUs(std::int64_t now_us) const;
+    // When a key wait must step again for the sound: the sound is made in machine time, and a
+    // device that can play on for `spare_us` without more gets it in half that time, at the
+    // next frame at the soonest.
+    static std::int64_t SoundDueUs(std::int64_t now_us, std::int64_t spare_us);
     // A monotonic clock in microseconds.
     virtual std::int64_t ClockUs() const;
 

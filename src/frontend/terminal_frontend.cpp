@@ -336,7 +336,7 @@ private:
     // A graphics draw put off for the frame rate, and sound to queue, wake a key wait.
     std::int64_t IdleWakeUs(std::int64_t now_us) const override {
         std::int64_t due = throttled_ ? NextFrameUs(now_us) : PacedHost::IdleWakeUs(now_us);
-        return device_ ? std::min(due, now_us + sound_idle_step_us) : due;
+        return device_ ? std::min(due, SoundDueUs(now_us, device_->SpareUs())) : due;
     }
 
     void Present(std::int64_t now_us, bool new_frame) override {

@@ -140,7 +140,7 @@ private:
     }
 
     std::int64_t IdleWakeUs(std::int64_t now_us) const override {
-        return audio_ ? now_us + sound_idle_step_us : PacedHost::IdleWakeUs(now_us);
+        return audio_ ? SoundDueUs(now_us, audio_->SpareUs()) : PacedHost::IdleWakeUs(now_us);
     }
 
     // Waits in the event queue, so that a key wakes it; the event stays there for Service.
