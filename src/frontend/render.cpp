@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <limits>
 
 #include "pc/vga.h"
 #include "pc/vga_dac.h"
@@ -452,6 +453,25 @@ std::uint64_t FrameSignature(std::int64_t now_us) {
             break;
     }
     return h;
+}
+
+std::int64_t NextBlinkChangeFrame(std::int64_t frame) {
+    const State& s = pc::vga::Display();
+    std::int64_t next = std::numeric_limits<std::int64_t>::max();
+    if (s.mode != pc::vga::Mode::text80x25) return next;
+    auto phase_end = [&](int period) { return (frame / (period / 2) + 1) * (period / 2); };
+    if (s.attr[pc::vga::attr::mode_control] & pc::vga::attr::blink_enable) {
+        for (int i = 1; i < pc::vga::text_screen_bytes; i += 2) {
+            if (s.text[i] & 0x80) {
+                next = phase_end(char_blink_frames);
+                break;
+            }
+        }
+    }
+    if (!(s.crtc[pc::vga::crtc::cursor_start] & pc::vga::crtc::cursor_off) &&
+        pc::vga::CursorLocation(s) < pc::vga::text_cells)
+        next = std::min(next, phase_end(cursor_blink_frames));
+    return next;
 }
 
 }  // namespace frontend

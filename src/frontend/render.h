@@ -106,4 +106,9 @@ RowBand ScaledRows(RowBand band, int src_height, int height);
 // frames, so a window can skip unchanged ones.
 std::uint64_t FrameSignature(std::int64_t now_us);
 
+// The first frame after `frame` at which blink or the cursor shows the screen differently by
+// itself: in text mode while a character blinks or the cursor is on. The largest frame number
+// when nothing does (every graphics mode), so that a still screen can wait for a key unwoken.
+std::int64_t NextBlinkChangeFrame(std::int64_t frame);
+
 }  // namespace frontend

@@ -2,6 +2,7 @@
 #include <SDL.h>
 #include <dlfcn.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -19,7 +20,8 @@ constexpr std::uint32_t max_queued_bytes = pc::audio::output_rate_hz * 4 / 2;
 
 class SdlAudio : public AudioDevice {
 public:
-    explicit SdlAudio(SDL_AudioDeviceID device) : device_(device) {}
+    SdlAudio(SDL_AudioDeviceID device, int piece_frames)
+        : device_(device), piece_frames_(piece_frames) {}
     ~SdlAudio() override {
         SDL_CloseAudioDevice(device_);
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
@@ -30,9 +32,16 @@ public:
         if (SDL_GetQueuedAudioSize(device_) < max_queued_bytes)
             SDL_QueueAudio(device_, stereo, std::uint32_t(frames * 4));
     }
+    // SDL's audio thread takes a whole piece at once, and fills what the queue lacks with
+    // silence: only what is queued beyond a piece is to spare.
+    std::int64_t SpareUs() const override {
+        std::int64_t frames = std::int64_t(SDL_GetQueuedAudioSize(device_)) / 4 - piece_frames_;
+        return std::max<std::int64_t>(frames, 0) * 1'000'000 / pc::audio::output_rate_hz;
+    }
 
 private:
     SDL_AudioDeviceID device_;
+    int piece_frames_;
 };
 
 void IgnoreAlsaMessage(const char*, int, const char*, int, const char*, ...) {}
@@ -81,7 +90,7 @@ std::unique_ptr<AudioDevice> OpenSdlAudio() {
     std::vector<std::uint8_t> silence(pc::audio::output_rate_hz * 4 * prefill_ms / 1000, 0);
     SDL_QueueAudio(device, silence.data(), std::uint32_t(silence.size()));
     SDL_PauseAudioDevice(device, 0);
-    return std::make_unique<SdlAudio>(device);
+    return std::make_unique<SdlAudio>(device, have.samples);
 }
 
 }  // namespace frontend

@@ -112,6 +112,11 @@ private:
     }
 
     // Every sleep goes through the browser's event loop, where the keys arrive.
+    // Sound to queue wakes a key wait at every frame: the page holds little ahead.
+    std::int64_t IdleWakeUs(std::int64_t now_us) const override {
+        return audio_ ? SoundDueUs(now_us, 0) : PacedHost::IdleWakeUs(now_us);
+    }
+
     bool WaitForInput(std::int64_t us) override {
         if (keys_.empty()) Yield(double(us) / 1000);
         return !keys_.empty();
