@@ -138,12 +138,27 @@ void GatherLine(const State& s, int y, std::uint8_t* out) {
         return;
     }
     PlaneSpan span = PlaneLine(s, y);
+    const std::uint8_t *p0 = s.planes[0].data(), *p1 = s.planes[1].data(), *p2 = s.planes[2].data(),
+                       *p3 = s.planes[3].data();
     if (Chained(s)) {
-        for (std::uint32_t x = 0; x < 320; ++x) {
-            std::uint32_t a = span.first + x;
-            out[x] = s.planes[a & 3][a & ~3u];
+        // A chained line starts at a multiple of four: pixel 4i + p is plane p's byte at
+        // first + 4i.
+        for (std::uint32_t i = 0, a = span.first; i < 80; ++i, a += 4) {
+            out[4 * i] = p0[a];
+            out[4 * i + 1] = p1[a];
+            out[4 * i + 2] = p2[a];
+            out[4 * i + 3] = p3[a];
+        }
+    } else if (span.first + 80 <= pc::vga::plane_bytes) {
+        // Pixel 4i + p is plane p's byte at first + i.
+        for (std::uint32_t i = 0, a = span.first; i < 80; ++i, ++a) {
+            out[4 * i] = p0[a];
+            out[4 * i + 1] = p1[a];
+            out[4 * i + 2] = p2[a];
+            out[4 * i + 3] = p3[a];
         }
     } else {
+        // A line that wraps at 64 KB.
         for (std::uint32_t x = 0; x < 320; ++x)
             out[x] = s.planes[x & 3][(span.first + (x >> 2)) & 0xFFFF];
     }
@@ -371,11 +386,38 @@ void ScaleNearest(const Image& src, int width, int height, std::uint8_t* dst, in
     ScaleNearestRows(src, width, height, dst, pitch, 0, height);
 }
 
+namespace {
+
+// Each source pixel `factor` times: a loop the compiler can turn into wide stores.
+template <int factor>
+void WidenRow(const std::uint32_t* in, int n, std::uint32_t* out) {
+    for (int x = 0; x < n; ++x)
+        for (int k = 0; k < factor; ++k) out[x * factor + k] = in[x];
+}
+
+void ScaleRow(const std::uint32_t* in, int src_width, const std::vector<int>& column, int width,
+              std::uint32_t* out) {
+    // A window as wide as a whole multiple of the picture (320 into 960) needs no table.
+    if (width == src_width * 2) return WidenRow<2>(in, src_width, out);
+    if (width == src_width * 3) return WidenRow<3>(in, src_width, out);
+    if (width == src_width * 4) return WidenRow<4>(in, src_width, out);
+    for (int x = 0; x < width; ++x) out[x] = in[column[x]];
+}
+
+}  // namespace
+
 void ScaleNearestRows(const Image& src, int width, int height, std::uint8_t* dst, int pitch,
                       int y_from, int y_to) {
     if (src.width <= 0 || src.height <= 0 || width <= 0 || height <= 0) return;
-    std::vector<int> column(width);
-    for (int x = 0; x < width; ++x) column[x] = int(std::int64_t(x) * src.width / width);
+    // The source column of each output column, kept while the sizes stay: a frame presents
+    // many bands of rows.
+    thread_local std::vector<int> column;
+    thread_local int column_from = 0;
+    if (column_from != src.width || int(column.size()) != width) {
+        column.resize(width);
+        for (int x = 0; x < width; ++x) column[x] = int(std::int64_t(x) * src.width / width);
+        column_from = src.width;
+    }
     int drawn = -1;
     for (int y = std::max(y_from, 0); y < std::min(y_to, height); ++y) {
         auto* out = reinterpret_cast<std::uint32_t*>(dst + std::ptrdiff_t(y) * pitch);
@@ -384,8 +426,7 @@ void ScaleNearestRows(const Image& src, int width, int height, std::uint8_t* dst
             std::memcpy(out, dst + std::ptrdiff_t(y - 1) * pitch, std::size_t(width) * 4);
             continue;
         }
-        const std::uint32_t* in = &src.pixels[std::size_t(sy) * src.width];
-        for (int x = 0; x < width; ++x) out[x] = in[column[x]];
+        ScaleRow(&src.pixels[std::size_t(sy) * src.width], src.width, column, width, out);
         drawn = sy;
     }
 }
