@@ -357,6 +357,13 @@ TEST_F(RenderTest, FrameCacheFollowsGraphicsDamageLineByLine) {
              Register(pc::port::crtc_index, pc::vga::crtc::start_high, 0x00);
          },
          {{60, 61}}},
+        // Plane 1 still: the second pixel of lines 70 to 72.
+        {"a column over lines 70 to 72",
+         [&nines] { pc::vga::WriteA000Strided(80 * 70, 80, nines.data(), 3); },
+         {{70, 73}}},
+        {"the same column again",
+         [&nines] { pc::vga::WriteA000Strided(80 * 70, 80, nines.data(), 3); },
+         {}},
         {"screen off",
          [] {
              Register(pc::port::seq_index, pc::vga::seq::clocking_mode, pc::vga::seq::screen_off);

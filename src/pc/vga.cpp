@@ -283,14 +283,19 @@ void WriteA000Strided(std::uint32_t offset, std::uint32_t stride, const std::uin
         return;
     }
     // Unchained: the map mask stays for the whole column, so each plane it names takes the
-    // column in one pass.
+    // column in one pass. A picture drawn again over itself (the zoom at full size, every
+    // frame) changes no byte: only bytes that change are stored and marked.
     const std::uint8_t mask = state.seq[seq::map_mask];
     for (int p = 0; p < 4; ++p) {
         if (!(mask & (1 << p))) continue;
         std::uint8_t* plane = state.planes[p].data();
-        for (std::uint32_t i = 0; i < count; ++i) plane[(offset + i * stride) & 0xFFFF] = data[i];
+        for (std::uint32_t i = 0; i < count; ++i) {
+            std::uint32_t a = (offset + i * stride) & 0xFFFF;
+            if (plane[a] == data[i]) continue;
+            plane[a] = data[i];
+            DamagePlanes(a);
+        }
     }
-    for (std::uint32_t i = 0; i < count; ++i) DamagePlanes(offset + i * stride);
 }
 
 std::uint32_t TakeDamageMark() {

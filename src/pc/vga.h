@@ -106,7 +106,8 @@ void WriteA000(std::uint32_t offset, std::uint8_t value);
 std::uint8_t ReadA000(std::uint32_t offset);
 void WriteA000Block(std::uint32_t offset, const std::uint8_t* data, std::uint32_t count);
 // What `count` WriteA000 calls at offset, offset + stride, offset + 2 * stride... write: a
-// column of an unchained picture in one call.
+// column of an unchained picture in one call. Bytes it leaves as they were count as not
+// written.
 void WriteA000Strided(std::uint32_t offset, std::uint32_t stride, const std::uint8_t* data,
                       std::uint32_t count);
 
