@@ -114,9 +114,9 @@ void Present(benchmark::State& state, const std::function<void(int)>& change,
     for (auto _ : state) {
         change(n++);
         for (const frontend::RowBand& band : cache.Update(0, order)) {
-            frontend::RowBand out = frontend::ScaledRows(band, cache.image().height, height);
+            frontend::RowBand out = frontend::ScaledBand(band, cache.image(), width, height);
             frontend::ScaleNearestRows(cache.image(), width, height, window.data(), width * 4,
-                                       out.first, out.last);
+                                       out.first, out.last, out.left, out.right);
             ++rows;
         }
         benchmark::DoNotOptimize(window.data());

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <type_traits>
 
 #include "pc/vga.h"
 #include "pc/vga_dac.h"
@@ -164,6 +165,29 @@ void GatherLine(const State& s, int y, std::uint8_t* out) {
     }
 }
 
+// Pixel columns [left, right) of a line.
+struct Span {
+    int left, right;
+};
+
+// The columns from the first to the last byte in which a and b differ; empty when they are
+// equal. Eight bytes a step from either end.
+Span Differing(const std::uint8_t* a, const std::uint8_t* b, int n) {
+    auto word = [](const std::uint8_t* p) {
+        std::uint64_t w;
+        std::memcpy(&w, p, 8);
+        return w;
+    };
+    int left = 0;
+    while (left + 8 <= n && word(a + left) == word(b + left)) left += 8;
+    while (left < n && a[left] == b[left]) ++left;
+    if (left == n) return {0, 0};
+    int right = n;
+    while (right - 8 >= left && word(a + right - 8) == word(b + right - 8)) right -= 8;
+    while (a[right - 1] == b[right - 1]) --right;
+    return {left, right};
+}
+
 bool LineWritten(const State& s, int y, std::uint32_t mark) {
     if (s.mode == pc::vga::Mode::vesa640x480)
         return pc::vga::VesaWrittenSince(mark, std::uint32_t(y) * 640, 640);
@@ -279,7 +303,7 @@ const std::vector<RowBand>& FrameCache::Update(std::int64_t now_us, const PixelO
         // Black stays black: only the first frame of it is new.
         if (!blank_ || !same_look) {
             RenderFrame(now_us, image_, order);
-            changed_.push_back({0, image_.height});
+            changed_.push_back({0, image_.height, 0, image_.width});
         }
         blank_ = true;
     } else {
@@ -316,7 +340,8 @@ void FrameCache::UpdateText(std::int64_t now_us, const PixelOrder& order, bool a
         changed_rows[cell / columns] = true;
     });
     for (int row = 0; row < rows; ++row)
-        if (changed_rows[row]) changed_.push_back({row * cell_height, (row + 1) * cell_height});
+        if (changed_rows[row])
+            changed_.push_back({row * cell_height, (row + 1) * cell_height, 0, image_.width});
 }
 
 void FrameCache::UpdateGraphics(const PixelOrder& order, bool all) {
@@ -355,14 +380,19 @@ void FrameCache::UpdateGraphics(const PixelOrder& order, bool all) {
     for (int y = 0; y < height; ++y) {
         std::uint8_t* cached = &indices_[std::size_t(y) * width];
         bool changed = all;
+        Span span{0, width};
         if (moved || LineWritten(s, y, since)) {
             GatherLine(s, y, line.data());
-            if (all || std::memcmp(line.data(), cached, width) != 0) {
+            Span differs = all ? span : Differing(line.data(), cached, width);
+            if (differs.left < differs.right) {
                 std::memcpy(cached, line.data(), width);
                 colours_used_[y] = unknown_colours;
                 changed = true;
+                span = differs;
             }
         }
+        // After a palette step the pixels a write left alone may show a new colour too.
+        if (changed && any_dac) span = {0, width};
         if (!changed && any_dac) {
             auto& used = colours_used_[y];
             // Worked out only when a palette step asks: a line drawn anew every frame never is.
@@ -374,11 +404,19 @@ void FrameCache::UpdateGraphics(const PixelOrder& order, bool all) {
         }
         if (!changed) continue;
         std::uint32_t* p = &image_.pixels[std::size_t(y) * width];
-        for (int x = 0; x < width; ++x) p[x] = dac[cached[x]];
-        if (!changed_.empty() && changed_.back().last == y)
-            changed_.back().last = y + 1;
-        else
-            changed_.push_back({y, y + 1});
+        for (int x = span.left; x < span.right; ++x) p[x] = dac[cached[x]];
+        AddLine(y, span.left, span.right);
+    }
+}
+
+void FrameCache::AddLine(int y, int left, int right) {
+    if (!changed_.empty() && changed_.back().last == y) {
+        RowBand& band = changed_.back();
+        band.last = y + 1;
+        band.left = std::min(band.left, left);
+        band.right = std::max(band.right, right);
+    } else {
+        changed_.push_back({y, y + 1, left, right});
     }
 }
 
@@ -395,20 +433,31 @@ void WidenRow(const std::uint32_t* in, int n, std::uint32_t* out) {
         for (int k = 0; k < factor; ++k) out[x * factor + k] = in[x];
 }
 
+// Output columns [x_from, x_to) of a row.
 void ScaleRow(const std::uint32_t* in, int src_width, const std::vector<int>& column, int width,
-              std::uint32_t* out) {
-    // A window as wide as a whole multiple of the picture (320 into 960) needs no table.
-    if (width == src_width * 2) return WidenRow<2>(in, src_width, out);
-    if (width == src_width * 3) return WidenRow<3>(in, src_width, out);
-    if (width == src_width * 4) return WidenRow<4>(in, src_width, out);
-    for (int x = 0; x < width; ++x) out[x] = in[column[x]];
+              int x_from, int x_to, std::uint32_t* out) {
+    // A window as wide as a whole multiple of the picture (320 into 960) needs no table, when
+    // the columns are whole source pixels.
+    auto widen = [&](auto factor) {
+        constexpr int k = decltype(factor)::value;
+        if (width != src_width * k || x_from % k || x_to % k) return false;
+        WidenRow<k>(in + x_from / k, (x_to - x_from) / k, out + x_from);
+        return true;
+    };
+    if (widen(std::integral_constant<int, 2>{}) || widen(std::integral_constant<int, 3>{}) ||
+        widen(std::integral_constant<int, 4>{}))
+        return;
+    for (int x = x_from; x < x_to; ++x) out[x] = in[column[x]];
 }
 
 }  // namespace
 
 void ScaleNearestRows(const Image& src, int width, int height, std::uint8_t* dst, int pitch,
-                      int y_from, int y_to) {
+                      int y_from, int y_to, int x_from, int x_to) {
     if (src.width <= 0 || src.height <= 0 || width <= 0 || height <= 0) return;
+    x_from = std::max(x_from, 0);
+    x_to = std::min(x_to, width);
+    if (x_from >= x_to) return;
     // The source column of each output column, kept while the sizes stay: a frame presents
     // many bands of rows.
     thread_local std::vector<int> column;
@@ -423,10 +472,12 @@ void ScaleNearestRows(const Image& src, int width, int height, std::uint8_t* dst
         auto* out = reinterpret_cast<std::uint32_t*>(dst + std::ptrdiff_t(y) * pitch);
         int sy = int(std::int64_t(y) * src.height / height);
         if (sy == drawn) {
-            std::memcpy(out, dst + std::ptrdiff_t(y - 1) * pitch, std::size_t(width) * 4);
+            std::memcpy(out + x_from, dst + std::ptrdiff_t(y - 1) * pitch + x_from * 4,
+                        std::size_t(x_to - x_from) * 4);
             continue;
         }
-        ScaleRow(&src.pixels[std::size_t(sy) * src.width], src.width, column, width, out);
+        ScaleRow(&src.pixels[std::size_t(sy) * src.width], src.width, column, width, x_from, x_to,
+                 out);
         drawn = sy;
     }
 }
@@ -437,6 +488,12 @@ RowBand ScaledRows(RowBand band, int src_height, int height) {
         return int((std::int64_t(sy) * height + src_height - 1) / src_height);
     };
     return {first_showing(band.first), first_showing(band.last)};
+}
+
+RowBand ScaledBand(RowBand band, const Image& src, int width, int height) {
+    RowBand rows = ScaledRows(band, src.height, height);
+    RowBand columns = ScaledRows({band.left, band.right}, src.width, width);
+    return {rows.first, rows.last, columns.first, columns.last};
 }
 
 std::uint64_t FrameSignature(std::int64_t now_us) {

@@ -200,8 +200,9 @@ private:
         return {(w - vw) / 2, (h - vh) / 2, vw, vh};
     }
 
-    // Draws what changed since the last frame, one rectangle for each band of changed rows,
-    // scaled straight into the window's surface; a frame like the last one draws nothing.
+    // Draws what changed since the last frame, one rectangle for each band of changed rows
+    // (as wide as its changed columns), scaled straight into the window's surface; a frame
+    // like the last one draws nothing.
     void Present(std::int64_t now_us, bool new_frame) override {
         if (new_frame) Draw(now_us);
     }
@@ -230,10 +231,12 @@ private:
                        std::ptrdiff_t(view.y) * surface->pitch + view.x * 4;
         rects_.clear();
         for (const RowBand& band : bands) {
-            RowBand rows = ScaledRows(band, image.height, view.h);
-            ScaleNearestRows(image, view.w, view.h, origin, surface->pitch, rows.first, rows.last);
-            if (rows.last > rows.first)
-                rects_.push_back({view.x, view.y + rows.first, view.w, rows.last - rows.first});
+            RowBand out = ScaledBand(band, image, view.w, view.h);
+            ScaleNearestRows(image, view.w, view.h, origin, surface->pitch, out.first, out.last,
+                             out.left, out.right);
+            if (out.last > out.first && out.right > out.left)
+                rects_.push_back({view.x + out.left, view.y + out.first, out.right - out.left,
+                                  out.last - out.first});
         }
         if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
         if (whole)
