@@ -109,16 +109,14 @@ void Present(benchmark::State& state, const std::function<void(int)>& change,
     frontend::FrameCache cache;
     const frontend::PixelOrder order{16, 8, 0, 0};
     cache.Update(0, order);
+    std::vector<frontend::RowBand> drawn;
     std::int64_t rows = 0;
     int n = 0;
     for (auto _ : state) {
         change(n++);
-        for (const frontend::RowBand& band : cache.Update(0, order)) {
-            frontend::RowBand out = frontend::ScaledBand(band, cache.image(), width, height);
-            frontend::ScaleNearestRows(cache.image(), width, height, window.data(), width * 4,
-                                       out.first, out.last, out.left, out.right);
-            ++rows;
-        }
+        const std::vector<frontend::RowBand>& bands = cache.Update(0, order);
+        frontend::ScaleBands(cache.image(), bands, width, height, window.data(), width * 4, drawn);
+        rows += std::int64_t(drawn.size());
         benchmark::DoNotOptimize(window.data());
     }
     state.counters["rows_per_frame"] = double(rows) / double(state.iterations());

@@ -496,6 +496,17 @@ RowBand ScaledBand(RowBand band, const Image& src, int width, int height) {
     return {rows.first, rows.last, columns.first, columns.last};
 }
 
+void ScaleBands(const Image& src, const std::vector<RowBand>& bands, int width, int height,
+                std::uint8_t* dst, int pitch, std::vector<RowBand>& drawn) {
+    drawn.clear();
+    for (const RowBand& band : bands) {
+        RowBand out = ScaledBand(band, src, width, height);
+        if (out.last <= out.first || out.right <= out.left) continue;
+        ScaleNearestRows(src, width, height, dst, pitch, out.first, out.last, out.left, out.right);
+        drawn.push_back(out);
+    }
+}
+
 std::uint64_t FrameSignature(std::int64_t now_us) {
     const State& s = pc::vga::Display();
     std::uint64_t h = 0xCBF29CE484222325ull ^ std::uint64_t(s.mode);

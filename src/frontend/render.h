@@ -106,6 +106,10 @@ RowBand ScaledRows(RowBand band, int src_height, int height);
 // The output rows and columns that band's source pixels land on, scaled from `src` to
 // width x height.
 RowBand ScaledBand(RowBand band, const Image& src, int width, int height);
+// What a window does with FrameCache's bands: scales each into the width x height view at
+// `dst` (rows `pitch` bytes apart) and sets `drawn` to the output rectangles it drew.
+void ScaleBands(const Image& src, const std::vector<RowBand>& bands, int width, int height,
+                std::uint8_t* dst, int pitch, std::vector<RowBand>& drawn);
 
 // A cheap fingerprint of everything RenderFrame reads at now_us; equal fingerprints draw equal
 // frames, so a window can skip unchanged ones.

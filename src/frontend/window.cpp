@@ -229,15 +229,11 @@ private:
         if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
         auto* origin = static_cast<std::uint8_t*>(surface->pixels) +
                        std::ptrdiff_t(view.y) * surface->pitch + view.x * 4;
+        ScaleBands(image, bands, view.w, view.h, origin, surface->pitch, drawn_);
         rects_.clear();
-        for (const RowBand& band : bands) {
-            RowBand out = ScaledBand(band, image, view.w, view.h);
-            ScaleNearestRows(image, view.w, view.h, origin, surface->pitch, out.first, out.last,
-                             out.left, out.right);
-            if (out.last > out.first && out.right > out.left)
-                rects_.push_back({view.x + out.left, view.y + out.first, out.right - out.left,
-                                  out.last - out.first});
-        }
+        for (const RowBand& out : drawn_)
+            rects_.push_back({view.x + out.left, view.y + out.first, out.right - out.left,
+                              out.last - out.first});
         if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
         if (whole)
             SDL_UpdateWindowSurface(window_);
@@ -323,6 +319,7 @@ private:
     SDL_Window* window_ = nullptr;
     FrameCache cache_;
     SDL_Rect view_{};
+    std::vector<RowBand> drawn_;
     std::vector<SDL_Rect> rects_;
 };
 
