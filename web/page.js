@@ -102,6 +102,9 @@ function download(name, blob) {
 }
 
 let shotCount = 0;
+// The program's frame as the canvas reads it, and where in its memory that frame is.
+let frameView = null;
+let frameViewAt = 0;
 let firstFrameMs = null;
 
 var Module = {
@@ -160,15 +163,25 @@ var Module = {
     statusLine.textContent = 'The magazine stopped: ' + what;
   },
   orlek: {
-    // Rows [first, last) of a width x height RGBA frame in the program's memory.
-    draw(heap, pixels, width, height, first, last) {
+    // The changed bands of rows of a width x height RGBA frame in the program's memory: `count`
+    // pairs [first, last) of 32-bit integers at `bands`. The ImageData is a view of the frame
+    // kept from frame to frame, so that nothing is allocated or copied before the canvas takes
+    // the rows; it is made again when the frame moves or the program's memory grows.
+    draw(heap, pixels, width, height, heap32, bands, count) {
       if (canvas.width !== width || canvas.height !== height) {
         canvas.width = width;
         canvas.height = height;
       }
-      const start = pixels + first * width * 4;
-      const rows = new Uint8ClampedArray(heap.buffer, start, (last - first) * width * 4);
-      screen2d.putImageData(new ImageData(rows, width, last - first), 0, first);
+      if (!frameView || frameView.data.buffer !== heap.buffer || frameViewAt !== pixels ||
+          frameView.width !== width || frameView.height !== height) {
+        frameView = new ImageData(
+          new Uint8ClampedArray(heap.buffer, pixels, width * height * 4), width, height);
+        frameViewAt = pixels;
+      }
+      for (let i = 0; i < count; ++i) {
+        const first = heap32[(bands >> 2) + 2 * i], last = heap32[(bands >> 2) + 2 * i + 1];
+        screen2d.putImageData(frameView, 0, 0, 0, first, width, last - first);
+      }
       if (firstFrameMs === null) window.orlekFirstFrameMs = firstFrameMs = performance.now();
       window.orlekFrames = (window.orlekFrames || 0) + 1;
     },
