@@ -6,7 +6,9 @@
 const canvas = document.getElementById('screen');
 const statusLine = document.getElementById('status');
 const consoleBox = document.getElementById('console');
-const screen2d = canvas.getContext('2d', { alpha: false });
+// Desynchronized: a changed canvas goes to the display compositor directly, not through the
+// page's own compositing, which costs the browser about a third of what a frame costs it.
+const screen2d = canvas.getContext('2d', { alpha: false, desynchronized: true });
 
 // The terminal's colour sequences (SGR) as the VGA text colours.
 const ansiColours = ['#000', '#a00', '#0a0', '#a50', '#00a', '#a0a', '#0aa', '#aaa',
@@ -43,13 +45,17 @@ const audioRate = 44100;
 // Scheduled ahead of the audio clock: enough that a slow frame does not starve it, little
 // enough that keys and music stay together.
 const audioLead = 0.1, audioMaxAhead = 0.5;
+// The device's buffer: the audio threads wake once per buffer, about 10 times a second at
+// 100 ms instead of 100 times at the browser's interactive default (10 ms), for a delay of
+// the sound behind the screen that the music does not mind.
+const audioLatency = 0.1;
 
 function audioContext() {
   if (audio) return audio;
   const Context = window.AudioContext || window.webkitAudioContext;
   if (!Context) return null;
   try {
-    audio = new Context({ sampleRate: audioRate });
+    audio = new Context({ sampleRate: audioRate, latencyHint: audioLatency });
   } catch (e) {
     audio = null;
   }
