@@ -2,6 +2,7 @@
 #include <SDL.h>
 #include <dlfcn.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -53,19 +54,30 @@ bool NobodyHears(const char* driver) {
     return !driver || std::strcmp(driver, "dummy") == 0 || std::strcmp(driver, "disk") == 0;
 }
 
+// SDL gives a PulseAudio server (or PipeWire's) one device buffer as the stream's whole target
+// length, and the server asks for more each time a quarter of it has played: with 4,096
+// samples the audio thread and the server both wake 38 times a second. A 300 ms target on
+// the server's side wakes them about 8 times a second, and the music plays on through 300 ms
+// of a busy main loop instead of 100. The client library reads this when the stream connects;
+// a user's own setting stays.
+void AskPulseForALongBuffer() {
+    setenv("PULSE_LATENCY_MSEC", "300", 0);
+}
+
 }  // namespace
 
 std::unique_ptr<AudioDevice> OpenSdlAudio() {
     // The program's own handlers (exit_signals.h) end the run cleanly on every signal.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    AskPulseForALongBuffer();
     if (WithoutStrayStderr([] { return SDL_InitSubSystem(SDL_INIT_AUDIO); }) != 0) return nullptr;
     QuietAlsa();
     SDL_AudioSpec want{}, have{};
     want.freq = pc::audio::output_rate_hz;
     want.format = AUDIO_S16SYS;
     want.channels = 2;
-    // About 93 ms a buffer: the audio thread wakes 11 times a second, and menu music does not
-    // mind the latency.
+    // SDL takes the queued music in pieces of about 93 ms; the server's own buffer is longer
+    // (AskPulseForALongBuffer), and menu music does not mind the latency.
     want.samples = 4096;
     SDL_AudioDeviceID device =
         WithoutStrayStderr([&] { return SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0); });
