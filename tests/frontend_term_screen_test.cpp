@@ -63,6 +63,7 @@ TEST_F(TermScreenTest, TextCellsMatchAFreshBuildAndOnlyChangedRowsAreNamed) {
         std::int64_t frame;
         std::function<void()> change;
         std::vector<int> rows;
+        int shown = pc::vga::max_text_rows;  // the rows the terminal has room for
     };
     std::array<std::uint8_t, pc::vga::font_bytes> font;
     font.fill(0x3C);
@@ -99,18 +100,27 @@ TEST_F(TermScreenTest, TextCellsMatchAFreshBuildAndOnlyChangedRowsAreNamed) {
          },
          {5, 9}},
         {"a new font", 42, [&font] { screen::LoadFont(font.data()); }, AllRows(25)},
+        {"8-line letters", 43,
+         [] {
+             const std::vector<std::uint8_t> glyphs(256 * 8, 0x18);
+             pc::bios::LoadUserFont(glyphs.data(), 0, 256, 8);
+         },
+         AllRows(50)},
+        {"a cell on row 41", 43, [] { PutCell(3, 41, 'k', 0x1E); }, {40}},
+        {"a terminal of 30 rows", 43, [] {}, AllRows(30), 30},
+        {"a cell out of sight", 43, [] { PutCell(4, 41, 'k', 0x1E); }, {}, 30},
     };
     frontend::term::TextScreen kept;
     for (const Step& step : steps) {
         step.change();
-        std::vector<int> rows = Flagged(kept.Update(step.frame));
+        std::vector<int> rows = Flagged(kept.Update(step.frame, step.shown));
         frontend::term::TextScreen fresh;
-        fresh.Update(step.frame);
+        fresh.Update(step.frame, step.shown);
         ASSERT_EQ(FirstDifference(kept.cells(), fresh.cells()), -1) << step.what;
         EXPECT_EQ(rows, step.rows) << step.what;
     }
     kept.Invalidate();
-    EXPECT_EQ(Flagged(kept.Update(42)), AllRows(25)) << "invalidated";
+    EXPECT_EQ(Flagged(kept.Update(43, 30)), AllRows(30)) << "invalidated";
 }
 
 // Cells of a 320x200 picture at 80x30: two of the 60 pixel rows a cell, each showing one of

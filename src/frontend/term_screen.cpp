@@ -20,9 +20,12 @@ bool SameLook(const TextCellLook& a, const TextCellLook& b) {
 }  // namespace
 
 void TextScreen::TakeFont() {
-    const std::uint8_t* font = inputs_.font.data();
+    const pc::vga::State& s = pc::vga::Display();
+    // The terminal shows each character in one code page: that of its glyph with attribute
+    // bit 3 clear.
+    const int map = pc::vga::FontMapOf(s, false);
     for (int c = 0; c < 256; ++c) {
-        const std::uint8_t* g = &font[c * pc::vga::glyph_rows];
+        const std::uint8_t* g = pc::vga::Glyph(s, map, std::uint8_t(c));
         bool empty = true, full = true;
         for (int y = 0; y < pc::vga::glyph_rows; ++y) {
             empty = empty && g[y] == 0;
@@ -38,37 +41,43 @@ void TextScreen::TakeFont() {
     }
 }
 
-const ChangedRows& TextScreen::Update(std::int64_t frame) {
+const ChangedRows& TextScreen::Update(std::int64_t frame, int max_shown) {
     const pc::vga::State& s = pc::vga::Display();
-    const bool all = !valid_;
-    changed_.assign(text_rows, all);
     // A still screen costs one comparison of what the cells are made of.
     Inputs now;
-    std::memcpy(now.text.data(), s.text.data(), now.text.size());
+    now.rows = std::clamp(std::min(pc::vga::TextRows(s), max_shown), 0, max_rows);
+    const std::size_t text_bytes = std::size_t(now.rows) * pc::vga::text_row_bytes;
+    std::memcpy(now.text.data(), s.text.data(), text_bytes);
     std::memcpy(now.dac.data(), pc::dac::Registers().data(), now.dac.size());
-    now.font = s.font;
+    now.font_version = s.font_version;
     now.seq = s.seq;
     now.crtc = s.crtc;
     now.attr = s.attr;
     now.phase = frame / text_phase_frames;
-    if (!all && now == inputs_) return changed_;
-    const std::array<bool, text_rows> maybe = RowsThatMayChange(now, all);
-    const bool new_font = all || now.font != inputs_.font;
-    inputs_ = now;
+    const bool all = !valid_ || now.rows != inputs_.rows;
+    changed_.assign(std::size_t(now.rows), all);
+    if (!all && now.dac == inputs_.dac && now.font_version == inputs_.font_version &&
+        now.seq == inputs_.seq && now.crtc == inputs_.crtc && now.attr == inputs_.attr &&
+        now.phase == inputs_.phase &&
+        std::memcmp(now.text.data(), inputs_.text.data(), text_bytes) == 0)
+        return changed_;
+    const bool new_font = all || now.font_version != inputs_.font_version;
+    const std::array<bool, max_rows> maybe = TakeInputs(now, all);
     if (new_font) TakeFont();
-    looks_.resize(pc::vga::text_cells);
-    cells_.resize(pc::vga::text_cells);
-    for (int r = 0; r < text_rows;) {
+    const std::size_t cells = std::size_t(now.rows) * text_columns;
+    looks_.resize(cells);
+    cells_.resize(cells);
+    for (int r = 0; r < now.rows;) {
         if (!maybe[r]) {
             ++r;
             continue;
         }
         int end = r;
-        while (end < text_rows && maybe[end]) ++end;
+        while (end < now.rows && maybe[end]) ++end;
         TextCellsAt(frame, fresh_, rgb_order, r, end);
         for (; r < end; ++r) {
             const int first = r * text_columns, last = first + text_columns;
-            bool changed = new_font;
+            bool changed = all || new_font;
             for (int i = first; i < last && !changed; ++i)
                 changed = !SameLook(fresh_[i], looks_[i]);
             if (!changed) continue;
@@ -81,12 +90,12 @@ const ChangedRows& TextScreen::Update(std::int64_t frame) {
     return changed_;
 }
 
-std::array<bool, TextScreen::text_rows> TextScreen::RowsThatMayChange(const Inputs& now, bool all) {
-    std::array<bool, text_rows> maybe;
-    // The registers move the cursor, turn blink on or off and shape every cell.
-    if (all || now.font != inputs_.font || now.seq != inputs_.seq || now.crtc != inputs_.crtc ||
-        now.attr != inputs_.attr) {
-        maybe.fill(true);
+std::array<bool, TextScreen::max_rows> TextScreen::TakeInputs(const Inputs& now, bool all) {
+    std::array<bool, max_rows> maybe{};
+    // The registers move the cursor, turn blink on or off, pick the fonts and shape every cell.
+    if (all || now.font_version != inputs_.font_version || now.seq != inputs_.seq ||
+        now.crtc != inputs_.crtc || now.attr != inputs_.attr) {
+        std::fill(maybe.begin(), maybe.begin() + now.rows, true);
     } else {
         std::uint16_t colours = 0;  // the text colours the DAC changed, a bit each
         for (int k = 0; k < 16; ++k) {
@@ -95,7 +104,7 @@ std::array<bool, TextScreen::text_rows> TextScreen::RowsThatMayChange(const Inpu
         }
         const bool new_phase = now.phase != inputs_.phase;
         const int cursor_row = pc::vga::CursorLocation(pc::vga::Display()) / text_columns;
-        for (int r = 0; r < text_rows; ++r) {
+        for (int r = 0; r < now.rows; ++r) {
             const std::size_t at = std::size_t(r) * pc::vga::text_row_bytes;
             maybe[r] = (row_colours_[r] & colours) ||
                        (new_phase && (row_blinks_[r] || r == cursor_row)) ||
@@ -103,7 +112,7 @@ std::array<bool, TextScreen::text_rows> TextScreen::RowsThatMayChange(const Inpu
         }
     }
     // What the rows that may change use, from the text they will be built from.
-    for (int r = 0; r < text_rows; ++r) {
+    for (int r = 0; r < now.rows; ++r) {
         if (!maybe[r]) continue;
         std::uint16_t used = 0;
         bool blinks = false;
@@ -116,6 +125,15 @@ std::array<bool, TextScreen::text_rows> TextScreen::RowsThatMayChange(const Inpu
         row_colours_[r] = used;
         row_blinks_[r] = blinks;
     }
+    const std::size_t text_bytes = std::size_t(now.rows) * pc::vga::text_row_bytes;
+    inputs_.rows = now.rows;
+    std::memcpy(inputs_.text.data(), now.text.data(), text_bytes);
+    inputs_.dac = now.dac;
+    inputs_.font_version = now.font_version;
+    inputs_.seq = now.seq;
+    inputs_.crtc = now.crtc;
+    inputs_.attr = now.attr;
+    inputs_.phase = now.phase;
     return maybe;
 }
 

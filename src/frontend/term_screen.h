@@ -19,45 +19,47 @@ inline constexpr PixelOrder rgb_order{16, 8, 0, 0};
 // The rows of a grid that changed, a flag each.
 using ChangedRows = std::vector<bool>;
 
-// The text screen, 80x25 cells.
+// The text screen, 80 cells a row, as many rows as it has (25, more with short letters).
 class TextScreen {
 public:
-    // Brings cells() to frame `frame` of the VGA's state. Returns the rows whose cells changed
-    // since the last call (every row after Invalidate()); none when nothing that shows changed.
-    const ChangedRows& Update(std::int64_t frame);
+    // Brings cells() to frame `frame` of the VGA's state, at most `max_shown` of its rows.
+    // Returns the rows whose cells changed since the last call (every row after Invalidate()
+    // or when the rows shown changed); none when nothing that shows changed.
+    const ChangedRows& Update(std::int64_t frame, int max_shown = pc::vga::max_text_rows);
     const std::vector<Cell>& cells() const { return cells_; }
     void Invalidate() { valid_ = false; }
 
 private:
-    // Everything the cells are made of but the frame number.
+    static constexpr int max_rows = pc::vga::max_text_rows;
+    // Everything the cells are made of but the frame number; the text of the rows shown.
     struct Inputs {
-        std::array<std::uint8_t, pc::vga::text_screen_bytes> text;
+        int rows = 0;
+        std::array<std::uint8_t, max_rows * pc::vga::text_row_bytes> text;
         std::array<std::uint8_t, 768> dac;
-        std::array<std::uint8_t, pc::vga::font_bytes> font;
+        std::uint32_t font_version = 0;
         std::array<std::uint8_t, pc::vga::seq::count> seq;
         std::array<std::uint8_t, pc::vga::crtc::count> crtc;
         std::array<std::uint8_t, pc::vga::attr::count> attr;
-        std::int64_t phase;
-        bool operator==(const Inputs&) const = default;
+        std::int64_t phase = 0;
     };
     // What the font draws for each character: nothing, a full block or a glyph of a code page.
     struct FontLook {
         std::array<char32_t, 256> ch;
         std::array<bool, 256> blank, full;
     };
-    static constexpr int text_rows = pc::vga::text_rows;
     void TakeFont();
-    // The rows whose text, colours, blink or cursor differ between inputs_ and `now` (every
-    // row when `all`), and what they use, from `now`.
-    std::array<bool, text_rows> RowsThatMayChange(const Inputs& now, bool all);
+    // Takes `now` as the inputs and returns the rows that may show differently since the
+    // last ones: those whose text, colours, blink or cursor changed (every row when `all` or
+    // when the registers or the font did).
+    std::array<bool, max_rows> TakeInputs(const Inputs& now, bool all);
     void BuildRow(int row);
 
     bool valid_ = false;
     Inputs inputs_{};
     FontLook font_look_{};
     // Each row's text colours (foreground and background, a bit each) and whether it blinks.
-    std::array<std::uint16_t, text_rows> row_colours_{};
-    std::array<bool, text_rows> row_blinks_{};
+    std::array<std::uint16_t, max_rows> row_colours_{};
+    std::array<bool, max_rows> row_blinks_{};
     std::vector<TextCellLook> looks_, fresh_;
     std::vector<Cell> cells_;
     ChangedRows changed_;

@@ -226,12 +226,13 @@ public:
     // says there is none goes to the terminal.
     explicit TerminalHost(Settings s) : PacedHost(s), device_(OpenAudioDevice()) {
         if (!device_ && !Recording())
-            std::fprintf(stderr, "%s: no sound device opens, so the magazine is silent\n",
-                         Program().c_str());
+            std::fprintf(stderr, "%s: no sound device opens, so %s is silent\n", Program().c_str(),
+                         s.shows.c_str());
     }
     ~TerminalHost() override { Close(); }
 
     void DisplayStarted() override { Open(); }
+    bool ShowsCharacters() const override { return true; }
 
     void AudioOut(const std::int16_t* stereo, std::size_t frames) override {
         FrontendHost::AudioOut(stereo, frames);
@@ -278,6 +279,11 @@ private:
     bool Showing() const override { return open_; }
 
     std::int64_t KeysDueUs() const override { return std::max<std::int64_t>(keys_.NextDueUs(), 0); }
+    // A graphics draw put off for the frame rate, and sound to queue, wake a key wait.
+    std::int64_t IdleWakeUs(std::int64_t now_us) const override {
+        std::int64_t due = throttled_ ? NextFrameUs(now_us) : PacedHost::IdleWakeUs(now_us);
+        return device_ ? std::min(due, SoundDueUs(now_us, device_->SpareUs())) : due;
+    }
 
     void Present(std::int64_t now_us, bool new_frame) override {
         if (new_frame || dirty_ || throttled_) Draw(now_us);
@@ -443,10 +449,12 @@ private:
             cells = &graphics_.cells();
             at = {w, (columns_ - w) / 2, (rows_ - h / 2) / 2};
         } else {
-            rows = &text_.Update(pc::vga::FrameAt(now_us));
+            // A screen of more rows than 25 (short letters) shows the rows that fit.
+            rows = &text_.Update(pc::vga::FrameAt(now_us), rows_);
             cells = &text_.cells();
+            const int shown = int(cells->size()) / pc::vga::text_columns;
             at = {pc::vga::text_columns, (columns_ - pc::vga::text_columns) / 2,
-                  (rows_ - pc::vga::text_rows) / 2};
+                  (rows_ - shown) / 2};
         }
         const bool changed = std::find(rows->begin(), rows->end(), true) != rows->end();
         if (!dirty_ && !changed) return;
