@@ -77,13 +77,14 @@ TEST_P(CellEncoder, ReplayedOutputGivesTheGridBackAndCostsLittle) {
     EXPECT_EQ(again, "");
 }
 
-// A 24-bit colour costs up to 19 bytes, a jump up to 8.
+// A 24-bit colour costs up to 19 bytes (3 less when both change in one sequence), a jump up to
+// 8.
 INSTANTIATE_TEST_SUITE_P(
     Changes, CellEncoder,
     ::testing::Values(
         EncodeCase{"Nothing", {}, 0},
         EncodeCase{"OneCharacterSameColours", {{5, {U'b', 0xFFFFFF, 0x0000AA}}}, 8},
-        EncodeCase{"OneCellNewColours", {{13, {U'a', 0x102030, 0xFF8000}}}, 8 + 2 * 19 + 1},
+        EncodeCase{"OneCellNewColours", {{13, {U'a', 0x102030, 0xFF8000}}}, 8 + 2 * 19 - 3 + 1},
         EncodeCase{"LastCellOfTheGrid", {{columns * rows - 1, {U'z', 0xFFFFFF, 0x0000AA}}}, 8},
         EncodeCase{"CodePageCharacters",
                    {{0, {U'\u2554', 0xFFFFFF, 0x0000AA}}, {1, {U'\u0416', 0xFFFFFF, 0x0000AA}}},

@@ -20,31 +20,38 @@ void AppendNumber(int n, std::string& out) {
     out.append(p, std::size_t(end - p));
 }
 
+// One parameter of a select-graphic-rendition sequence: a 24-bit colour after `lead` (38 for
+// the foreground, 48 for the background).
 void AppendColour(const char* lead, std::uint32_t rgb, std::string& out) {
     out += lead;
+    out += ";2;";
     AppendNumber(int(rgb >> 16 & 0xFF), out);
     out += ';';
     AppendNumber(int(rgb >> 8 & 0xFF), out);
     out += ';';
     AppendNumber(int(rgb & 0xFF), out);
-    out += 'm';
 }
 
-// Sets only the colours the cell shows: a blank keeps the pen's foreground, a full block its
-// background.
+// Sets only the colours the cell shows (a blank keeps the pen's foreground, a full block its
+// background), all of it in one sequence.
 void SetPen(const Cell& c, Pen& pen, std::string& out) {
-    bool fg_shows = c.ch != blank || c.underline;
-    bool bg_shows = c.ch != full_block;
-    if (!pen.known) {
-        out += "\x1b[0m";
-        pen.known = true;
-        pen.underline = false;
-        AppendColour("\x1b[38;2;", pen.fg = c.fg, out);
-        AppendColour("\x1b[48;2;", pen.bg = c.bg, out);
-    }
-    if (fg_shows && pen.fg != c.fg) AppendColour("\x1b[38;2;", pen.fg = c.fg, out);
-    if (bg_shows && pen.bg != c.bg) AppendColour("\x1b[48;2;", pen.bg = c.bg, out);
-    if (pen.underline != c.underline) out += (pen.underline = c.underline) ? "\x1b[4m" : "\x1b[24m";
+    const bool reset = !pen.known;
+    const bool fg = reset || ((c.ch != blank || c.underline) && pen.fg != c.fg);
+    const bool bg = reset || (c.ch != full_block && pen.bg != c.bg);
+    const bool underline = reset ? c.underline : pen.underline != c.underline;
+    if (!fg && !bg && !underline) return;
+    const std::size_t start = out.size();
+    out += "\x1b[";
+    auto separate = [&] {
+        if (out.size() > start + 2) out += ';';
+    };
+    if (reset) out += '0';
+    if (fg) separate(), AppendColour("38", pen.fg = c.fg, out);
+    if (bg) separate(), AppendColour("48", pen.bg = c.bg, out);
+    if (underline) separate(), out += c.underline ? "4" : "24";
+    out += 'm';
+    pen.known = true;
+    pen.underline = c.underline;
 }
 
 void MoveTo(int row, int col, Pen& pen, std::string& out) {
