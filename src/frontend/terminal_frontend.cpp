@@ -279,9 +279,11 @@ private:
     bool Showing() const override { return open_; }
 
     std::int64_t KeysDueUs() const override { return std::max<std::int64_t>(keys_.NextDueUs(), 0); }
-    // A graphics draw put off for the frame rate, and sound to queue, wake a key wait.
+    // A graphics look put off for the frame rate (when the frame rate allows it), and sound to
+    // queue, wake a key wait.
     std::int64_t IdleWakeUs(std::int64_t now_us) const override {
-        std::int64_t due = throttled_ ? NextFrameUs(now_us) : PacedHost::IdleWakeUs(now_us);
+        std::int64_t due =
+            throttled_ ? std::max(next_look_us_, now_us) : PacedHost::IdleWakeUs(now_us);
         return device_ ? std::min(due, SoundDueUs(now_us, device_->SpareUs())) : due;
     }
 
