@@ -143,7 +143,7 @@ struct State {
     std::array<std::uint8_t, attr::count> attr{};
     std::uint8_t seq_index = 0, gc_index = 0, crtc_index = 0, attr_index = 0;
     bool attr_data_next = false;
-    std::array<std::uint8_t, font_memory_bytes> font{};  // plane 2: font_maps maps
+    std::array<std::uint8_t, font_memory_bytes> font_memory{};  // plane 2: font_maps maps
     // Changes with every load of the fonts (and never comes back to a value of another load),
     // so that the display side sees a new font without comparing its bytes.
     std::uint32_t font_version = 0;
