@@ -61,6 +61,7 @@ struct ScreenCase {
     int letter_lines;
     bool letters_512;
     bool palette;
+    const char* options = "";
 };
 
 void PrintTo(const ScreenCase& c, std::ostream* os) {
@@ -110,9 +111,10 @@ TEST_P(ViewerScreen, ShowsThePngsPixelsOfTheSameRows) {
     const int whole_rows = 400 / c.letter_lines, extra_rows = 5;
     Write("art.xb", Xbin(c, whole_rows + extra_rows));
     Write("keys.txt", "wait 500\nshot top\nkey PgDn\nwait 100\nshot down\nkey Esc\n");
-    Result r = View("art.xb", "ORLEK_FRONTEND=headless ORLEK_SCRIPT=keys.txt");
+    Result r =
+        View(std::string(c.options) + " art.xb", "ORLEK_FRONTEND=headless ORLEK_SCRIPT=keys.txt");
     ASSERT_EQ(r.code, 0) << r.output;
-    r = View("--png art.png art.xb");
+    r = View(std::string(c.options) + " --png art.png art.xb");
     ASSERT_EQ(r.code, 0) << r.output;
     const Png png = ReadPng("art.png");
     ASSERT_EQ(png.height, (whole_rows + extra_rows) * c.letter_lines);
@@ -136,7 +138,9 @@ INSTANTIATE_TEST_SUITE_P(
                       ScreenCase{"fourteen_lines_last_row_cut", 14, false, true},
                       ScreenCase{"letters_512", 16, true, false},
                       ScreenCase{"letters_512_of_eight_lines", 8, true, true},
-                      ScreenCase{"thirty_two_lines", 32, false, false}),
+                      ScreenCase{"thirty_two_lines", 32, false, false},
+                      ScreenCase{"own_font_over_a_magazine_font", 8, true, false,
+                                 "--font burning --8dot"}),
     [](const ::testing::TestParamInfo<ScreenCase>& test) { return std::string(test.param.name); });
 
 // A SAUCE record for 80-column ANSI art drawn in the font `font` (TInfoS).
