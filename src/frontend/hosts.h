@@ -24,6 +24,8 @@ struct Settings {
     int clock_seconds = -1;          // ORLEK_CLOCK, -1 for the local clock
     std::string program = "orlek2";  // the name its messages go under
     bool wheel_scrolls = false;      // the window's mouse wheel taps the arrow keys
+    // What it shows, as its messages name it.
+    std::string shows = "the magazine";
 };
 
 // Reads the ORLEK_* variables; on a refused value returns nothing with a one-line reason.

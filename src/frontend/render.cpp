@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <limits>
+#include <type_traits>
 
 #include "pc/vga.h"
 #include "pc/vga_dac.h"
@@ -149,15 +151,53 @@ void GatherLine(const State& s, int y, std::uint8_t* out) {
         return;
     }
     PlaneSpan span = PlaneLine(s, y);
+    const std::uint8_t *p0 = s.planes[0].data(), *p1 = s.planes[1].data(), *p2 = s.planes[2].data(),
+                       *p3 = s.planes[3].data();
     if (Chained(s)) {
-        for (std::uint32_t x = 0; x < 320; ++x) {
-            std::uint32_t a = span.first + x;
-            out[x] = s.planes[a & 3][a & ~3u];
+        // A chained line starts at a multiple of four: pixel 4i + p is plane p's byte at
+        // first + 4i.
+        for (std::uint32_t i = 0, a = span.first; i < 80; ++i, a += 4) {
+            out[4 * i] = p0[a];
+            out[4 * i + 1] = p1[a];
+            out[4 * i + 2] = p2[a];
+            out[4 * i + 3] = p3[a];
+        }
+    } else if (span.first + 80 <= pc::vga::plane_bytes) {
+        // Pixel 4i + p is plane p's byte at first + i.
+        for (std::uint32_t i = 0, a = span.first; i < 80; ++i, ++a) {
+            out[4 * i] = p0[a];
+            out[4 * i + 1] = p1[a];
+            out[4 * i + 2] = p2[a];
+            out[4 * i + 3] = p3[a];
         }
     } else {
+        // A line that wraps at 64 KB.
         for (std::uint32_t x = 0; x < 320; ++x)
             out[x] = s.planes[x & 3][(span.first + (x >> 2)) & 0xFFFF];
     }
+}
+
+// Pixel columns [left, right) of a line.
+struct Span {
+    int left, right;
+};
+
+// The columns from the first to the last byte in which a and b differ; empty when they are
+// equal. Eight bytes a step from either end.
+Span Differing(const std::uint8_t* a, const std::uint8_t* b, int n) {
+    auto word = [](const std::uint8_t* p) {
+        std::uint64_t w;
+        std::memcpy(&w, p, 8);
+        return w;
+    };
+    int left = 0;
+    while (left + 8 <= n && word(a + left) == word(b + left)) left += 8;
+    while (left < n && a[left] == b[left]) ++left;
+    if (left == n) return {0, 0};
+    int right = n;
+    while (right - 8 >= left && word(a + right - 8) == word(b + right - 8)) right -= 8;
+    while (a[right - 1] == b[right - 1]) --right;
+    return {left, right};
 }
 
 bool LineWritten(const State& s, int y, std::uint32_t mark) {
@@ -282,7 +322,7 @@ const std::vector<RowBand>& FrameCache::Update(std::int64_t now_us, const PixelO
         // Black stays black: only the first frame of it is new.
         if (!blank_ || !same_look) {
             RenderFrame(now_us, image_, order);
-            changed_.push_back({0, image_.height});
+            changed_.push_back({0, image_.height, 0, image_.width});
         }
         blank_ = true;
     } else {
@@ -323,7 +363,7 @@ void FrameCache::UpdateText(std::int64_t now_us, const PixelOrder& order, bool a
     const int h = layout.cell_height;
     for (int row = 0; row < layout.rows; ++row)
         if (changed_rows[std::size_t(row)])
-            changed_.push_back({row * h, std::min((row + 1) * h, text_lines)});
+            changed_.push_back({row * h, std::min((row + 1) * h, text_lines), 0, image_.width});
 }
 
 void FrameCache::UpdateGraphics(const PixelOrder& order, bool all) {
@@ -362,14 +402,19 @@ void FrameCache::UpdateGraphics(const PixelOrder& order, bool all) {
     for (int y = 0; y < height; ++y) {
         std::uint8_t* cached = &indices_[std::size_t(y) * width];
         bool changed = all;
+        Span span{0, width};
         if (moved || LineWritten(s, y, since)) {
             GatherLine(s, y, line.data());
-            if (all || std::memcmp(line.data(), cached, width) != 0) {
+            Span differs = all ? span : Differing(line.data(), cached, width);
+            if (differs.left < differs.right) {
                 std::memcpy(cached, line.data(), width);
                 colours_used_[y] = unknown_colours;
                 changed = true;
+                span = differs;
             }
         }
+        // After a palette step the pixels a write left alone may show a new colour too.
+        if (changed && any_dac) span = {0, width};
         if (!changed && any_dac) {
             auto& used = colours_used_[y];
             // Worked out only when a palette step asks: a line drawn anew every frame never is.
@@ -381,11 +426,19 @@ void FrameCache::UpdateGraphics(const PixelOrder& order, bool all) {
         }
         if (!changed) continue;
         std::uint32_t* p = &image_.pixels[std::size_t(y) * width];
-        for (int x = 0; x < width; ++x) p[x] = dac[cached[x]];
-        if (!changed_.empty() && changed_.back().last == y)
-            changed_.back().last = y + 1;
-        else
-            changed_.push_back({y, y + 1});
+        for (int x = span.left; x < span.right; ++x) p[x] = dac[cached[x]];
+        AddLine(y, span.left, span.right);
+    }
+}
+
+void FrameCache::AddLine(int y, int left, int right) {
+    if (!changed_.empty() && changed_.back().last == y) {
+        RowBand& band = changed_.back();
+        band.last = y + 1;
+        band.left = std::min(band.left, left);
+        band.right = std::max(band.right, right);
+    } else {
+        changed_.push_back({y, y + 1, left, right});
     }
 }
 
@@ -393,21 +446,60 @@ void ScaleNearest(const Image& src, int width, int height, std::uint8_t* dst, in
     ScaleNearestRows(src, width, height, dst, pitch, 0, height);
 }
 
+namespace {
+
+// Each source pixel `factor` times: a loop the compiler can turn into wide stores.
+template <int factor>
+void WidenRow(const std::uint32_t* in, int n, std::uint32_t* out) {
+    for (int x = 0; x < n; ++x)
+        for (int k = 0; k < factor; ++k) out[x * factor + k] = in[x];
+}
+
+// Output columns [x_from, x_to) of a row.
+void ScaleRow(const std::uint32_t* in, int src_width, const std::vector<int>& column, int width,
+              int x_from, int x_to, std::uint32_t* out) {
+    // A window as wide as a whole multiple of the picture (320 into 960) needs no table, when
+    // the columns are whole source pixels.
+    auto widen = [&](auto factor) {
+        constexpr int k = decltype(factor)::value;
+        if (width != src_width * k || x_from % k || x_to % k) return false;
+        WidenRow<k>(in + x_from / k, (x_to - x_from) / k, out + x_from);
+        return true;
+    };
+    if (widen(std::integral_constant<int, 2>{}) || widen(std::integral_constant<int, 3>{}) ||
+        widen(std::integral_constant<int, 4>{}))
+        return;
+    for (int x = x_from; x < x_to; ++x) out[x] = in[column[x]];
+}
+
+}  // namespace
+
 void ScaleNearestRows(const Image& src, int width, int height, std::uint8_t* dst, int pitch,
-                      int y_from, int y_to) {
+                      int y_from, int y_to, int x_from, int x_to) {
     if (src.width <= 0 || src.height <= 0 || width <= 0 || height <= 0) return;
-    std::vector<int> column(width);
-    for (int x = 0; x < width; ++x) column[x] = int(std::int64_t(x) * src.width / width);
+    x_from = std::max(x_from, 0);
+    x_to = std::min(x_to, width);
+    if (x_from >= x_to) return;
+    // The source column of each output column, kept while the sizes stay: a frame presents
+    // many bands of rows.
+    thread_local std::vector<int> column;
+    thread_local int column_from = 0;
+    if (column_from != src.width || int(column.size()) != width) {
+        column.resize(width);
+        for (int x = 0; x < width; ++x) column[x] = int(std::int64_t(x) * src.width / width);
+        column_from = src.width;
+    }
     int drawn = -1;
     for (int y = std::max(y_from, 0); y < std::min(y_to, height); ++y) {
         auto* out = reinterpret_cast<std::uint32_t*>(dst + std::ptrdiff_t(y) * pitch);
         int sy = int(std::int64_t(y) * src.height / height);
         if (sy == drawn) {
-            std::memcpy(out, dst + std::ptrdiff_t(y - 1) * pitch, std::size_t(width) * 4);
+            std::memcpy(out + x_from, dst + std::ptrdiff_t(y - 1) * pitch + x_from * 4,
+                        std::size_t(x_to - x_from) * 4);
             continue;
         }
-        const std::uint32_t* in = &src.pixels[std::size_t(sy) * src.width];
-        for (int x = 0; x < width; ++x) out[x] = in[column[x]];
+        ScaleRow(&src.pixels[std::size_t(sy) * src.width], src.width, column, width, x_from, x_to,
+                 out);
         drawn = sy;
     }
 }
@@ -418,6 +510,23 @@ RowBand ScaledRows(RowBand band, int src_height, int height) {
         return int((std::int64_t(sy) * height + src_height - 1) / src_height);
     };
     return {first_showing(band.first), first_showing(band.last)};
+}
+
+RowBand ScaledBand(RowBand band, const Image& src, int width, int height) {
+    RowBand rows = ScaledRows(band, src.height, height);
+    RowBand columns = ScaledRows({band.left, band.right}, src.width, width);
+    return {rows.first, rows.last, columns.first, columns.last};
+}
+
+void ScaleBands(const Image& src, const std::vector<RowBand>& bands, int width, int height,
+                std::uint8_t* dst, int pitch, std::vector<RowBand>& drawn) {
+    drawn.clear();
+    for (const RowBand& band : bands) {
+        RowBand out = ScaledBand(band, src, width, height);
+        if (out.last <= out.first || out.right <= out.left) continue;
+        ScaleNearestRows(src, width, height, dst, pitch, out.first, out.last, out.left, out.right);
+        drawn.push_back(out);
+    }
 }
 
 std::uint64_t FrameSignature(std::int64_t now_us) {
@@ -452,6 +561,25 @@ std::uint64_t FrameSignature(std::int64_t now_us) {
             break;
     }
     return h;
+}
+
+std::int64_t NextBlinkChangeFrame(std::int64_t frame) {
+    const State& s = pc::vga::Display();
+    std::int64_t next = std::numeric_limits<std::int64_t>::max();
+    if (s.mode != pc::vga::Mode::text80x25) return next;
+    auto phase_end = [&](int period) { return (frame / (period / 2) + 1) * (period / 2); };
+    if (s.attr[pc::vga::attr::mode_control] & pc::vga::attr::blink_enable) {
+        for (int i = 1; i < pc::vga::text_screen_bytes; i += 2) {
+            if (s.text[i] & 0x80) {
+                next = phase_end(char_blink_frames);
+                break;
+            }
+        }
+    }
+    if (!(s.crtc[pc::vga::crtc::cursor_start] & pc::vga::crtc::cursor_off) &&
+        pc::vga::CursorLocation(s) < pc::vga::text_cells)
+        next = std::min(next, phase_end(cursor_blink_frames));
+    return next;
 }
 
 }  // namespace frontend

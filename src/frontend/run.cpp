@@ -82,6 +82,7 @@ int Run(int argc, char** argv, const std::function<void()>& program, WindowFacto
         return 2;
     }
     settings->program = name;
+    settings->shows = who.shows;
     settings->wheel_scrolls = who.wheel_scrolls;
     pc::ResetMachine();
     StartOutputReports(name);

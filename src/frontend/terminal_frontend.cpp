@@ -281,8 +281,8 @@ public:
     // says there is none goes to the terminal.
     explicit TerminalHost(Settings s) : PacedHost(s), device_(OpenAudioDevice()) {
         if (!device_ && !Recording())
-            std::fprintf(stderr, "%s: no sound device opens, so the magazine is silent\n",
-                         Program().c_str());
+            std::fprintf(stderr, "%s: no sound device opens, so %s is silent\n", Program().c_str(),
+                         s.shows.c_str());
     }
     ~TerminalHost() override { Close(); }
 
@@ -334,6 +334,11 @@ private:
     bool Showing() const override { return open_; }
 
     std::int64_t KeysDueUs() const override { return std::max<std::int64_t>(keys_.NextDueUs(), 0); }
+    // A graphics draw put off for the frame rate, and sound to queue, wake a key wait.
+    std::int64_t IdleWakeUs(std::int64_t now_us) const override {
+        std::int64_t due = throttled_ ? NextFrameUs(now_us) : PacedHost::IdleWakeUs(now_us);
+        return device_ ? std::min(due, SoundDueUs(now_us, device_->SpareUs())) : due;
+    }
 
     void Present(std::int64_t now_us, bool new_frame) override {
         if (new_frame || dirty_ || throttled_) Draw(now_us, false);

@@ -245,8 +245,23 @@ std::uint8_t ReadA000(std::uint32_t offset) {
 
 void WriteA000Block(std::uint32_t offset, const std::uint8_t* data, std::uint32_t count) {
     if (state.mode == Mode::graphics320x200 && Chained() && offset + count <= 65536) {
-        // A whole screen copied at once: one plane a byte, no routing per byte.
-        for (std::uint32_t i = 0; i < count; ++i) {
+        // A whole screen copied at once: one plane a byte, no routing per byte; each four
+        // bytes from a multiple of four share one address in the four planes.
+        std::uint32_t i = 0;
+        for (; i < count && ((offset + i) & 3); ++i) {
+            std::uint32_t a = offset + i;
+            state.planes[a & 3][a & ~3u] = data[i];
+        }
+        std::uint8_t *p0 = state.planes[0].data(), *p1 = state.planes[1].data(),
+                     *p2 = state.planes[2].data(), *p3 = state.planes[3].data();
+        for (; i + 4 <= count; i += 4) {
+            std::uint32_t a = offset + i;
+            p0[a] = data[i];
+            p1[a] = data[i + 1];
+            p2[a] = data[i + 2];
+            p3[a] = data[i + 3];
+        }
+        for (; i < count; ++i) {
             std::uint32_t a = offset + i;
             state.planes[a & 3][a & ~3u] = data[i];
         }
@@ -264,6 +279,28 @@ void WriteA000Block(std::uint32_t offset, const std::uint8_t* data, std::uint32_
         }
     }
     for (std::uint32_t i = 0; i < count; ++i) WriteA000(offset + i, data[i]);
+}
+
+void WriteA000Strided(std::uint32_t offset, std::uint32_t stride, const std::uint8_t* data,
+                      std::uint32_t count) {
+    if (state.mode != Mode::graphics320x200 || Chained()) {
+        for (std::uint32_t i = 0; i < count; ++i) WriteA000(offset + i * stride, data[i]);
+        return;
+    }
+    // Unchained: the map mask stays for the whole column, so each plane it names takes the
+    // column in one pass. A picture drawn again over itself (the zoom at full size, every
+    // frame) changes no byte: only bytes that change are stored and marked.
+    const std::uint8_t mask = state.seq[seq::map_mask];
+    for (int p = 0; p < 4; ++p) {
+        if (!(mask & (1 << p))) continue;
+        std::uint8_t* plane = state.planes[p].data();
+        for (std::uint32_t i = 0; i < count; ++i) {
+            std::uint32_t a = (offset + i * stride) & 0xFFFF;
+            if (plane[a] == data[i]) continue;
+            plane[a] = data[i];
+            DamagePlanes(a);
+        }
+    }
 }
 
 std::uint32_t TakeDamageMark() {

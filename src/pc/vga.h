@@ -118,6 +118,11 @@ std::uint8_t* TextMemory();
 void WriteA000(std::uint32_t offset, std::uint8_t value);
 std::uint8_t ReadA000(std::uint32_t offset);
 void WriteA000Block(std::uint32_t offset, const std::uint8_t* data, std::uint32_t count);
+// What `count` WriteA000 calls at offset, offset + stride, offset + 2 * stride... write: a
+// column of an unchained picture in one call. Bytes it leaves as they were count as not
+// written.
+void WriteA000Strided(std::uint32_t offset, std::uint32_t stride, const std::uint8_t* data,
+                      std::uint32_t count);
 
 // Damage marks: which parts of video memory CPU writes reached, so that the display side
 // redraws only those lines. TakeDamageMark() returns the mark that the writes after it carry;

@@ -6,11 +6,11 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -18,6 +18,7 @@
 #include "ansi/music.h"
 #include "ansi/video_services.h"
 #include "assets/fonts.h"
+#include "frontend/exit_signals.h"
 #include "frontend/hosts.h"
 #include "frontend/run.h"
 #include "frontend/wav.h"
@@ -366,8 +367,11 @@ int Follow(int first, int cursor, int view) {
 
 int WriteOutputs(const Options& o, const ArtFile& art) {
     std::string why;
-    Canvas picture;
-    if (!ReadArt(art, picture, why)) return Fail(art.path, why);
+    // A binary file's cells are its picture, drawn where they are rather than from a copy
+    // (a 16 MB BIN has 8 million of them); text art is read into `read`.
+    Canvas read;
+    if (!IsBinaryKind(art.kind) && !ReadArt(art, read, why)) return Fail(art.path, why);
+    const Canvas& picture = IsBinaryKind(art.kind) ? art.canvas : read;
     const bool plays = !o.wav.empty() || !o.gif.empty() || o.baud > 0;
     if (plays && MusicMs(art) > max_music_ms)
         return Fail(art.path, "has music that would play for over 1 hour");
@@ -423,7 +427,7 @@ int WriteOutputs(const Options& o, const ArtFile& art) {
                 pc::timer::EndIfStopRequested();
                 return true;
             },
-            picture, why);
+            read, why);
         if (!ok) return Fail(art.path, why);
         if (gif) {
             // The last frame is the picture's last view, and lasts until the music ends.
@@ -441,8 +445,7 @@ int WriteOutputs(const Options& o, const ArtFile& art) {
         return Fail(o.bin, why);
     if (!o.txt.empty()) {
         std::string text = CanvasText(picture, file_look.code_page);
-        if (!WriteBytes(pending(o.txt).WorkPath(), {text.begin(), text.end()}, why))
-            return Fail(o.txt, why);
+        if (!WriteBytes(pending(o.txt).WorkPath(), text, why)) return Fail(o.txt, why);
     }
     if (!o.png.empty()) {
         ProgressLine progress(art.path, "drawing", std::uint64_t(picture.Rows()),
@@ -472,16 +475,24 @@ int WritePngDir(const Options& o, const std::vector<std::string>& files) {
     if (stat(o.png_dir.c_str(), &st) != 0) return Fail(o.png_dir, std::strerror(errno));
     if (!S_ISDIR(st.st_mode)) return Fail(o.png_dir, "is not a directory");
     int code = 0;
+    // Two files of one name in different folders would share a PNG: the second is refused.
+    std::map<std::string, std::string> written;  // PNG name -> its file
     for (const std::string& f : files) {
+        const std::string name = (f == "-" ? std::string("stdin") : BaseName(f)) + ".png";
+        if (auto earlier = written.find(name); earlier != written.end()) {
+            code = Fail(f, "its PNG would replace the one of " + Plain(earlier->second));
+            continue;
+        }
         std::string why;
         std::optional<ArtFile> art = LoadArt(f, o.kind, o.columns, why);
         if (!art) {
             code = Fail(f, why);
             continue;
         }
+        written[name] = f;
         Options one = o;
         one.png_dir.clear();
-        one.png = o.png_dir + "/" + (f == "-" ? std::string("stdin") : BaseName(f)) + ".png";
+        one.png = o.png_dir + "/" + name;
         if (WriteOutputs(one, *art) != 0) code = 1;
     }
     return code;
@@ -665,10 +676,6 @@ int RunWindow(const Options& o, const std::vector<ArtFile>& arts) {
         1, argv, [&] { ShowInWindow(o, arts); }, frontend::MakeWindowHost, who);
 }
 
-void OnSignal(int sig) {
-    pc::timer::RequestStop(sig);
-}
-
 int Main(const std::vector<std::string>& args) {
     Options o;
     std::string why;
@@ -686,8 +693,9 @@ int Main(const std::vector<std::string>& args) {
     }
     pc::ResetMachine();
     pc::timer::SetStartTimeOfDay(12 * 3600);
-    for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGPIPE})
-        std::signal(sig, OnSignal);
+    // An ending signal stops the work where it is and the run leaves with it, its parts
+    // removed on the way out; a crash removes them in its handler.
+    frontend::exit_signals::Install(pc::timer::RequestStop);
     if (!o.png_dir.empty()) {
         try {
             return WritePngDir(o, o.files);
@@ -705,6 +713,7 @@ int Main(const std::vector<std::string>& args) {
             continue;
         }
         arts.push_back(std::move(*art));
+        pc::timer::EndIfStopRequested();
     }
     if (arts.empty() || (failed && o.WantsOutput())) return failed;
     if (o.info) {
@@ -715,6 +724,9 @@ int Main(const std::vector<std::string>& args) {
             PrintInfo(art, read ? &picture : nullptr, o.json);
             if (!read) code = Fail(art.path, why);
         }
+        // A reader that went away (SIGPIPE) or a Ctrl+C ends the run with its signal.
+        std::fflush(stdout);
+        pc::timer::EndIfStopRequested();
         if (!o.WantsOutput() || code || failed) return code ? code : failed;
     }
 
@@ -736,5 +748,10 @@ int Main(const std::vector<std::string>& args) {
 }  // namespace viewer
 
 int main(int argc, char** argv) {
-    return viewer::Main(std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc));
+    // A signal while the files are read ends the run from wherever the reading is.
+    try {
+        return viewer::Main(std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc));
+    } catch (const pc::process::ExitRequest& e) {
+        return e.code;
+    }
 }

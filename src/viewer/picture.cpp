@@ -126,11 +126,12 @@ ArtFile ArtFromBytes(const std::string& path, std::vector<std::uint8_t> bytes,
                      std::optional<Kind> kind) {
     ArtFile art;
     art.path = path;
-    art.bytes = std::move(bytes);
-    art.sauce = ReadSauce(art.bytes);
-    art.kind = kind ? *kind : DetectKind(path, art.sauce, art.bytes);
-    std::size_t end = art.sauce ? art.sauce->content_bytes : art.bytes.size();
-    art.content.assign(art.bytes.begin(), art.bytes.begin() + std::ptrdiff_t(end));
+    art.sauce = ReadSauce(bytes);
+    art.kind = kind ? *kind : DetectKind(path, art.sauce, bytes);
+    std::size_t end = art.sauce ? art.sauce->content_bytes : bytes.size();
+    // The file's bytes become its content: one copy of a 16 MB file, not two.
+    art.content = std::move(bytes);
+    art.content.resize(end);
     if (!IsBinaryKind(art.kind)) {
         auto eof = std::find(art.content.begin(), art.content.end(), end_of_file);
         art.content.erase(eof, art.content.end());

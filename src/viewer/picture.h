@@ -19,7 +19,6 @@ inline constexpr std::size_t max_file_bytes = 16u << 20;
 
 struct ArtFile {
     std::string path;
-    std::vector<std::uint8_t> bytes;
     std::optional<Sauce> sauce;
     Kind kind = Kind::ansi;
     // What is drawn: text up to the first ^Z, or the cells of a BIN; never the SAUCE record.
