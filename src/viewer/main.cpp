@@ -592,10 +592,21 @@ bool OpenRgbView(const Options& o, const ArtFile& art) {
 }
 
 // Whether a file's picture has 24-bit colours, read ahead of its playback.
+// A binary kind's cells are read already; text art is read again only where its bytes hold a
+// sequence that ends in `t` (PabloDraw's colours), so that a large file does not wait twice.
 bool PlaysRgb(const ArtFile& art) {
+    if (IsBinaryKind(art.kind)) return HasRgbCells(art.canvas);
+    const std::vector<std::uint8_t>& b = art.content;
+    bool may = false;
+    for (std::size_t i = 0; i + 2 < b.size() && !may; ++i) {
+        if (b[i] != 0x1B || b[i + 1] != '[') continue;
+        std::size_t k = i + 2;
+        while (k < b.size() && ((b[k] >= '0' && b[k] <= '9') || b[k] == ';')) ++k;
+        may = k < b.size() && b[k] == 't';
+    }
     Canvas whole;
     std::string ignored;
-    return ReadArt(art, whole, ignored) && HasRgbCells(whole);
+    return may && ReadArt(art, whole, ignored) && HasRgbCells(whole);
 }
 
 void ShowInWindow(const Options& o, const std::vector<ArtFile>& arts) {
