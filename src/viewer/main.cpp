@@ -18,6 +18,7 @@
 #include "ansi/video_services.h"
 #include "assets/fonts.h"
 #include "frontend/exit_signals.h"
+#include "frontend/font_letters.h"
 #include "frontend/hosts.h"
 #include "frontend/run.h"
 #include "frontend/wav.h"
@@ -179,9 +180,11 @@ FontChoice ArtFontOf(const ArtFile& art) {
     return choice;
 }
 
-// The window's text screen has 16-row letters: the art's code page at that height.
+// The window's text screen has 16-row letters: the art's code page at that height, whose
+// letters the terminal shows.
 void LoadArtFont(const ArtFile& art) {
     FontChoice choice = ArtFontOf(art);
+    frontend::SetFontLetters(LettersOfCodePage(choice.code_page));
     if (choice.font.height != pc::vga::glyph_rows)
         choice = FontNamed("IBM VGA " + std::to_string(choice.code_page));
     pc::bios::LoadUserFont(choice.font.bits.data(), 0, 256, pc::vga::glyph_rows);
@@ -190,6 +193,7 @@ void LoadArtFont(const ArtFile& art) {
 // The text screen as this file wants it: font, letter width and blink or bright backgrounds,
 // set on the VGA's own registers.
 void SetLook(const Options& o, const ArtFile& art) {
+    frontend::SetFontLetters(std::nullopt);  // the magazine's fonts are told by their glyphs
     switch (o.font) {
         case FontName::art:
             LoadArtFont(art);
