@@ -40,6 +40,9 @@ public:
     virtual void Close();
     // The window's title (UTF-8); the headless runner has none.
     virtual void SetTitle(const std::string& /*utf8*/) {}
+    // The terminal shows a text screen as characters, not as pixels: a graphics mode is no
+    // better a picture of text there.
+    virtual bool ShowsCharacters() const { return false; }
     // Every frontend was started from a terminal: console text goes to stdout.
     void ConsoleText(std::string_view utf8, bool flush) override;
     // Into the recording, when there is one.

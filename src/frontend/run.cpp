@@ -60,6 +60,10 @@ void SetTitle(const std::string& utf8) {
     if (running) running->SetTitle(utf8);
 }
 
+bool ShowsCharacters() {
+    return running && running->ShowsCharacters();
+}
+
 int Run(int argc, char** argv, const std::function<void()>& program, WindowFactory make_window,
         const Identity& who) {
     const char* name = who.name;

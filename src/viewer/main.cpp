@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -40,6 +41,7 @@
 #include "viewer/output.h"
 #include "viewer/picture.h"
 #include "viewer/progress.h"
+#include "viewer/rgb_view.h"
 
 namespace viewer {
 namespace {
@@ -180,20 +182,40 @@ FontChoice ArtFontOf(const ArtFile& art) {
     return choice;
 }
 
-// The window's text screen has 16-row letters: the art's code page at that height, whose
-// letters the terminal shows.
+// Puts a font on the VGA as a DOS viewer does, through the BIOS: its height makes the rows
+// (50 of 8-line letters on the 400 lines), and a font of 512 letters fills two blocks, the
+// second shown where the attribute's bit 3 is set.
+void LoadScreenFont(const ArtFont& font) {
+    constexpr std::uint8_t high_font_in_block_1 = 0x04;  // map A: block 1; map B: block 0
+    const int h = font.height;
+    const std::size_t half = std::size_t(256) * std::size_t(std::max(h, 0));
+    if (h < 1 || h > pc::vga::max_glyph_rows || font.bits.size() < half) return;
+    pc::bios::LoadUserFont(font.bits.data(), 0, 256, h, 0);
+    const bool two = font.glyphs > 256 && font.bits.size() >= 2 * half;
+    if (two) pc::bios::LoadUserFont(font.bits.data() + half, 0, 256, h, 1);
+    pc::bios::SetFontBlocks(two ? high_font_in_block_1 : 0);
+}
+
+// The terminal draws letters of its own, 25 rows of them: another height would only take rows
+// away from the view there.
+bool KeepsLetterHeight(const ArtFont& font) {
+    return font.height == pc::vga::glyph_rows || !frontend::ShowsCharacters();
+}
+
+// The art's font, whose letters the terminal shows.
 void LoadArtFont(const ArtFile& art) {
     FontChoice choice = ArtFontOf(art);
     frontend::SetFontLetters(LettersOfCodePage(choice.code_page));
-    if (choice.font.height != pc::vga::glyph_rows)
+    if (!KeepsLetterHeight(choice.font))
         choice = FontNamed("IBM VGA " + std::to_string(choice.code_page));
-    pc::bios::LoadUserFont(choice.font.bits.data(), 0, 256, pc::vga::glyph_rows);
+    LoadScreenFont(choice.font);
 }
 
 // The text screen as this file wants it: font, letter width and blink or bright backgrounds,
 // set on the VGA's own registers.
 void SetLook(const Options& o, const ArtFile& art) {
     frontend::SetFontLetters(std::nullopt);  // the magazine's fonts are told by their glyphs
+    pc::bios::SetFontBlocks(0);  // one font of 256 letters until a file brings 512
     switch (o.font) {
         case FontName::art:
             LoadArtFont(art);
@@ -225,9 +247,9 @@ void SetLook(const Options& o, const ArtFile& art) {
             ice ? mode & ~vga::attr::blink_enable : mode | vga::attr::blink_enable);
 }
 
-// A binary kind's own palette and font (its first 256 letters, where they are as high as the
-// text screen's) on the VGA, and its bright backgrounds, so that the window shows what its PNG
-// shows; art without them gets the BIOS's colours back.
+// A binary kind's own palette and font (of any height, 256 or 512 letters) on the VGA, and its
+// bright backgrounds, so that the window shows what its PNG shows; art without them gets the BIOS's
+// colours back.
 void SetCanvasLook(const Options& o, const Canvas& picture) {
     // The DAC registers the attribute controller gives the 16 text colours in mode 3.
     static constexpr std::uint8_t dac_of_colour[16] = {0,  1,  2,  3,  4,  5,  20, 7,
@@ -238,8 +260,8 @@ void SetCanvasLook(const Options& o, const Canvas& picture) {
         for (std::uint8_t part : {palette[i].r, palette[i].g, palette[i].b})
             pc::Out(pc::port::dac_data, std::uint8_t(part >> 2));
     }
-    if (o.font == FontName::art && picture.font && picture.font->height == pc::vga::glyph_rows)
-        pc::bios::LoadUserFont(picture.font->bits.data(), 0, 256, pc::vga::glyph_rows);
+    if (o.font == FontName::art && picture.font && KeepsLetterHeight(*picture.font))
+        LoadScreenFont(*picture.font);
     if (picture.ice) {
         namespace attr = pc::vga::attr;
         pc::In(pc::port::input_status);  // the attribute controller's next write is an index
@@ -484,6 +506,11 @@ int WritePngDir(const Options& o, const std::vector<std::string>& files) {
 
 enum class Step { stay, next, previous, quit };
 
+// The rows of the view that show whole: 25 of 16-line letters, 28 of 14, 50 of 8.
+int WindowRows() {
+    return pc::vga::WholeTextRows(pc::vga::Display());
+}
+
 // Esc, Space, Backspace and the arrows while a file arrives; 0 then the scan code for an
 // extended key.
 Step StepOfKey(std::uint8_t ch) {
@@ -498,15 +525,22 @@ Step StepOfKey(std::uint8_t ch) {
     return Step::stay;
 }
 
+// How a view goes on the screen: its rows, and what shows it from a top row and left column.
+struct ScreenView {
+    int rows;
+    std::function<void(int top, int left)> show;
+};
+
 // Scrolls the picture both ways; Left and Right turn to the files beside it where the art
 // fits the window's width.
-Step Browse(const Canvas& picture, int top, int left) {
-    const int last_top = std::max(0, picture.Rows() - screen_rows);
+Step Browse(const Canvas& picture, int top, int left, const ScreenView& view) {
+    const int view_rows = view.rows;
+    const int last_top = std::max(0, picture.Rows() - view_rows);
     const int last_left = std::max(0, picture.width - columns);
     for (;;) {
         top = std::clamp(top, 0, last_top);
         left = std::clamp(left, 0, last_left);
-        ShowRows(picture, top, left);
+        view.show(top, left);
         std::uint8_t ch = console::ReadKey();
         if (ch == esc_key) return Step::quit;
         if (ch == ' ') return Step::next;
@@ -520,10 +554,10 @@ Step Browse(const Canvas& picture, int top, int left) {
                 ++top;
                 break;
             case pc::keyboard::scan::pgup:
-                top -= screen_rows;
+                top -= view_rows;
                 break;
             case pc::keyboard::scan::pgdn:
-                top += screen_rows;
+                top += view_rows;
                 break;
             case pc::keyboard::scan::home:
                 top = 0;
@@ -551,6 +585,23 @@ std::string Title(const ArtFile& art) {
     return t;
 }
 
+// The VESA screen for a view of 24-bit colours, where the screen shows pixels; where the BIOS
+// lacks the mode the text screen comes back.
+bool OpenRgbView(const Options& o, const ArtFile& art) {
+    if (frontend::ShowsCharacters()) return false;
+    if (OpenRgbScreen()) return true;
+    StartScreen();
+    SetLook(o, art);
+    return false;
+}
+
+// Whether a file's picture has 24-bit colours, read ahead of its playback.
+bool PlaysRgb(const ArtFile& art) {
+    Canvas whole;
+    std::string ignored;
+    return ReadArt(art, whole, ignored) && HasRgbCells(whole);
+}
+
 void ShowInWindow(const Options& o, const std::vector<ArtFile>& arts) {
     // A key ends the music that is playing and is then taken as a key.
     ansi::SetMusicStopHook([](bool& stop) { stop = true; });
@@ -559,7 +610,14 @@ void ShowInWindow(const Options& o, const std::vector<ArtFile>& arts) {
     for (;;) {
         const ArtFile& art = arts[i];
         frontend::SetTitle(Title(art));
+        if (pc::vga::Display().mode != pc::vga::Mode::text80x25) StartScreen();
         SetLook(o, art);
+        FileLook file_look;
+        MakeFileLook(o, art, file_look);
+        // 24-bit colours are drawn as the PNG draws them, at a modem's speed as well.
+        bool rgb =
+            o.baud > 0 && !frontend::ShowsCharacters() && PlaysRgb(art) && OpenRgbView(o, art);
+        std::int64_t drawn_frame = -1;
         Step step = Step::stay;
         Canvas picture;
         std::string why;
@@ -568,9 +626,18 @@ void ShowInWindow(const Options& o, const std::vector<ArtFile>& arts) {
             art, o.baud,
             [&](const Canvas& canvas, int cursor_col, int cursor_row) {
                 if (o.baud <= 0) return;
-                top = Follow(top, cursor_row, screen_rows);
+                top = Follow(top, cursor_row,
+                             rgb ? RgbViewRows(canvas, file_look.settings) : WindowRows());
                 left = Follow(left, cursor_col, columns);
-                ShowRows(canvas, top, left);
+                if (!rgb) {
+                    ShowRows(canvas, top, left);
+                    return;
+                }
+                // Pixels once a frame: drawn for every byte they would cost more than it.
+                std::int64_t frame = pc::vga::FrameAt(pc::timer::NowUs());
+                if (frame == drawn_frame) return;
+                drawn_frame = frame;
+                ShowRgbRows(canvas, file_look.settings, top, left);
             },
             [&] {
                 while (step == Step::stay && console::KeyPressed())
@@ -583,9 +650,17 @@ void ShowInWindow(const Options& o, const std::vector<ArtFile>& arts) {
             picture = Canvas{};
             picture.cells.resize(std::size_t(picture.width));
         }
-        SetCanvasLook(o, picture);
+        if (!rgb) SetCanvasLook(o, picture);
+        if (!rgb && step == Step::stay && HasRgbCells(picture)) {
+            rgb = OpenRgbView(o, art);
+            if (!rgb) SetCanvasLook(o, picture);  // on a text screen that may be new
+        }
+        ScreenView view{WindowRows(), [&](int t, int l) { ShowRows(picture, t, l); }};
+        if (rgb)
+            view = {RgbViewRows(picture, file_look.settings),
+                    [&](int t, int l) { ShowRgbRows(picture, file_look.settings, t, l); }};
         // Without a modem's speed the picture opens at its top.
-        if (step == Step::stay) step = Browse(picture, o.baud ? top : 0, o.baud ? left : 0);
+        if (step == Step::stay) step = Browse(picture, o.baud ? top : 0, o.baud ? left : 0, view);
         if (step == Step::quit) return;
         if (step == Step::next && i + 1 < arts.size()) ++i;
         if (step == Step::previous && i > 0) --i;

@@ -23,9 +23,15 @@ namespace {
 constexpr std::uint8_t end_of_file = 0x1A;
 constexpr std::uint8_t plain_attribute = 0x07;
 
+// The text screen's rows as its letters' height gives them (50 of 8-line letters), the last
+// one perhaps cut short.
+int ShownRows() {
+    return pc::vga::TextRows(pc::vga::Display());
+}
+
 void BlankScreen() {
     std::uint8_t* text = pc::vga::TextMemory();
-    for (int i = 0; i < columns * screen_rows; ++i) {
+    for (int i = 0; i < columns * ShownRows(); ++i) {
         text[2 * i] = ' ';
         text[2 * i + 1] = plain_attribute;
     }
@@ -231,7 +237,7 @@ bool PlayArt(const ArtFile& art, int baud, const ShowCanvas& shown, const KeepGo
 void ShowRows(const Canvas& canvas, int top, int left) {
     BlankScreen();
     std::uint8_t* screen = pc::vga::TextMemory();
-    for (int r = 0; r < screen_rows && top + r < canvas.Rows(); ++r)
+    for (int r = 0; r < ShownRows() && top + r < canvas.Rows(); ++r)
         for (int c = 0; c < columns && left + c < canvas.width; ++c) {
             const Cell& cell = canvas.cells[std::size_t(top + r) * std::size_t(canvas.width) +
                                             std::size_t(left + c)];
