@@ -214,7 +214,8 @@ void LoadArtFont(const ArtFile& art) {
 // The text screen as this file wants it: font, letter width and blink or bright backgrounds,
 // set on the VGA's own registers.
 void SetLook(const Options& o, const ArtFile& art) {
-    frontend::SetFontLetters(std::nullopt);  // the magazine's fonts are told by their glyphs
+    // The magazine's fonts are told apart by their glyphs; the art's font says its letters.
+    frontend::SetFontLetters(std::nullopt);
     pc::bios::SetFontBlocks(0);  // one font of 256 letters until a file brings 512
     switch (o.font) {
         case FontName::art:
