@@ -19,6 +19,7 @@ cases=()
 for sig in HUP INT QUIT TERM USR1 USR2 ALRM PIPE; do
     cases+=("$sig|out.png|--png out.png --txt out.txt --bin out.bin")
 done
+cases+=("INT|out.png|--gif out.gif --wav out.wav --png out.png")
 for sig in SEGV BUS FPE ILL ABRT; do
     cases+=("$sig|out.png|--png out.png --txt out.txt --bin out.bin --wav out.wav")
     cases+=("$sig|out.png|--gif out.gif --wav out.wav --png out.png")
