@@ -212,8 +212,8 @@ bool PngBody(png_structp png, png_infop info, std::FILE* f, PngJob& job) {
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     if (look.indexed) png_set_PLTE(png, info, job.palette.data(), int(job.palette.size()));
     // Small pictures are squeezed hard, but short of zlib's levels 8 and 9, whose longer
-    // searches cost more than the whole rest of a small file's run for 1-5 % less; large
-    // ones, where deflating costs more than drawing, less.
+    // searches cost more than the whole rest of a small file's run for a file 5-8 % smaller;
+    // large ones, where deflating costs more than drawing, less.
     constexpr std::int64_t large_pixels = std::int64_t(1) << 23;
     png_set_compression_level(png, std::int64_t(look.pixel_width) * height > large_pixels ? 3 : 7);
     png_set_compression_mem_level(png, 9);
