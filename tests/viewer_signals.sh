@@ -68,7 +68,11 @@ exec 5>&-
 code=0
 wait "$run" || code=$?
 run=
-[ "$code" = 130 ] || { echo "INT while reading: exit code $code, not 130"; cat "$work/err"; exit 1; }
+[ "$code" = 130 ] || {
+    echo "INT while reading: exit code $code, not 130"
+    cat "$work/err"
+    exit 1
+}
 [ ! -e "$work/out.txt" ] || { echo "INT while reading: left out.txt"; exit 1; }
 echo "INT while reading: exit code $code, nothing left"
 
@@ -79,5 +83,9 @@ exec 5<&-
 code=0
 (cd "$work" && exec "$viewer" --info noise.bin >&6 6>&- 2>"$work/err") || code=$?
 exec 6>&-
-[ "$code" = 141 ] || { echo "--info into a closed pipe: exit code $code, not 141"; cat "$work/err"; exit 1; }
+[ "$code" = 141 ] || {
+    echo "--info into a closed pipe: exit code $code, not 141"
+    cat "$work/err"
+    exit 1
+}
 echo "--info into a closed pipe: exit code $code"

@@ -47,7 +47,8 @@ for name in plain cp866 cp850; do
         [ $SECONDS -lt $end ] || { echo "$name: Esc did not end it"; exit 1; }
         sleep 0.05
     done
-    [ "$(cat "$work/$name.code")" = 0 ] || { echo "$name: exit code $(cat "$work/$name.code")"; exit 1; }
+    code=$(cat "$work/$name.code")
+    [ "$code" = 0 ] || { echo "$name: exit code $code"; exit 1; }
     T kill-session -t "$name"
     echo "$name: shows its letters, Esc ends it with 0"
 done
