@@ -7,6 +7,7 @@
 #include <functional>
 #include <vector>
 
+#include "frontend/font_letters.h"
 #include "frontend/render.h"
 #include "frontend/term_cells.h"
 #include "frontend/term_screen.h"
@@ -100,6 +101,13 @@ TEST_F(TermScreenTest, TextCellsMatchAFreshBuildAndOnlyChangedRowsAreNamed) {
          },
          {5, 9}},
         {"a new font", 42, [&font] { screen::LoadFont(font.data()); }, AllRows(25)},
+        {"letters the program names", 42,
+         [] {
+             frontend::FontLetters letters;
+             letters.fill(U'\u00E9');
+             frontend::SetFontLetters(letters);
+         },
+         AllRows(25)},
         {"8-line letters", 43,
          [] {
              const std::vector<std::uint8_t> glyphs(256 * 8, 0x18);
@@ -110,6 +118,10 @@ TEST_F(TermScreenTest, TextCellsMatchAFreshBuildAndOnlyChangedRowsAreNamed) {
         {"a terminal of 30 rows", 43, [] {}, AllRows(30), 30},
         {"a cell out of sight", 43, [] { PutCell(4, 41, 'k', 0x1E); }, {}, 30},
     };
+    // The letters are the frontends' own state, which the machine's reset leaves alone.
+    struct ForgetLetters {
+        ~ForgetLetters() { frontend::SetFontLetters(std::nullopt); }
+    } forget;
     frontend::term::TextScreen kept;
     for (const Step& step : steps) {
         step.change();

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "assets/fonts.h"
+#include "frontend/font_letters.h"
 #include "pc/code_pages.h"
 #include "pc/vga_dac.h"
 
@@ -21,11 +22,9 @@ bool SameLook(const TextCellLook& a, const TextCellLook& b) {
 
 void TextScreen::TakeFont() {
     const pc::vga::State& s = pc::vga::Display();
-    // The terminal shows each character in one code page: that of its glyph with attribute
-    // bit 3 clear.
-    const int map = pc::vga::FontMapOf(s, false);
+    letters_ = FontLettersSet();
     for (int c = 0; c < 256; ++c) {
-        const std::uint8_t* g = pc::vga::Glyph(s, map, std::uint8_t(c));
+        const std::uint8_t* g = &s.font[std::size_t(c) * pc::vga::glyph_rows];
         bool empty = true, full = true;
         for (int y = 0; y < pc::vga::glyph_rows; ++y) {
             empty = empty && g[y] == 0;
@@ -33,10 +32,12 @@ void TextScreen::TakeFont() {
         }
         font_look_.blank[c] = empty;
         font_look_.full[c] = full;
-        // The ROM font's glyphs are code page 866, the magazine's own 437.
+        // The letters the program says its font has, else by the glyph: the ROM font's are
+        // code page 866, the magazine's own 437.
         bool rom =
             std::memcmp(g, &assets::font_rom[c * pc::vga::glyph_rows], pc::vga::glyph_rows) == 0;
         char32_t ch = rom ? pc::code_page::cp866[c] : pc::code_page::cp437[c];
+        if (letters_) ch = (*letters_)[std::size_t(c)];
         font_look_.ch[c] = ch < 0x20 ? blank : ch;
     }
 }
@@ -54,7 +55,8 @@ const ChangedRows& TextScreen::Update(std::int64_t frame, int max_shown) {
     now.crtc = s.crtc;
     now.attr = s.attr;
     now.phase = frame / text_phase_frames;
-    const bool all = !valid_ || now.rows != inputs_.rows;
+    // New letters for the same glyphs are a new font too.
+    const bool all = !valid_ || now.rows != inputs_.rows || FontLettersSet() != letters_;
     changed_.assign(std::size_t(now.rows), all);
     if (!all && now.dac == inputs_.dac && now.font_version == inputs_.font_version &&
         now.seq == inputs_.seq && now.crtc == inputs_.crtc && now.attr == inputs_.attr &&

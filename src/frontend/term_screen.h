@@ -5,8 +5,10 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
+#include "frontend/font_letters.h"
 #include "frontend/render.h"
 #include "frontend/term_cells.h"
 #include "pc/vga.h"
@@ -57,6 +59,7 @@ private:
     bool valid_ = false;
     Inputs inputs_{};
     FontLook font_look_{};
+    std::optional<FontLetters> letters_;  // those font_look_ was taken with
     // Each row's text colours (foreground and background, a bit each) and whether it blinks.
     std::array<std::uint16_t, max_rows> row_colours_{};
     std::array<bool, max_rows> row_blinks_{};
