@@ -249,4 +249,34 @@ TEST_F(VgaTest, BlockWritesLandWhereByteWritesLand) {
     }
 }
 
+// Whether anything was written since a mark, as a frontend asks before it looks at the lines.
+TEST_F(VgaTest, AnyWriteShowsSinceTheMarkBeforeIt) {
+    struct WriteCase {
+        const char* what;
+        void (*write)();
+        bool written;
+    };
+    static const std::uint8_t ones[4] = {1, 1, 1, 1};
+    const WriteCase cases[] = {
+        {"nothing", [] {}, false},
+        {"a byte", [] { pc::vga::WriteA000(123, 9); }, true},
+        {"a chained block", [] { pc::vga::WriteA000Block(640, ones, 4); }, true},
+        {"a mode set", [] { screen::SetVideoMode(19); }, true},
+        {"the VESA mode", [] { pc::vesa::SetMode(pc::vesa::mode_640x480x256); }, true},
+        {"nothing in it", [] {}, false},
+        {"its frame buffer through a moved window",
+         [] {
+             pc::vga::SetVesaWindow(4 * 65536);
+             pc::vga::WriteA000Block(100, ones, 4);
+         },
+         true},
+    };
+    screen::SetVideoMode(19);
+    for (const WriteCase& c : cases) {
+        const std::uint32_t mark = pc::vga::TakeDamageMark();
+        c.write();
+        EXPECT_EQ(pc::vga::WrittenSince(mark), c.written) << c.what;
+    }
+}
+
 }  // namespace

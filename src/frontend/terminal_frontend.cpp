@@ -31,6 +31,7 @@
 #include "pc/process.h"
 #include "pc/timer.h"
 #include "pc/vga.h"
+#include "pc/vga_dac.h"
 
 namespace frontend {
 namespace {
@@ -425,7 +426,9 @@ private:
     void Draw(std::int64_t now_us) {
         const bool graphics = pc::vga::Display().mode != pc::vga::Mode::text80x25;
         if (graphics && now_us < next_look_us_) {
-            throttled_ = true;  // looked at once the frame rate allows; the damage waits
+            // Looked at once the frame rate allows; the damage waits, and a key wait wakes
+            // for it only when there is something the look would see.
+            throttled_ = throttled_ || dirty_ || ChangedSinceLook();
             return;
         }
         throttled_ = false;
@@ -441,6 +444,7 @@ private:
         term::Placement at;
         if (graphics) {
             next_look_us_ = now_us + 1'000'000 / graphics_fps;
+            TakeLook();
             // The picture scaled to the largest 4:3 area of half-block pixels that fits,
             // centred. The cache follows the video memory's damage marks, and only the cell
             // rows its changed lines land on are built: a still picture costs next to nothing.
@@ -487,6 +491,28 @@ private:
             }
         }
         FlushOut();
+    }
+
+    // What a graphics look sees besides video memory: the mode, the registers that place and
+    // blank the picture, and the DAC.
+    struct Looked {
+        std::uint32_t mark = 0;
+        pc::vga::Mode mode = pc::vga::Mode::text80x25;
+        std::array<std::uint8_t, pc::vga::seq::count> seq{};
+        std::array<std::uint8_t, pc::vga::crtc::count> crtc{};
+        pc::dac::Palette dac{};
+    };
+
+    void TakeLook() {
+        const pc::vga::State& s = pc::vga::Display();
+        looked_ = {pc::vga::TakeDamageMark(), s.mode, s.seq, s.crtc, pc::dac::Registers()};
+    }
+
+    bool ChangedSinceLook() const {
+        const pc::vga::State& s = pc::vga::Display();
+        return pc::vga::WrittenSince(looked_.mark) || s.mode != looked_.mode ||
+               s.seq != looked_.seq || s.crtc != looked_.crtc ||
+               pc::dac::Registers() != looked_.dac;
     }
 
     void ShowNotice() {
@@ -548,6 +574,7 @@ private:
     term::TextScreen text_;
     term::GraphicsScreen graphics_;
     std::int64_t next_look_us_ = 0;  // machine time
+    Looked looked_;
 };
 
 }  // namespace

@@ -23,17 +23,19 @@ State state;
 constexpr std::uint32_t damage_granule = 64;
 struct Damage {
     std::uint32_t mark = 1;
+    std::uint32_t last = 0;  // the mark of the latest write anywhere
     std::array<std::uint32_t, plane_bytes / damage_granule> planes{};
     std::array<std::uint32_t, vesa_bytes / damage_granule> vesa{};
 } damage;
 
 void DamagePlanes(std::uint32_t offset) {
-    damage.planes[(offset & 0xFFFF) / damage_granule] = damage.mark;
+    damage.planes[(offset & 0xFFFF) / damage_granule] = damage.last = damage.mark;
 }
 
 void DamageVesa(std::uint32_t first, std::uint32_t count) {
     for (std::uint32_t g = first / damage_granule; g <= (first + count - 1) / damage_granule; ++g)
         damage.vesa[g] = damage.mark;
+    damage.last = damage.mark;
 }
 
 void ClearMemory() {
@@ -43,6 +45,7 @@ void ClearMemory() {
     state.vesa_window_base = 0;
     damage.planes.fill(damage.mark);
     damage.vesa.fill(damage.mark);
+    damage.last = damage.mark;
 }
 
 // Where font map n lies in plane 2: the maps 4-7 sit in the second 8 KB of each 16 KB.
@@ -267,7 +270,7 @@ void WriteA000Block(std::uint32_t offset, const std::uint8_t* data, std::uint32_
         }
         for (std::uint32_t g = offset / damage_granule;
              count && g <= (offset + count - 1) / damage_granule; ++g)
-            damage.planes[g] = damage.mark;
+            damage.planes[g] = damage.last = damage.mark;
         return;
     }
     if (state.mode == Mode::vesa640x480 && offset + count <= 65536) {
@@ -305,6 +308,10 @@ void WriteA000Strided(std::uint32_t offset, std::uint32_t stride, const std::uin
 
 std::uint32_t TakeDamageMark() {
     return ++damage.mark;
+}
+
+bool WrittenSince(std::uint32_t mark) {
+    return damage.last >= mark;
 }
 
 bool PlanesWrittenSince(std::uint32_t mark, std::uint32_t first, std::uint32_t count) {

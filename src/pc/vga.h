@@ -129,6 +129,8 @@ void WriteA000Strided(std::uint32_t offset, std::uint32_t stride, const std::uin
 // a reader that keeps it sees those writes as written since that mark. Mark 0 is before
 // everything.
 std::uint32_t TakeDamageMark();
+// Anything of the planes or the VESA frame buffer written since `mark`.
+bool WrittenSince(std::uint32_t mark);
 // Any of `count` plane addresses from `first` (wrapping at 64 KB) written since `mark`.
 bool PlanesWrittenSince(std::uint32_t mark, std::uint32_t first, std::uint32_t count);
 // Any of `count` bytes of the VESA frame buffer from `first` written since `mark`.
