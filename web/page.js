@@ -191,7 +191,8 @@ var Module = {
       if (firstFrameMs === null) window.orlekFirstFrameMs = firstFrameMs = performance.now();
       window.orlekFrames = (window.orlekFrames || 0) + 1;
     },
-    play(heap, stereo, frames) {
+    // `frames` left samples at `planar` in the program's memory, then as many right ones.
+    play(heapF32, planar, frames) {
       const ctx = audio;
       if (!ctx) return;
       if (ctx.state !== 'running') {
@@ -203,12 +204,9 @@ var Module = {
       if (audioNext < now + 0.01) audioNext = now + audioLead;
       if (audioNext - now > audioMaxAhead) return;
       const buffer = ctx.createBuffer(2, frames, audioRate);
-      const left = buffer.getChannelData(0), right = buffer.getChannelData(1);
-      const s = heap.subarray(stereo >> 1, (stereo >> 1) + frames * 2);
-      for (let i = 0; i < frames; ++i) {
-        left[i] = s[2 * i] / 32768;
-        right[i] = s[2 * i + 1] / 32768;
-      }
+      const at = planar >> 2;
+      buffer.copyToChannel(heapF32.subarray(at, at + frames), 0);
+      buffer.copyToChannel(heapF32.subarray(at + frames, at + 2 * frames), 1);
       const source = ctx.createBufferSource();
       source.buffer = buffer;
       source.connect(ctx.destination);

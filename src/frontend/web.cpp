@@ -23,8 +23,9 @@
 // frame, however many bands of it changed.
 EM_JS(void, js_draw, (const void* pixels, int width, int height, const void* bands, int count),
       { Module.orlek.draw(HEAPU8, pixels, width, height, HEAP32, bands, count); });
-EM_JS(void, js_play, (const std::int16_t* stereo, int frames),
-      { Module.orlek.play(HEAP16, stereo, frames); });
+// `planar` holds `frames` left samples, then as many right ones, from -1 to 1.
+EM_JS(void, js_play, (const float* planar, int frames),
+      { Module.orlek.play(HEAPF32, planar, frames); });
 EM_JS(int, js_has_audio, (), { return Module.orlek.hasAudio() ? 1 : 0; });
 EM_JS(void, js_close_audio, (), { Module.orlek.closeAudio(); });
 EM_JS(void, js_show_display, (), { Module.orlek.showDisplay(); });
@@ -40,9 +41,13 @@ namespace {
 
 // However busy the machine is, the browser gets control this often (keys, drawing, audio).
 constexpr double max_busy_ms = 50;
-// Audio goes to the page in blocks of this many frames (about 46 ms): one Web Audio buffer
-// each.
-constexpr std::size_t audio_block_frames = 2048;
+// Audio goes to the page, one Web Audio buffer each time, when the machine hands control to
+// the browser: what it mixed ahead of a sleep goes out whole (an idle menu's 150 ms delay is
+// one buffer, not four), so that the browser builds, schedules and retires few buffers. Less
+// than min_audio_block_frames (23 ms, well within the page's lead) waits for the next time;
+// a busy machine sends at least every max_audio_block_frames (186 ms).
+constexpr std::size_t min_audio_block_frames = 1024;
+constexpr std::size_t max_audio_block_frames = 8192;
 
 struct KeyEvent {
     std::uint8_t scan_code;
@@ -70,10 +75,7 @@ public:
     void AudioOut(const std::int16_t* stereo, std::size_t frames) override {
         if (!audio_) return;
         audio_block_.insert(audio_block_.end(), stereo, stereo + frames * 2);
-        if (audio_block_.size() >= audio_block_frames * 2) {
-            js_play(audio_block_.data(), int(audio_block_.size() / 2));
-            audio_block_.clear();
-        }
+        if (audio_block_.size() >= max_audio_block_frames * 2) SendAudio();
     }
 
     void Close() override {
@@ -126,7 +128,20 @@ private:
         if (emscripten_get_now() - last_yield_ms_ >= max_busy_ms) Yield(0);
     }
 
+    // Web Audio takes each channel as floats: converted here, so that the page only copies.
+    void SendAudio() {
+        std::size_t frames = audio_block_.size() / 2;
+        planar_.resize(frames * 2);
+        for (std::size_t i = 0; i < frames; ++i) {
+            planar_[i] = float(audio_block_[2 * i]) / 32768;
+            planar_[frames + i] = float(audio_block_[2 * i + 1]) / 32768;
+        }
+        js_play(planar_.data(), int(frames));
+        audio_block_.clear();
+    }
+
     void Yield(double ms) {
+        if (audio_block_.size() >= min_audio_block_frames * 2) SendAudio();
         emscripten_sleep(unsigned(std::max(0.0, ms)));
         last_yield_ms_ = emscripten_get_now();
     }
@@ -156,6 +171,7 @@ private:
     double last_yield_ms_;
     std::vector<KeyEvent> keys_;
     std::vector<std::int16_t> audio_block_;
+    std::vector<float> planar_;
     FrameCache cache_;
     std::uint64_t looks_shown_ = 0;
     bool display_ = false, audio_ = false, closed_ = false;
