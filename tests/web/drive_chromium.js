@@ -8,7 +8,7 @@
 // first shot must download that screen as a PNG. OUT_DIR gets the page's console text
 // (console.txt), its downloads (downloads/: saved articles, the F12 PNG) and the figures
 // (figures.json): time to the first frame, the CPU of the page and of all of Chromium between
-// shots.
+// shots. ORLEK_CHROMIUM_HEADED=1 opens a window on $DISPLAY instead of running headless.
 'use strict';
 const fs = require('fs');
 const path = require('path');
@@ -114,7 +114,7 @@ let finish = (code) => process.exit(code);
 
 async function main() {
   const { steps, end } = parseScript(fs.readFileSync(scriptFile, 'utf8'));
-  const c = await launch(chromium);
+  const c = await launch(chromium, { headed: process.env.ORLEK_CHROMIUM_HEADED === '1' });
   finish = (code) => c.close().then(() => process.exit(code));
   const { browser, send, page, evaluate, until } = c;
   const downloads = path.join(outDir, 'downloads');
@@ -126,25 +126,34 @@ async function main() {
   const start = await openMagazine(c, url);
   const figures = { shots: {} };
 
-  // The page's main thread (Chromium's TaskDuration), and every process of this Chromium
-  // (its process group: renderer, GPU, audio, browser) from /proc, in CPU seconds.
+  // The page's main thread (Chromium's TaskDuration), and every thread of this Chromium (its
+  // process group: renderer, GPU, audio, browser) from the scheduler's counters, in CPU
+  // seconds: in all, by kind of process, and the renderers' main threads.
   const groupCpuSeconds = () => {
-    let ticks = 0;
+    const out = { all: 0, renderer_main: 0, by_process: {} };
     for (const pid of fs.readdirSync('/proc').filter((d) => /^[0-9]+$/.test(d))) {
       try {
         const stat = fs.readFileSync('/proc/' + pid + '/stat', 'utf8');
-        const f = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
-        if (Number(f[2]) === browser.pid) ticks += Number(f[11]) + Number(f[12]);
+        if (Number(stat.slice(stat.lastIndexOf(')') + 2).split(' ')[2]) !== browser.pid) continue;
+        const type = (fs.readFileSync('/proc/' + pid + '/cmdline', 'utf8')
+          .match(/--type=([a-z-]+)/) || [null, 'browser'])[1];
+        for (const tid of fs.readdirSync('/proc/' + pid + '/task')) {
+          const ns = Number(fs.readFileSync('/proc/' + pid + '/task/' + tid + '/schedstat', 'utf8')
+            .split(' ')[0]);
+          out.all += ns / 1e9;
+          out.by_process[type] = (out.by_process[type] || 0) + ns / 1e9;
+          if (type === 'renderer' && tid === pid) out.renderer_main += ns / 1e9;
+        }
       } catch (e) {
         // Gone meanwhile.
       }
     }
-    return ticks / 100;  // USER_HZ
+    return out;
   };
   const cpu = async () => {
     const { metrics } = await page('Performance.getMetrics');
     const m = Object.fromEntries(metrics.map((x) => [x.name, x.value]));
-    return { task: m.TaskDuration, all: groupCpuSeconds(), at: Date.now() };
+    return { task: m.TaskDuration, ...groupCpuSeconds(), at: Date.now() };
   };
   let lastCpu = null;
   // The time a shot took to compare (the screen stands still meanwhile) moves what follows, so
@@ -192,9 +201,13 @@ async function main() {
     const now = await cpu();
     if (lastCpu) {
       const seconds = (now.at - lastCpu.at) / 1000;
+      const percent = (a, b) => +(100 * (a - (b || 0)) / seconds).toFixed(2);
       figures.shots[step.shot] = {
-        page_main_thread_cpu_percent: +(100 * (now.task - lastCpu.task) / seconds).toFixed(2),
-        all_chromium_cpu_percent: +(100 * (now.all - lastCpu.all) / seconds).toFixed(2),
+        page_main_thread_cpu_percent: percent(now.task, lastCpu.task),
+        renderer_main_thread_cpu_percent: percent(now.renderer_main, lastCpu.renderer_main),
+        all_chromium_cpu_percent: percent(now.all, lastCpu.all),
+        by_process_cpu_percent: Object.fromEntries(Object.keys(now.by_process).map((k) =>
+          [k, percent(now.by_process[k], lastCpu.by_process[k])])),
       };
     }
     lastCpu = now;
