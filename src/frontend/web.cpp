@@ -19,8 +19,8 @@
 #include "pc/vga.h"
 
 // The page's side, in web/page.js: Module.orlek.
-// `bands` holds `count` RowBands, pairs of 32-bit rows [first, last): one call a changed
-// frame, however many bands of it changed.
+// `bands` holds `count` RowBands, four 32-bit integers each (rows [first, last), columns
+// [left, right)): one call a changed frame, however many bands of it changed.
 EM_JS(void, js_draw, (const void* pixels, int width, int height, const void* bands, int count),
       { Module.orlek.draw(HEAPU8, pixels, width, height, HEAP32, bands, count); });
 // `planar` holds `frames` left samples, then as many right ones, from -1 to 1.
@@ -112,11 +112,16 @@ private:
         const std::vector<RowBand>& bands = cache_.Update(now_us, PixelOrder{});
         if (bands.empty()) return;
         const Image& image = cache_.image();
-        static_assert(sizeof(RowBand) == 2 * sizeof(std::int32_t));
+        static_assert(sizeof(RowBand) == 4 * sizeof(std::int32_t));
         js_draw(image.pixels.data(), image.width, image.height, bands.data(), int(bands.size()));
     }
 
     // Every sleep goes through the browser's event loop, where the keys arrive.
+    // Sound to queue wakes a key wait at every frame: the page holds little ahead.
+    std::int64_t IdleWakeUs(std::int64_t now_us) const override {
+        return audio_ ? SoundDueUs(now_us, 0) : PacedHost::IdleWakeUs(now_us);
+    }
+
     bool WaitForInput(std::int64_t us) override {
         if (keys_.empty()) Yield(double(us) / 1000);
         return !keys_.empty();
