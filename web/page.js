@@ -111,6 +111,8 @@ let shotCount = 0;
 // The program's frame as the canvas reads it, and where in its memory that frame is.
 let frameView = null;
 let frameViewAt = 0;
+// Ends the program's sleep early; null while it does not sleep.
+let endSleep = null;
 let firstFrameMs = null;
 
 var Module = {
@@ -170,9 +172,10 @@ var Module = {
   },
   orlek: {
     // The changed bands of a width x height RGBA frame in the program's memory: `count`
-    // records of four 32-bit integers at `bands`, rows [first, last) and columns [left, right). The ImageData is a view of the frame
-    // kept from frame to frame, so that nothing is allocated or copied before the canvas takes
-    // the rows; it is made again when the frame moves or the program's memory grows.
+    // records of four 32-bit integers at `bands`, rows [first, last) and columns [left,
+    // right). The ImageData is a view of the frame kept from frame to frame, so that nothing
+    // is allocated or copied before the canvas takes the rows; it is made again when the frame
+    // moves or the program's memory grows.
     draw(heap, pixels, width, height, heap32, bands, count) {
       if (canvas.width !== width || canvas.height !== height) {
         canvas.width = width;
@@ -214,6 +217,35 @@ var Module = {
       source.start(audioNext);
       audioNext += frames / audioRate;
       window.orlekAudioSeconds = (window.orlekAudioSeconds || 0) + frames / audioRate;
+    },
+    // The program's sleep: over after `ms`, or at once when wake() is called (a key came).
+    // The program runs on in `wakeUp`; its exit there is the end of the run, not an error.
+    sleep(ms, wakeUp) {
+      let over = false;
+      const end = () => {
+        if (over) return;
+        over = true;
+        endSleep = null;
+        clearTimeout(timer);
+        try {
+          wakeUp();
+        } catch (e) {
+          if (!e || e.name !== 'ExitStatus') throw e;
+        }
+      };
+      const timer = setTimeout(end, ms);
+      endSleep = () => Promise.resolve().then(end);
+    },
+    // Called from the key handler, inside the program: the sleep ends once the handler is done
+    // (in a microtask, never within the call).
+    wake() {
+      if (endSleep) endSleep();
+    },
+    // Seconds of scheduled sound still to play; while the browser plays nothing, what is sent
+    // is not heard, and a second is as good as any.
+    audioAhead() {
+      if (!audio || audio.state !== 'running') return 1;
+      return Math.max(0, audioNext - audio.currentTime);
     },
     // The machine fell behind the wall clock and gave up ms of catching up.
     lagged(ms) {

@@ -1,6 +1,6 @@
 // The browser frontend: a canvas and Web Audio, through emscripten's html5.h and the page's
 // script (web/page.js). Machine time follows the wall clock as in the window; every wait
-// sleeps in the browser's event loop (emscripten_sleep under ASYNCIFY), so that the page
+// sleeps in the browser's event loop (an await under ASYNCIFY), so that the page
 // stays alive and the keys arrive. The canvas holds the mode's own pixels; the page scales it
 // to 4:3 with sharp pixels. F12 downloads a PNG, Alt+Enter asks for the full screen.
 #include <emscripten.h>
@@ -27,12 +27,21 @@ EM_JS(void, js_draw, (const void* pixels, int width, int height, const void* ban
 EM_JS(void, js_play, (const float* planar, int frames),
       { Module.orlek.play(HEAPF32, planar, frames); });
 EM_JS(int, js_has_audio, (), { return Module.orlek.hasAudio() ? 1 : 0; });
+// How long the sound the page has scheduled plays on, in seconds.
+EM_JS(double, js_audio_ahead, (), { return Module.orlek.audioAhead(); });
 EM_JS(void, js_close_audio, (), { Module.orlek.closeAudio(); });
 EM_JS(void, js_show_display, (), { Module.orlek.showDisplay(); });
 EM_JS(void, js_set_title, (const char* utf8), { document.title = UTF8ToString(utf8); });
 EM_JS(void, js_toggle_full_screen, (), { Module.orlek.toggleFullScreen(); });
 EM_JS(void, js_download_shot, (), { Module.orlek.downloadShot(); });
 EM_JS(void, js_lagged, (double ms), { Module.orlek.lagged(ms); });
+// Sleeps in the browser's event loop for at most `ms`; a key that arrives ends the sleep at
+// once (js_wake, from the key's handler), so that a long wait answers a key without delay.
+// The page wakes the program the way emscripten's own sleep does, so that the program's
+// exit inside the rest of the run ends it quietly.
+EM_JS(void, js_sleep, (double ms),
+      { return Asyncify.handleSleep(function(wakeUp) { Module.orlek.sleep(ms, wakeUp); }); });
+EM_JS(void, js_wake, (), { Module.orlek.wake(); });
 // How often the program looked for a key and found none, for a page driver's `wait keys`.
 EM_JS(void, js_key_looks, (double n), { window.orlekKeyLooks = n; });
 
@@ -116,12 +125,13 @@ private:
         js_draw(image.pixels.data(), image.width, image.height, bands.data(), int(bands.size()));
     }
 
-    // Every sleep goes through the browser's event loop, where the keys arrive.
-    // Sound to queue wakes a key wait at every frame: the page holds little ahead.
+    // A key wait steps again when the sound scheduled in the page has run half down.
     std::int64_t IdleWakeUs(std::int64_t now_us) const override {
-        return audio_ ? SoundDueUs(now_us, 0) : PacedHost::IdleWakeUs(now_us);
+        if (!audio_) return PacedHost::IdleWakeUs(now_us);
+        return SoundDueUs(now_us, std::int64_t(js_audio_ahead() * 1e6));
     }
 
+    // Every sleep goes through the browser's event loop, where the keys arrive.
     bool WaitForInput(std::int64_t us) override {
         if (keys_.empty()) Yield(double(us) / 1000);
         return !keys_.empty();
@@ -147,7 +157,7 @@ private:
 
     void Yield(double ms) {
         if (audio_block_.size() >= min_audio_block_frames * 2) SendAudio();
-        emscripten_sleep(unsigned(std::max(0.0, ms)));
+        js_sleep(std::max(0.0, ms));
         last_yield_ms_ = emscripten_get_now();
     }
 
@@ -168,7 +178,10 @@ private:
         std::uint8_t sc = ScanCodeOfCode(code);
         if (!sc) return EM_FALSE;
         // The machine's own typematic repeats held keys.
-        if (!e->repeat) host->keys_.push_back({sc, down});
+        if (!e->repeat) {
+            host->keys_.push_back({sc, down});
+            js_wake();
+        }
         // The browser's shortcuts stay with the browser.
         return !(e->ctrlKey || e->metaKey);
     }
