@@ -132,6 +132,10 @@ private:
     }
 
     // Every sleep goes through the browser's event loop, where the keys arrive.
+    // No signal stops the page, and a key ends a sleep by itself: a sleep may be as long as
+    // the machine may lag, and an idle menu's 150 ms delay is one sleep, not two.
+    std::int64_t LongestSleepUs() const override { return max_lag_us; }
+
     bool WaitForInput(std::int64_t us) override {
         if (keys_.empty()) Yield(double(us) / 1000);
         return !keys_.empty();
