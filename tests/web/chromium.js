@@ -16,7 +16,10 @@ async function launch(chromium, { throttle = false, headed = false } = {}) {
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'orlek-chromium-'));
   const flags = ['--no-sandbox', '--autoplay-policy=no-user-gesture-required',
     '--mute-audio', '--remote-debugging-pipe', '--user-data-dir=' + profile, '--no-first-run',
-    '--no-default-browser-check', '--disable-extensions'];
+    '--no-default-browser-check', '--disable-extensions',
+    // Nothing of the browser's own fetching and updating: the checks reach only the page's
+    // server, and what the browser does meanwhile stays out of the page's figures.
+    '--disable-background-networking', '--disable-component-update'];
   if (!headed) flags.push('--headless=new', '--disable-gpu');
   // Timers of a page Chromium thinks nobody looks at slow down to one a second.
   if (!throttle) {
