@@ -24,5 +24,10 @@ std::unique_ptr<AudioDevice> OpenAudioDevice();
 // In orlek_window: SDL's default output device; nothing when only SDL's dummy or disk
 // drivers would take it, as they play to nobody.
 std::unique_ptr<AudioDevice> OpenSdlAudio();
+// In orlek_window: a stream of the PulseAudio (or PipeWire) server, written from the main loop
+// with no thread of its own; nothing when no server answers.
+std::unique_ptr<AudioDevice> OpenPulseAudio();
+// The server's stream when there is one and SDL_AUDIODRIVER names no driver, otherwise SDL's.
+std::unique_ptr<AudioDevice> OpenSoundOutput();
 
 }  // namespace frontend
