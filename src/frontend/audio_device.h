@@ -1,7 +1,7 @@
 // A sound device for a frontend that has no window of its own (the terminal): the machine's
-// mix, 44100 Hz interleaved stereo, played as it comes. The device is SDL audio without video,
-// in the orlek_window library; a program that links it says so with SetAudioOpener, so that
-// the frontends library itself needs no SDL.
+// mix, 44100 Hz interleaved stereo, played as it comes. The device is the window's (a
+// PulseAudio stream, or SDL audio without video), in the orlek_window library; a program that
+// links it says so with SetAudioOpener, so that the frontends library itself needs no SDL.
 #pragma once
 
 #include <cstddef>
