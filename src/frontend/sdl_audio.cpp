@@ -24,7 +24,8 @@ constexpr const char* pulse_buffer_ms = "300";
 
 class SdlAudio : public AudioDevice {
 public:
-    explicit SdlAudio(SDL_AudioDeviceID device) : device_(device) {}
+    SdlAudio(SDL_AudioDeviceID device, int piece_frames)
+        : device_(device), piece_frames_(piece_frames) {}
     ~SdlAudio() override {
         SDL_CloseAudioDevice(device_);
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
@@ -35,9 +36,16 @@ public:
         if (SDL_GetQueuedAudioSize(device_) < max_queued_bytes)
             SDL_QueueAudio(device_, stereo, std::uint32_t(frames * 4));
     }
+    // SDL's audio thread takes a whole piece at once, and fills what the queue lacks with
+    // silence: only what is queued beyond a piece is to spare.
+    std::int64_t SpareUs() const override {
+        std::int64_t frames = std::int64_t(SDL_GetQueuedAudioSize(device_)) / 4 - piece_frames_;
+        return std::max<std::int64_t>(frames, 0) * 1'000'000 / pc::audio::output_rate_hz;
+    }
 
 private:
     SDL_AudioDeviceID device_;
+    int piece_frames_;
 };
 
 void IgnoreAlsaMessage(const char*, int, const char*, int, const char*, ...) {}
@@ -109,7 +117,7 @@ std::unique_ptr<AudioDevice> OpenSdlAudio() {
     std::vector<std::uint8_t> silence(std::size_t(have.freq * 4 * prefill_ms / 1000), 0);
     SDL_QueueAudio(device, silence.data(), std::uint32_t(silence.size()));
     SDL_PauseAudioDevice(device, 0);
-    return std::make_unique<SdlAudio>(device);
+    return std::make_unique<SdlAudio>(device, have.samples);
 }
 
 }  // namespace frontend
