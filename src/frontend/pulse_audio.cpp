@@ -97,8 +97,9 @@ bool Connect(Connection& c) {
     attr.prebuf = std::uint32_t(BytesOfMs(ahead_ms));
     attr.minreq = std::uint32_t(BytesOfMs(batch_ms));
     attr.fragsize = std::uint32_t(-1);
-    if (pa_stream_connect_playback(c.stream, nullptr, &attr, PA_STREAM_NOFLAGS, nullptr, nullptr) <
-        0)
+    // Timing kept up to date and carried on between the server's reports: SpareUs reads it.
+    auto flags = pa_stream_flags_t(PA_STREAM_INTERPOLATE_TIMING | PA_STREAM_AUTO_TIMING_UPDATE);
+    if (pa_stream_connect_playback(c.stream, nullptr, &attr, flags, nullptr, nullptr) < 0)
         return false;
     return RunUntil(c.loop, [&] { return StreamDone(c.stream); });
 }
@@ -125,6 +126,16 @@ public:
         // The server asks for nothing more once max_ahead_ms are waiting in it.
         if (pa_stream_writable_size(c_->stream) > 0) Write(batch_.data(), batch_.size());
         batch_.clear();
+    }
+
+    // What the server holds ahead of what it plays, and the batch not yet written.
+    std::int64_t SpareUs() const override {
+        if (failed_) return 0;
+        pa_usec_t ahead = 0;
+        int negative = 0;
+        if (pa_stream_get_latency(c_->stream, &ahead, &negative) < 0 || negative) ahead = 0;
+        auto batch_frames = std::int64_t(batch_.size() / bytes_per_frame);
+        return std::int64_t(ahead) + batch_frames * 1'000'000 / pc::audio::output_rate_hz;
     }
 
 private:
