@@ -21,8 +21,8 @@
 # stream.
 # CPU is the scheduler's own count of every thread's time on a CPU; the second line of each
 # screen splits it by thread and adds the X server's and the sound server's.
-# Goals for the menu with sound on: at most 0.7% of one core, at most 20 MB, first frame within
-# 60 ms.
+# Goals for the menu: with sound on at most 0.5% of one core in our process (the sound server
+# apart), at most 20 MB, first frame within 60 ms; with sound off at most 0.3%.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=$(cd "${IDLE_BUILD:-build}" && pwd)
@@ -226,4 +226,4 @@ measure() {  # SCREEN
 }
 
 for screen in "$@"; do measure "$screen"; done
-echo "goals (menu, sound on): CPU <= 0.7%, peak RSS <= 20 MB, first frame <= 60 ms"
+echo "goals (menu): CPU <= 0.5% with sound on (ours), <= 0.3% with sound off; peak RSS <= 20 MB, first frame <= 60 ms"
