@@ -83,7 +83,7 @@ TEST_F(RenderTest, TextCellShowsTheGlyphInItsColours) {
     PutCell(3, 2, 'A', 0x6E);
     PutCell(4, 2, 'A', 0x06);
     Image img = Render();
-    const std::uint8_t* glyph = &pc::vga::Display().font['A' * 16];
+    const std::uint8_t* glyph = pc::vga::Glyph(pc::vga::Display(), 0, 'A');
     for (int y = 0; y < 16; ++y)
         for (int x = 0; x < 8; ++x) {
             bool lit = glyph[y] >> (7 - x) & 1;

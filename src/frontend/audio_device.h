@@ -14,6 +14,9 @@ class AudioDevice {
 public:
     virtual ~AudioDevice() = default;
     virtual void Play(const std::int16_t* stereo, std::size_t frames) = 0;
+    // How long the device can play on from what it holds, without more samples and without a
+    // gap: the machine may step that much less often while it waits for a key.
+    virtual std::int64_t SpareUs() const { return 0; }
 };
 
 using AudioOpener = std::unique_ptr<AudioDevice> (*)();

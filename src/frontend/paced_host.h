@@ -25,7 +25,8 @@ public:
     // rather than delaying it.
     static constexpr std::int64_t max_lead_before_display_us = 50'000;
     // A busy program syncs thousands of times a second: the frontend is asked for input when a
-    // sleep saw some, and otherwise once this much machine time has passed.
+    // sleep saw some, and otherwise once this much wall time has passed since a sleep or the
+    // frontend last looked.
     static constexpr std::int64_t input_poll_us = 10'000;
 
     explicit PacedHost(Settings& settings);
@@ -35,7 +36,9 @@ public:
     void Sync(std::int64_t now_us) final;
     std::int64_t NextEventUs() const override;
     // A program waiting for a key sleeps until input arrives, the wall clock reaches until_us,
-    // or the next frame is due (a blinking cursor, sound to queue).
+    // or the screen would show something new by itself: what the program drew before it began
+    // to wait, at the next frame, and then only a change of the blink or cursor phase; or
+    // until the frontend's own next need (IdleWakeUs).
     std::int64_t Idle(std::int64_t now_us, std::int64_t until_us) final;
 
     // The start of the frame after now_us.
@@ -59,6 +62,13 @@ protected:
     // The machine time of the next thing the frontend's own keys must do; the largest time
     // when none.
     virtual std::int64_t KeysDueUs() const;
+    // The machine time by which a key wait must step again for the frontend's own sake (sound
+    // to queue, SoundDueUs; a draw it put off); the largest time when none.
+    virtual std::int64_t IdleWakeUs(std::int64_t now_us) const;
+    // When a key wait must step again for the sound: the sound is made in machine time, and a
+    // device that can play on for `spare_us` without more gets it in half that time, at the
+    // next frame at the soonest.
+    static std::int64_t SoundDueUs(std::int64_t now_us, std::int64_t spare_us);
     // A monotonic clock in microseconds.
     virtual std::int64_t ClockUs() const;
 
@@ -70,13 +80,23 @@ protected:
 
 private:
     void StartClock();
+    std::int64_t Lead(std::int64_t now_us);
+    bool SleepsAt(std::int64_t now_us, std::int64_t lead_us) const;
     void Pace(std::int64_t now_us);
     bool Sleep(std::int64_t us);
+    std::int64_t NextShownChangeUs(std::int64_t now_us) const;
 
     bool clock_started_ = false;
     std::int64_t origin_us_ = 0;
-    std::int64_t last_frame_ = -1, slept_frame_ = -1, last_poll_us_ = 0;
+    std::int64_t last_frame_ = -1, slept_frame_ = -1;
+    std::int64_t last_look_us_ = 0;  // wall time
     bool poll_now_ = false;
+    // Where the last key wait left the machine, and the keyboard's events then: a wait that
+    // starts anywhere else follows a run of the program, which may have drawn since the frame
+    // was presented.
+    std::int64_t idle_to_us_ = -1;
+    std::uint64_t idle_events_ = 0;
+    bool draw_due_ = true;
 };
 
 }  // namespace frontend

@@ -1,5 +1,6 @@
 // Turns the VGA's state into pixels: what a person sees at the mode's own resolution
-// (720x400 text with 9-dot cells, 320x200, 640x480), with blink and the cursor.
+// (720x400 or 640x400 text, letters 1 to 32 lines high from one or two of the VGA's font
+// maps, 320x200, 640x480), with blink and the cursor.
 #pragma once
 
 #include <array>
@@ -60,7 +61,7 @@ public:
 private:
     struct Cell {
         std::uint32_t fg = 0, bg = 0;
-        std::uint8_t ch = 0;
+        std::uint8_t ch = 0, map = 0;
         std::int8_t cursor_start = -1, cursor_end = -1;  // -1: no cursor lines in the cell
         bool operator==(const Cell&) const = default;
     };
@@ -78,7 +79,7 @@ private:
 
     Image image_;
     std::vector<Cell> cells_;
-    std::vector<std::uint8_t> font_;
+    std::uint32_t font_version_ = 0;  // of the fonts the text cells were drawn in
     // Graphics modes: the frame as DAC indices, the colours each line uses (a bit each), the
     // DAC it was drawn with and the damage mark it was drawn at.
     std::vector<std::uint8_t> indices_;
@@ -88,6 +89,7 @@ private:
     Geometry geometry_;
     PixelOrder order_;
     int mode_ = -1;
+    int cell_height_ = 0, text_rows_ = 0;
     bool line_graphics_ = false;
     bool valid_ = false;
     bool blank_ = false;  // the image is the black of a screen turned off
@@ -114,5 +116,10 @@ void ScaleBands(const Image& src, const std::vector<RowBand>& bands, int width, 
 // A cheap fingerprint of everything RenderFrame reads at now_us; equal fingerprints draw equal
 // frames, so a window can skip unchanged ones.
 std::uint64_t FrameSignature(std::int64_t now_us);
+
+// The first frame after `frame` at which blink or the cursor shows the screen differently by
+// itself: in text mode while a character blinks or the cursor is on. The largest frame number
+// when nothing does (every graphics mode), so that a still screen can wait for a key unwoken.
+std::int64_t NextBlinkChangeFrame(std::int64_t frame);
 
 }  // namespace frontend

@@ -5,6 +5,7 @@
 #include <SDL_syswm.h>
 #include <X11/Xlib.h>  // the types only: the functions are those of the libX11 SDL loaded
 #include <dlfcn.h>
+#include <poll.h>
 
 #include <algorithm>
 #include <chrono>
@@ -32,10 +33,15 @@ namespace {
 // A window destroyed from outside (xdotool windowclose) turns SDL's next request on it into an
 // X error, which Xlib's default handler answers by ending the program with 1. Errors about our
 // own window are taken for its end instead, and the run ends as after a close.
+// A sleep waits on the X connection itself: SDL's own wait pumps every event source it has (a
+// dozen reads of the socket) before and after each sleep, at every frame, even when nothing
+// came.
 struct {
     XErrorHandler previous = nullptr;
     unsigned long window = 0;
     bool lost = false;
+    Display* display = nullptr;
+    int (*pending)(Display*) = nullptr;  // XPending
 } x11;
 
 int OnXError(Display* display, XErrorEvent* e) {
@@ -47,7 +53,8 @@ int OnXError(Display* display, XErrorEvent* e) {
     return x11.previous ? x11.previous(display, e) : 0;
 }
 
-void WatchForWindowLoss(SDL_Window* window) {
+// Watches for the window's loss and finds the connection its events come in on.
+void WatchX11(SDL_Window* window) {
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
     if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return;
@@ -60,7 +67,24 @@ void WatchForWindowLoss(SDL_Window* window) {
         XErrorHandler before = set(OnXError);
         if (before != OnXError) x11.previous = before;
     }
-    dlclose(xlib);
+    x11.pending = reinterpret_cast<int (*)(Display*)>(dlsym(xlib, "XPending"));
+    x11.display = x11.pending ? info.info.x11.display : nullptr;
+    dlclose(xlib);  // SDL keeps it loaded
+}
+
+// Whether an event waits in SDL's queue (one from another of its threads), leaving out the
+// marker SDL_PollEvent leaves at the end of a round.
+bool SdlEventQueued() {
+    return SDL_HasEvents(SDL_FIRSTEVENT, SDL_POLLSENTINEL - 1) ||
+           SDL_HasEvents(SDL_POLLSENTINEL + 1, SDL_LASTEVENT);
+}
+
+// Sleeps on the X connection until it has something to read or `ms` passed; true when an
+// event is there (read by Xlib already, or on the way).
+bool WaitForX11(int ms) {
+    if (SdlEventQueued() || x11.pending(x11.display) > 0) return true;
+    pollfd fd{ConnectionNumber(x11.display), POLLIN, 0};
+    return poll(&fd, 1, ms) > 0;
 }
 
 // The key table is indexed by USB HID usage, which SDL's scancodes are by definition.
@@ -100,6 +124,7 @@ public:
             if (sdl_started_) SDL_Quit();
         }
         window_ = nullptr;
+        x11.display = nullptr;
         sdl_started_ = false;
     }
 
@@ -107,10 +132,15 @@ private:
     bool Showing() const override { return window_ != nullptr; }
 
     void Service(std::int64_t now_us, bool poll) override {
-        if (!poll) return;
-        SDL_Event e;
-        while (SDL_PollEvent(&e)) Handle(e, now_us);
+        if (poll) {
+            SDL_Event e;
+            while (SDL_PollEvent(&e)) Handle(e, now_us);
+        }
         if (x11.lost) pc::process::Exit(0);  // as a close
+    }
+
+    std::int64_t IdleWakeUs(std::int64_t now_us) const override {
+        return audio_ ? SoundDueUs(now_us, audio_->SpareUs()) : PacedHost::IdleWakeUs(now_us);
     }
 
     // Waits in the event queue, so that a key wakes it; the event stays there for Service.
@@ -119,7 +149,8 @@ private:
             std::this_thread::sleep_for(std::chrono::microseconds(us));
             return false;
         }
-        return SDL_WaitEventTimeout(nullptr, int(std::max<std::int64_t>(us / 1000, 1))) != 0;
+        int ms = int(std::max<std::int64_t>(us / 1000, 1));
+        return x11.display ? WaitForX11(ms) : SDL_WaitEventTimeout(nullptr, ms) != 0;
     }
 
     bool StartSdl(Uint32 subsystem) {
@@ -175,7 +206,7 @@ private:
         }
         Clear(nullptr);
         SDL_UpdateWindowSurface(window_);
-        WatchForWindowLoss(window_);
+        WatchX11(window_);
     }
 
     // The window's surface; a new one after the window changed size.
