@@ -206,7 +206,11 @@ var Module = {
       }
       const now = ctx.currentTime;
       if (audioNext < now + 0.01) audioNext = now + audioLead;
-      if (audioNext - now > audioMaxAhead) return;
+      if (audioNext - now > audioMaxAhead) {
+        // Not played: counted, for whoever drives the page.
+        window.orlekAudioDroppedSeconds = (window.orlekAudioDroppedSeconds || 0) + frames / audioRate;
+        return;
+      }
       const buffer = ctx.createBuffer(2, frames, audioRate);
       const at = planar >> 2;
       buffer.copyToChannel(heapF32.subarray(at, at + frames), 0);
@@ -241,10 +245,10 @@ var Module = {
     wake() {
       if (endSleep) endSleep();
     },
-    // Seconds of scheduled sound still to play; while the browser plays nothing, what is sent
-    // is not heard, and a second is as good as any.
+    // Seconds of scheduled sound still to play; -1 while the browser plays nothing (what is
+    // sent then goes unheard).
     audioAhead() {
-      if (!audio || audio.state !== 'running') return 1;
+      if (!audio || audio.state !== 'running') return -1;
       return Math.max(0, audioNext - audio.currentTime);
     },
     // The machine fell behind the wall clock and gave up ms of catching up.

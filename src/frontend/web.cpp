@@ -27,7 +27,8 @@ EM_JS(void, js_draw, (const void* pixels, int width, int height, const void* ban
 EM_JS(void, js_play, (const float* planar, int frames),
       { Module.orlek.play(HEAPF32, planar, frames); });
 EM_JS(int, js_has_audio, (), { return Module.orlek.hasAudio() ? 1 : 0; });
-// How long the sound the page has scheduled plays on, in seconds.
+// How long the sound the page has scheduled plays on, in seconds; below 0 while the browser
+// plays nothing.
 EM_JS(double, js_audio_ahead, (), { return Module.orlek.audioAhead(); });
 EM_JS(void, js_close_audio, (), { Module.orlek.closeAudio(); });
 EM_JS(void, js_show_display, (), { Module.orlek.showDisplay(); });
@@ -53,10 +54,16 @@ constexpr double max_busy_ms = 50;
 // Audio goes to the page, one Web Audio buffer each time, when the machine hands control to
 // the browser: what it mixed ahead of a sleep goes out whole (an idle menu's 150 ms delay is
 // one buffer, not four), so that the browser builds, schedules and retires few buffers. Less
-// than min_audio_block_frames (23 ms, well within the page's lead) waits for the next time;
-// a busy machine sends at least every max_audio_block_frames (186 ms).
+// than min_audio_block_frames (23 ms, well within the page's lead) waits for the next time.
+// A buffer holds at most max_audio_block_frames (186 ms), and the page is given no more than
+// audio_ahead_s ahead of its audio clock: a long delay's sound (a notice's two seconds, mixed
+// at its start) goes out in parts as it comes due, where the page would have to drop what
+// reaches further than it schedules.
 constexpr std::size_t min_audio_block_frames = 1024;
 constexpr std::size_t max_audio_block_frames = 8192;
+constexpr double audio_ahead_s = 0.3;
+// So that every part goes out in time, no sleep is longer than this.
+constexpr std::int64_t longest_sleep_us = 200'000;
 
 struct KeyEvent {
     std::uint8_t scan_code;
@@ -84,7 +91,6 @@ public:
     void AudioOut(const std::int16_t* stereo, std::size_t frames) override {
         if (!audio_) return;
         audio_block_.insert(audio_block_.end(), stereo, stereo + frames * 2);
-        if (audio_block_.size() >= max_audio_block_frames * 2) SendAudio();
     }
 
     void Close() override {
@@ -128,13 +134,15 @@ private:
     // A key wait steps again when the sound scheduled in the page has run half down.
     std::int64_t IdleWakeUs(std::int64_t now_us) const override {
         if (!audio_) return PacedHost::IdleWakeUs(now_us);
-        return SoundDueUs(now_us, std::int64_t(js_audio_ahead() * 1e6));
+        double ahead = js_audio_ahead();
+        // Nothing is heard yet: a look twice a second is enough.
+        return SoundDueUs(now_us, std::int64_t((ahead < 0 ? 1 : ahead) * 1e6));
     }
 
     // Every sleep goes through the browser's event loop, where the keys arrive.
-    // No signal stops the page, and a key ends a sleep by itself: a sleep may be as long as
-    // the machine may lag, and an idle menu's 150 ms delay is one sleep, not two.
-    std::int64_t LongestSleepUs() const override { return max_lag_us; }
+    // No signal stops the page, and a key ends a sleep by itself: an idle menu's 150 ms delay
+    // is one sleep, not two.
+    std::int64_t LongestSleepUs() const override { return longest_sleep_us; }
 
     bool WaitForInput(std::int64_t us) override {
         if (keys_.empty()) Yield(double(us) / 1000);
@@ -148,19 +156,29 @@ private:
     }
 
     // Web Audio takes each channel as floats: converted here, so that the page only copies.
-    void SendAudio() {
-        std::size_t frames = audio_block_.size() / 2;
+    void SendAudio(std::size_t frames) {
         planar_.resize(frames * 2);
         for (std::size_t i = 0; i < frames; ++i) {
             planar_[i] = float(audio_block_[2 * i]) / 32768;
             planar_[frames + i] = float(audio_block_[2 * i + 1]) / 32768;
         }
         js_play(planar_.data(), int(frames));
-        audio_block_.clear();
+        audio_block_.erase(audio_block_.begin(), audio_block_.begin() + std::ptrdiff_t(frames * 2));
+    }
+
+    // What is due of the sound mixed so far; all of it while the browser plays nothing (the
+    // page lets it go unheard).
+    void SendDueAudio() {
+        double ahead = js_audio_ahead();
+        while (audio_block_.size() >= min_audio_block_frames * 2 && ahead < audio_ahead_s) {
+            std::size_t frames = std::min(audio_block_.size() / 2, max_audio_block_frames);
+            SendAudio(frames);
+            if (ahead >= 0) ahead += double(frames) / pc::audio::output_rate_hz;
+        }
     }
 
     void Yield(double ms) {
-        if (audio_block_.size() >= min_audio_block_frames * 2) SendAudio();
+        SendDueAudio();
         js_sleep(std::max(0.0, ms));
         last_yield_ms_ = emscripten_get_now();
     }

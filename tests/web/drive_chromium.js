@@ -4,8 +4,9 @@
 // The script is the magazine's own key script, in wall time from the program's start (a
 // `wait keys` waits until the page says the program looked for a key and found none). At each
 // "shot NAME" the canvas must come to equal SHOTS/NAME.png pixel for pixel. At the end the run
-// must end with exit code 0, with the music played to Web Audio for most of it. F12 at the
-// first shot must download that screen as a PNG. OUT_DIR gets the page's console text
+// must end with exit code 0, with the music played to Web Audio for most of it and none of it
+// dropped for coming too far ahead. F12 at the first shot must download that screen as a
+// PNG. OUT_DIR gets the page's console text
 // (console.txt), its downloads (downloads/: saved articles, the F12 PNG) and the figures
 // (figures.json): time to the first frame, the CPU of the page and of all of Chromium between
 // shots. ORLEK_CHROMIUM_HEADED=1 opens a window on $DISPLAY instead of running headless.
@@ -231,6 +232,8 @@ async function main() {
   figures.runtime_start_ms = await evaluate('window.orlekStartMs');
   figures.lag_given_up_ms = await evaluate('window.orlekLagMs || 0');
   figures.audio_seconds_played = +(await evaluate('window.orlekAudioSeconds || 0')).toFixed(2);
+  figures.audio_seconds_dropped =
+    +(await evaluate('window.orlekAudioDroppedSeconds || 0')).toFixed(2);
   fs.writeFileSync(path.join(outDir, 'console.txt'),
     await evaluate("document.getElementById('console').textContent"));
   // What the page offered for download (saved articles, the F12 shot) lands in downloads/.
@@ -257,6 +260,10 @@ async function main() {
   // The music went to Web Audio for most of the run (muted, but played).
   if (figures.audio_seconds_played < (end / 1000) / 2)
     throw new Error('only ' + figures.audio_seconds_played + ' s of audio reached Web Audio');
+  // None of it came so far ahead that the page had to drop it (a long delay's sound, all
+  // mixed at its start).
+  if (figures.audio_seconds_dropped > 0)
+    throw new Error(figures.audio_seconds_dropped + ' s of audio were too far ahead to play');
 }
 
 let lastEvaluate = null;
