@@ -19,6 +19,7 @@
 
 #include "assets/fonts.h"
 #include "frontend/audio_device.h"
+#include "frontend/cell_colours.h"
 #include "frontend/exit_signals.h"
 #include "frontend/font_letters.h"
 #include "frontend/key_release.h"
@@ -258,8 +259,13 @@ std::vector<Cell> TextCells(std::int64_t frame) {
     std::vector<TextCellLook> looks;
     TextCellsAt(frame, looks, rgb_order);
     std::vector<Cell> cells(looks.size());
+    const std::vector<CellColours>& exact = CellColoursSet();
     for (std::size_t i = 0; i < looks.size(); ++i) {
-        const TextCellLook& l = looks[i];
+        TextCellLook l = looks[i];
+        if (i < exact.size() && exact[i].set) {
+            l.fg = exact[i].fg;  // a program's own colours win over the attribute's 16
+            l.bg = exact[i].bg;
+        }
         Cell& c = cells[i];
         if (font.blank[l.ch] || l.fg == l.bg)
             c = {term::blank, l.bg, l.bg};
@@ -486,7 +492,8 @@ private:
             // The cache follows the video memory's damage marks: a still picture costs nothing.
             changed = !frames_.Update(now_us, rgb_order).empty();
         } else {
-            std::uint64_t sig = FrameSignature(now_us);
+            std::uint64_t sig =
+                FrameSignature(now_us) ^ CellColoursVersion() * 0x9E3779B97F4A7C15ull;
             changed = sig != last_signature_;
             last_signature_ = sig;
         }

@@ -18,6 +18,7 @@
 #include "ansi/music.h"
 #include "ansi/video_services.h"
 #include "assets/fonts.h"
+#include "frontend/cell_colours.h"
 #include "frontend/exit_signals.h"
 #include "frontend/font_letters.h"
 #include "frontend/hosts.h"
@@ -655,6 +656,13 @@ void ShowInWindow(const Options& o, const std::vector<ArtFile>& arts) {
         // 24-bit colours are drawn as the PNG draws them, at a modem's speed as well.
         bool rgb =
             o.baud > 0 && !frontend::ShowsCharacters() && PlaysRgb(art) && OpenRgbView(o, art);
+        // The terminal's letters take any colour: there 24-bit art stays text, in its own.
+        frontend::SetCellColours({});
+        bool exact = o.baud > 0 && frontend::ShowsCharacters() && PlaysRgb(art);
+        auto show_text = [&](const Canvas& canvas, int t, int l) {
+            ShowRows(canvas, t, l);
+            if (exact) ShowExactColours(canvas, file_look.settings, t, l, WindowRows());
+        };
         std::int64_t drawn_frame = -1;
         Step step = Step::stay;
         Canvas picture;
@@ -668,7 +676,7 @@ void ShowInWindow(const Options& o, const std::vector<ArtFile>& arts) {
                              rgb ? RgbViewRows(canvas, file_look.settings) : WindowRows());
                 left = Follow(left, cursor_col, columns);
                 if (!rgb) {
-                    ShowRows(canvas, top, left);
+                    show_text(canvas, top, left);
                     return;
                 }
                 // Pixels once a frame: drawn for every byte they would cost more than it.
@@ -693,7 +701,8 @@ void ShowInWindow(const Options& o, const std::vector<ArtFile>& arts) {
             rgb = OpenRgbView(o, art);
             if (!rgb) SetCanvasLook(picture);  // on a text screen that may be new
         }
-        ScreenView view{WindowRows(), [&](int t, int l) { ShowRows(picture, t, l); }};
+        exact = frontend::ShowsCharacters() && HasRgbCells(picture);
+        ScreenView view{WindowRows(), [&](int t, int l) { show_text(picture, t, l); }};
         if (rgb)
             view = {RgbViewRows(picture, file_look.settings),
                     [&](int t, int l) { ShowRgbRows(picture, file_look.settings, t, l); }};

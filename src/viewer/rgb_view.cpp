@@ -4,6 +4,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "frontend/cell_colours.h"
 #include "pc/ports.h"
 #include "pc/vesa.h"
 #include "pc/vga.h"
@@ -144,6 +145,19 @@ void ShowRgbRows(const Canvas& canvas, const DrawSettings& settings, int top, in
     std::vector<std::uint8_t> black(screen_width, 0);
     for (int y = 0; y < screen_height; ++y)
         PutLine(y, y < px.height ? &px.data[std::size_t(y) * std::size_t(px.width)] : black.data());
+}
+
+void ShowExactColours(const Canvas& canvas, const DrawSettings& settings, int top, int left,
+                      int rows) {
+    const Canvas view = ViewCanvas(canvas, top, left, rows);
+    Look look = LookOf(view, settings);
+    auto pack = [](Rgb c) { return std::uint32_t(c.r) << 16 | std::uint32_t(c.g) << 8 | c.b; };
+    std::vector<frontend::CellColours> exact(view.cells.size());
+    for (std::size_t i = 0; i < exact.size(); ++i) {
+        const CellRgb c = ColoursOf(look, view.cells[i]);
+        exact[i] = {true, pack(c.fg), pack(c.bg)};
+    }
+    frontend::SetCellColours(std::move(exact));
 }
 
 }  // namespace viewer
