@@ -407,6 +407,13 @@ int WriteOutputs(const Options& o, const ArtFile& art) {
     const bool plays = !o.wav.empty() || !o.gif.empty() || o.baud > 0;
     if (plays && MusicMs(art) > max_music_ms)
         return Fail(art.path, "has music that would play for over 1 hour");
+    // A recording grows with the time the file takes to arrive.
+    const std::int64_t arrival_ms = ArrivalMs(art, o.baud);
+    const std::string at_baud = " to arrive at " + std::to_string(o.baud) + " baud, ";
+    if (!o.gif.empty() && arrival_ms > max_gif_arrival_ms)
+        return Fail(art.path, "would take over 10 minutes" + at_baud + "too long for a GIF");
+    if (!o.wav.empty() && arrival_ms > max_wav_arrival_ms)
+        return Fail(art.path, "would take over 1 hour" + at_baud + "too long for a WAV");
 
     struct Out {
         const std::string& path;
