@@ -397,6 +397,20 @@ int Follow(int first, int cursor, int view) {
     return first;
 }
 
+// The picture's PNG, its progress on a terminal wiped before any failure is told.
+bool DrawPng(const std::string& path, const ArtFile& art, const Canvas& picture,
+             const FileLook& look, std::string& why) {
+    ProgressLine progress(art.path, "drawing", std::uint64_t(picture.Rows()),
+                          art.content.size() > progress_bytes);
+    // A signal stops the drawing where it is; the run then ends with it, and the
+    // outputs' parts are removed on the way out.
+    auto at_row = [&](int row) {
+        progress.At(std::uint64_t(row));
+        return pc::timer::StopRequested() == 0;
+    };
+    return WriteCanvasPng(path, picture, look.settings, why, at_row);
+}
+
 int WriteOutputs(const Options& o, const ArtFile& art) {
     std::string why;
     // A binary file's cells are its picture, drawn where they are rather than from a copy
@@ -486,19 +500,9 @@ int WriteOutputs(const Options& o, const ArtFile& art) {
         std::string text = CanvasText(picture, file_look.code_page);
         if (!WriteBytes(pending(o.txt).WorkPath(), text, why)) return Fail(o.txt, why);
     }
-    if (!o.png.empty()) {
-        ProgressLine progress(art.path, "drawing", std::uint64_t(picture.Rows()),
-                              art.content.size() > progress_bytes);
-        // A signal stops the drawing where it is; the run then ends with it, and the
-        // outputs' parts are removed on the way out.
-        auto at_row = [&](int row) {
-            progress.At(std::uint64_t(row));
-            return pc::timer::StopRequested() == 0;
-        };
-        if (!WriteCanvasPng(pending(o.png).WorkPath(), picture, file_look.settings, why, at_row)) {
-            pc::timer::EndIfStopRequested();
-            return Fail(o.png, why);
-        }
+    if (!o.png.empty() && !DrawPng(pending(o.png).WorkPath(), art, picture, file_look, why)) {
+        pc::timer::EndIfStopRequested();
+        return Fail(o.png, why);
     }
     // Nothing takes its place when a signal came while it was made.
     pc::timer::EndIfStopRequested();
