@@ -150,7 +150,10 @@ void ShowRgbRows(const Canvas& canvas, const DrawSettings& settings, int top, in
 void ShowExactColours(const Canvas& canvas, const DrawSettings& settings, int top, int left,
                       int rows) {
     const Canvas view = ViewCanvas(canvas, top, left, rows);
-    Look look = LookOf(view, settings);
+    // Only the colours: a playback asks for every byte that changes the picture.
+    Look look;
+    look.palette = canvas.palette ? *canvas.palette : VgaPalette();
+    look.ice = canvas.ice || settings.ice;
     auto pack = [](Rgb c) { return std::uint32_t(c.r) << 16 | std::uint32_t(c.g) << 8 | c.b; };
     std::vector<frontend::CellColours> exact(view.cells.size());
     for (std::size_t i = 0; i < exact.size(); ++i) {
