@@ -149,17 +149,20 @@ void ShowRgbRows(const Canvas& canvas, const DrawSettings& settings, int top, in
 
 void ShowExactColours(const Canvas& canvas, const DrawSettings& settings, int top, int left,
                       int rows) {
-    const Canvas view = ViewCanvas(canvas, top, left, rows);
     // Only the colours: a playback asks for every byte that changes the picture.
     Look look;
     look.palette = canvas.palette ? *canvas.palette : VgaPalette();
     look.ice = canvas.ice || settings.ice;
     auto pack = [](Rgb c) { return std::uint32_t(c.r) << 16 | std::uint32_t(c.g) << 8 | c.b; };
-    std::vector<frontend::CellColours> exact(view.cells.size());
-    for (std::size_t i = 0; i < exact.size(); ++i) {
-        const CellRgb c = ColoursOf(look, view.cells[i]);
-        exact[i] = {true, pack(c.fg), pack(c.bg)};
-    }
+    // Past the art's ends the blank cells keep their attributes' colours.
+    std::vector<frontend::CellColours> exact(std::size_t(columns) * std::size_t(rows));
+    for (int r = 0; r < rows && top + r < canvas.Rows(); ++r)
+        for (int c = 0; c < columns && left + c < canvas.width; ++c) {
+            const CellRgb rgb =
+                ColoursOf(look, canvas.cells[std::size_t(top + r) * std::size_t(canvas.width) +
+                                             std::size_t(left + c)]);
+            exact[std::size_t(r * columns + c)] = {true, pack(rgb.fg), pack(rgb.bg)};
+        }
     frontend::SetCellColours(std::move(exact));
 }
 
