@@ -1,5 +1,6 @@
 // The wall-clock core of the window, the terminal and the page, on a fake clock: one sleep a
-// displayed frame however often the program looks at the beam, the lag given up after a stall
+// displayed frame however often the program looks at the beam, a delay in as few sleeps as the
+// frontend allows, the lag given up after a stall
 // (and only the excess), a key wait that sleeps until the screen would change by itself, and
 // the hold of a short tap.
 #include <gtest/gtest.h>
@@ -40,7 +41,8 @@ public:
     int sleeps = 0, polls = 0;
     std::vector<std::int64_t> lag_given_up;
     std::int64_t key_wall_us = never, key_down_at_us = -1;
-    std::int64_t sound_spare_us = -1;     // a sound device's spare, -1 for none
+    std::int64_t sound_spare_us = -1;  // a sound device's spare, -1 for none
+    std::int64_t longest_sleep_us = max_sleep_us;
     std::vector<std::int64_t> presented;  // the frames presented
     std::vector<std::int64_t> steps;      // the machine time of every step
     std::int64_t Lag() const { return WallUs() - pc::timer::NowUs(); }
@@ -73,6 +75,7 @@ protected:
         return sound_spare_us >= 0 ? SoundDueUs(now_us, sound_spare_us)
                                    : PacedHost::IdleWakeUs(now_us);
     }
+    std::int64_t LongestSleepUs() const override { return longest_sleep_us; }
     void Lagged(std::int64_t us) override { lag_given_up.push_back(us); }
     std::int64_t ClockUs() const override { return clock_us; }
 };
@@ -94,6 +97,35 @@ TEST_F(PacedHostTest, AProgramPollingTheBeamSleepsOnceADisplayedFrame) {
     // Each sleep looked for input itself: the frontend is not asked again at every frame.
     EXPECT_LE(host.polls, 2);
 }
+
+// A program's delay is slept in as few sleeps as the frontend allows, and the wall clock
+// catches up with it all the same.
+struct DelayCase {
+    const char* name;
+    std::int64_t longest_sleep_us;
+    int sleeps;  // for a 150 ms delay
+};
+
+class DelayTest : public testing_support::MachineTest,
+                  public testing::WithParamInterface<DelayCase> {};
+
+TEST_P(DelayTest, ADelayIsSleptInTheFewestSleepsTheFrontendAllows) {
+    const DelayCase& c = GetParam();
+    FakeFrontend host;
+    host.longest_sleep_us = c.longest_sleep_us;
+    pc::timer::AdvanceBy(5 * ms);
+    host.sleeps = 0;
+    pc::timer::DelayMs(150);
+    EXPECT_EQ(host.sleeps, c.sleeps);
+    EXPECT_LT(-host.Lag(), PacedHost::min_sleep_us);
+    EXPECT_LE(host.Lag(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Frontends, DelayTest,
+    testing::Values(DelayCase{"stop_requests_seen_in_time", PacedHost::max_sleep_us, 2},
+                    DelayCase{"no_stop_requests", PacedHost::max_lag_us, 1}),
+    [](const testing::TestParamInfo<DelayCase>& c) { return std::string(c.param.name); });
 
 // The screens a program can wait for a key on, and what shows on them by itself.
 enum class Still { text, picture, cursor, blinking_text };

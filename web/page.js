@@ -111,6 +111,8 @@ let shotCount = 0;
 // The program's frame as the canvas reads it, and where in its memory that frame is.
 let frameView = null;
 let frameViewAt = 0;
+// Ends the program's sleep early; null while it does not sleep.
+let endSleep = null;
 let firstFrameMs = null;
 
 var Module = {
@@ -170,9 +172,10 @@ var Module = {
   },
   orlek: {
     // The changed bands of a width x height RGBA frame in the program's memory: `count`
-    // records of four 32-bit integers at `bands`, rows [first, last) and columns [left, right). The ImageData is a view of the frame
-    // kept from frame to frame, so that nothing is allocated or copied before the canvas takes
-    // the rows; it is made again when the frame moves or the program's memory grows.
+    // records of four 32-bit integers at `bands`, rows [first, last) and columns [left,
+    // right). The ImageData is a view of the frame kept from frame to frame, so that nothing
+    // is allocated or copied before the canvas takes the rows; it is made again when the frame
+    // moves or the program's memory grows.
     draw(heap, pixels, width, height, heap32, bands, count) {
       if (canvas.width !== width || canvas.height !== height) {
         canvas.width = width;
@@ -192,7 +195,8 @@ var Module = {
       if (firstFrameMs === null) window.orlekFirstFrameMs = firstFrameMs = performance.now();
       window.orlekFrames = (window.orlekFrames || 0) + 1;
     },
-    play(heap, stereo, frames) {
+    // `frames` left samples at `planar` in the program's memory, then as many right ones.
+    play(heapF32, planar, frames) {
       const ctx = audio;
       if (!ctx) return;
       if (ctx.state !== 'running') {
@@ -202,20 +206,50 @@ var Module = {
       }
       const now = ctx.currentTime;
       if (audioNext < now + 0.01) audioNext = now + audioLead;
-      if (audioNext - now > audioMaxAhead) return;
-      const buffer = ctx.createBuffer(2, frames, audioRate);
-      const left = buffer.getChannelData(0), right = buffer.getChannelData(1);
-      const s = heap.subarray(stereo >> 1, (stereo >> 1) + frames * 2);
-      for (let i = 0; i < frames; ++i) {
-        left[i] = s[2 * i] / 32768;
-        right[i] = s[2 * i + 1] / 32768;
+      if (audioNext - now > audioMaxAhead) {
+        // Not played: counted, for whoever drives the page.
+        window.orlekAudioDroppedSeconds = (window.orlekAudioDroppedSeconds || 0) + frames / audioRate;
+        return;
       }
+      const buffer = ctx.createBuffer(2, frames, audioRate);
+      const at = planar >> 2;
+      buffer.copyToChannel(heapF32.subarray(at, at + frames), 0);
+      buffer.copyToChannel(heapF32.subarray(at + frames, at + 2 * frames), 1);
       const source = ctx.createBufferSource();
       source.buffer = buffer;
       source.connect(ctx.destination);
       source.start(audioNext);
       audioNext += frames / audioRate;
       window.orlekAudioSeconds = (window.orlekAudioSeconds || 0) + frames / audioRate;
+    },
+    // The program's sleep: over after `ms`, or at once when wake() is called (a key came).
+    // The program runs on in `wakeUp`; its exit there is the end of the run, not an error.
+    sleep(ms, wakeUp) {
+      let over = false;
+      const end = () => {
+        if (over) return;
+        over = true;
+        endSleep = null;
+        clearTimeout(timer);
+        try {
+          wakeUp();
+        } catch (e) {
+          if (!e || e.name !== 'ExitStatus') throw e;
+        }
+      };
+      const timer = setTimeout(end, ms);
+      endSleep = () => Promise.resolve().then(end);
+    },
+    // Called from the key handler, inside the program: the sleep ends once the handler is done
+    // (in a microtask, never within the call).
+    wake() {
+      if (endSleep) endSleep();
+    },
+    // Seconds of scheduled sound still to play; -1 while the browser plays nothing (what is
+    // sent then goes unheard).
+    audioAhead() {
+      if (!audio || audio.state !== 'running') return -1;
+      return Math.max(0, audioNext - audio.currentTime);
     },
     // The machine fell behind the wall clock and gave up ms of catching up.
     lagged(ms) {

@@ -115,7 +115,7 @@ std::int64_t PacedHost::Idle(std::int64_t now_us, std::int64_t until_us) {
 
 bool PacedHost::Sleep(std::int64_t us) {
     pc::timer::EndIfStopRequested();
-    bool input = WaitForInput(std::clamp(us, min_sleep_us, max_sleep_us));
+    bool input = WaitForInput(std::clamp(us, min_sleep_us, LongestSleepUs()));
     pc::timer::EndIfStopRequested();
     return input;
 }

@@ -53,8 +53,10 @@ protected:
     virtual void Service(std::int64_t now_us, bool poll) = 0;
     // Called at every step while showing; `new_frame` when the beam started another frame.
     virtual void Present(std::int64_t now_us, bool new_frame) = 0;
-    // Sleeps at most `us` (at most max_sleep_us), less when input arrives; true when it did.
+    // Sleeps at most `us` (at most LongestSleepUs()), less when input arrives; true when it did.
     virtual bool WaitForInput(std::int64_t us) = 0;
+    // The longest single sleep: max_sleep_us where a stop request must be seen in time.
+    virtual std::int64_t LongestSleepUs() const { return max_sleep_us; }
     // The machine gave up `us` of lag.
     virtual void Lagged(std::int64_t /*us*/) {}
     // The machine runs on without a sleep (it is behind, or it slept in this frame already).

@@ -1,6 +1,6 @@
 // The browser frontend: a canvas and Web Audio, through emscripten's html5.h and the page's
 // script (web/page.js). Machine time follows the wall clock as in the window; every wait
-// sleeps in the browser's event loop (emscripten_sleep under ASYNCIFY), so that the page
+// sleeps in the browser's event loop (an await under ASYNCIFY), so that the page
 // stays alive and the keys arrive. The canvas holds the mode's own pixels; the page scales it
 // to 4:3 with sharp pixels. F12 downloads a PNG, Alt+Enter asks for the full screen.
 #include <emscripten.h>
@@ -23,15 +23,26 @@
 // [left, right)): one call a changed frame, however many bands of it changed.
 EM_JS(void, js_draw, (const void* pixels, int width, int height, const void* bands, int count),
       { Module.orlek.draw(HEAPU8, pixels, width, height, HEAP32, bands, count); });
-EM_JS(void, js_play, (const std::int16_t* stereo, int frames),
-      { Module.orlek.play(HEAP16, stereo, frames); });
+// `planar` holds `frames` left samples, then as many right ones, from -1 to 1.
+EM_JS(void, js_play, (const float* planar, int frames),
+      { Module.orlek.play(HEAPF32, planar, frames); });
 EM_JS(int, js_has_audio, (), { return Module.orlek.hasAudio() ? 1 : 0; });
+// How long the sound the page has scheduled plays on, in seconds; below 0 while the browser
+// plays nothing.
+EM_JS(double, js_audio_ahead, (), { return Module.orlek.audioAhead(); });
 EM_JS(void, js_close_audio, (), { Module.orlek.closeAudio(); });
 EM_JS(void, js_show_display, (), { Module.orlek.showDisplay(); });
 EM_JS(void, js_set_title, (const char* utf8), { document.title = UTF8ToString(utf8); });
 EM_JS(void, js_toggle_full_screen, (), { Module.orlek.toggleFullScreen(); });
 EM_JS(void, js_download_shot, (), { Module.orlek.downloadShot(); });
 EM_JS(void, js_lagged, (double ms), { Module.orlek.lagged(ms); });
+// Sleeps in the browser's event loop for at most `ms`; a key that arrives ends the sleep at
+// once (js_wake, from the key's handler), so that a long wait answers a key without delay.
+// The page wakes the program the way emscripten's own sleep does, so that the program's
+// exit inside the rest of the run ends it quietly.
+EM_JS(void, js_sleep, (double ms),
+      { return Asyncify.handleSleep(function(wakeUp) { Module.orlek.sleep(ms, wakeUp); }); });
+EM_JS(void, js_wake, (), { Module.orlek.wake(); });
 // How often the program looked for a key and found none, for a page driver's `wait keys`.
 EM_JS(void, js_key_looks, (double n), { window.orlekKeyLooks = n; });
 
@@ -40,9 +51,19 @@ namespace {
 
 // However busy the machine is, the browser gets control this often (keys, drawing, audio).
 constexpr double max_busy_ms = 50;
-// Audio goes to the page in blocks of this many frames (about 46 ms): one Web Audio buffer
-// each.
-constexpr std::size_t audio_block_frames = 2048;
+// Audio goes to the page, one Web Audio buffer each time, when the machine hands control to
+// the browser: what it mixed ahead of a sleep goes out whole (an idle menu's 150 ms delay is
+// one buffer, not four), so that the browser builds, schedules and retires few buffers. Less
+// than min_audio_block_frames (23 ms, well within the page's lead) waits for the next time.
+// A buffer holds at most max_audio_block_frames (186 ms), and the page is given no more than
+// audio_ahead_s ahead of its audio clock: a long delay's sound (a notice's two seconds, mixed
+// at its start) goes out in parts as it comes due, where the page would have to drop what
+// reaches further than it schedules.
+constexpr std::size_t min_audio_block_frames = 1024;
+constexpr std::size_t max_audio_block_frames = 8192;
+constexpr double audio_ahead_s = 0.3;
+// So that every part goes out in time, no sleep is longer than this.
+constexpr std::int64_t longest_sleep_us = 200'000;
 
 struct KeyEvent {
     std::uint8_t scan_code;
@@ -70,10 +91,6 @@ public:
     void AudioOut(const std::int16_t* stereo, std::size_t frames) override {
         if (!audio_) return;
         audio_block_.insert(audio_block_.end(), stereo, stereo + frames * 2);
-        if (audio_block_.size() >= audio_block_frames * 2) {
-            js_play(audio_block_.data(), int(audio_block_.size() / 2));
-            audio_block_.clear();
-        }
     }
 
     void Close() override {
@@ -114,11 +131,18 @@ private:
         js_draw(image.pixels.data(), image.width, image.height, bands.data(), int(bands.size()));
     }
 
-    // Every sleep goes through the browser's event loop, where the keys arrive.
-    // Sound to queue wakes a key wait at every frame: the page holds little ahead.
+    // A key wait steps again when the sound scheduled in the page has run half down.
     std::int64_t IdleWakeUs(std::int64_t now_us) const override {
-        return audio_ ? SoundDueUs(now_us, 0) : PacedHost::IdleWakeUs(now_us);
+        if (!audio_) return PacedHost::IdleWakeUs(now_us);
+        double ahead = js_audio_ahead();
+        // Nothing is heard yet: a look twice a second is enough.
+        return SoundDueUs(now_us, std::int64_t((ahead < 0 ? 1 : ahead) * 1e6));
     }
+
+    // Every sleep goes through the browser's event loop, where the keys arrive.
+    // No signal stops the page, and a key ends a sleep by itself: an idle menu's 150 ms delay
+    // is one sleep, not two.
+    std::int64_t LongestSleepUs() const override { return longest_sleep_us; }
 
     bool WaitForInput(std::int64_t us) override {
         if (keys_.empty()) Yield(double(us) / 1000);
@@ -131,8 +155,31 @@ private:
         if (emscripten_get_now() - last_yield_ms_ >= max_busy_ms) Yield(0);
     }
 
+    // Web Audio takes each channel as floats: converted here, so that the page only copies.
+    void SendAudio(std::size_t frames) {
+        planar_.resize(frames * 2);
+        for (std::size_t i = 0; i < frames; ++i) {
+            planar_[i] = float(audio_block_[2 * i]) / 32768;
+            planar_[frames + i] = float(audio_block_[2 * i + 1]) / 32768;
+        }
+        js_play(planar_.data(), int(frames));
+        audio_block_.erase(audio_block_.begin(), audio_block_.begin() + std::ptrdiff_t(frames * 2));
+    }
+
+    // What is due of the sound mixed so far; all of it while the browser plays nothing (the
+    // page lets it go unheard).
+    void SendDueAudio() {
+        double ahead = js_audio_ahead();
+        while (audio_block_.size() >= min_audio_block_frames * 2 && ahead < audio_ahead_s) {
+            std::size_t frames = std::min(audio_block_.size() / 2, max_audio_block_frames);
+            SendAudio(frames);
+            if (ahead >= 0) ahead += double(frames) / pc::audio::output_rate_hz;
+        }
+    }
+
     void Yield(double ms) {
-        emscripten_sleep(unsigned(std::max(0.0, ms)));
+        SendDueAudio();
+        js_sleep(std::max(0.0, ms));
         last_yield_ms_ = emscripten_get_now();
     }
 
@@ -153,7 +200,10 @@ private:
         std::uint8_t sc = ScanCodeOfCode(code);
         if (!sc) return EM_FALSE;
         // The machine's own typematic repeats held keys.
-        if (!e->repeat) host->keys_.push_back({sc, down});
+        if (!e->repeat) {
+            host->keys_.push_back({sc, down});
+            js_wake();
+        }
         // The browser's shortcuts stay with the browser.
         return !(e->ctrlKey || e->metaKey);
     }
@@ -161,6 +211,7 @@ private:
     double last_yield_ms_;
     std::vector<KeyEvent> keys_;
     std::vector<std::int16_t> audio_block_;
+    std::vector<float> planar_;
     FrameCache cache_;
     std::uint64_t looks_shown_ = 0;
     bool display_ = false, audio_ = false, closed_ = false;

@@ -4,11 +4,12 @@
 // The script is the magazine's own key script, in wall time from the program's start (a
 // `wait keys` waits until the page says the program looked for a key and found none). At each
 // "shot NAME" the canvas must come to equal SHOTS/NAME.png pixel for pixel. At the end the run
-// must end with exit code 0, with the music played to Web Audio for most of it. F12 at the
-// first shot must download that screen as a PNG. OUT_DIR gets the page's console text
+// must end with exit code 0, with the music played to Web Audio for most of it and none of it
+// dropped for coming too far ahead. F12 at the first shot must download that screen as a
+// PNG. OUT_DIR gets the page's console text
 // (console.txt), its downloads (downloads/: saved articles, the F12 PNG) and the figures
 // (figures.json): time to the first frame, the CPU of the page and of all of Chromium between
-// shots.
+// shots. ORLEK_CHROMIUM_HEADED=1 opens a window on $DISPLAY instead of running headless.
 'use strict';
 const fs = require('fs');
 const path = require('path');
@@ -114,7 +115,7 @@ let finish = (code) => process.exit(code);
 
 async function main() {
   const { steps, end } = parseScript(fs.readFileSync(scriptFile, 'utf8'));
-  const c = await launch(chromium);
+  const c = await launch(chromium, { headed: process.env.ORLEK_CHROMIUM_HEADED === '1' });
   finish = (code) => c.close().then(() => process.exit(code));
   const { browser, send, page, evaluate, until } = c;
   const downloads = path.join(outDir, 'downloads');
@@ -126,25 +127,34 @@ async function main() {
   const start = await openMagazine(c, url);
   const figures = { shots: {} };
 
-  // The page's main thread (Chromium's TaskDuration), and every process of this Chromium
-  // (its process group: renderer, GPU, audio, browser) from /proc, in CPU seconds.
+  // The page's main thread (Chromium's TaskDuration), and every thread of this Chromium (its
+  // process group: renderer, GPU, audio, browser) from the scheduler's counters, in CPU
+  // seconds: in all, by kind of process, and the renderers' main threads.
   const groupCpuSeconds = () => {
-    let ticks = 0;
+    const out = { all: 0, renderer_main: 0, by_process: {} };
     for (const pid of fs.readdirSync('/proc').filter((d) => /^[0-9]+$/.test(d))) {
       try {
         const stat = fs.readFileSync('/proc/' + pid + '/stat', 'utf8');
-        const f = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
-        if (Number(f[2]) === browser.pid) ticks += Number(f[11]) + Number(f[12]);
+        if (Number(stat.slice(stat.lastIndexOf(')') + 2).split(' ')[2]) !== browser.pid) continue;
+        const type = (fs.readFileSync('/proc/' + pid + '/cmdline', 'utf8')
+          .match(/--type=([a-z-]+)/) || [null, 'browser'])[1];
+        for (const tid of fs.readdirSync('/proc/' + pid + '/task')) {
+          const ns = Number(fs.readFileSync('/proc/' + pid + '/task/' + tid + '/schedstat', 'utf8')
+            .split(' ')[0]);
+          out.all += ns / 1e9;
+          out.by_process[type] = (out.by_process[type] || 0) + ns / 1e9;
+          if (type === 'renderer' && tid === pid) out.renderer_main += ns / 1e9;
+        }
       } catch (e) {
         // Gone meanwhile.
       }
     }
-    return ticks / 100;  // USER_HZ
+    return out;
   };
   const cpu = async () => {
     const { metrics } = await page('Performance.getMetrics');
     const m = Object.fromEntries(metrics.map((x) => [x.name, x.value]));
-    return { task: m.TaskDuration, all: groupCpuSeconds(), at: Date.now() };
+    return { task: m.TaskDuration, ...groupCpuSeconds(), at: Date.now() };
   };
   let lastCpu = null;
   // The time a shot took to compare (the screen stands still meanwhile) moves what follows, so
@@ -192,9 +202,13 @@ async function main() {
     const now = await cpu();
     if (lastCpu) {
       const seconds = (now.at - lastCpu.at) / 1000;
+      const percent = (a, b) => +(100 * (a - (b || 0)) / seconds).toFixed(2);
       figures.shots[step.shot] = {
-        page_main_thread_cpu_percent: +(100 * (now.task - lastCpu.task) / seconds).toFixed(2),
-        all_chromium_cpu_percent: +(100 * (now.all - lastCpu.all) / seconds).toFixed(2),
+        page_main_thread_cpu_percent: percent(now.task, lastCpu.task),
+        renderer_main_thread_cpu_percent: percent(now.renderer_main, lastCpu.renderer_main),
+        all_chromium_cpu_percent: percent(now.all, lastCpu.all),
+        by_process_cpu_percent: Object.fromEntries(Object.keys(now.by_process).map((k) =>
+          [k, percent(now.by_process[k], lastCpu.by_process[k])])),
       };
     }
     lastCpu = now;
@@ -218,6 +232,8 @@ async function main() {
   figures.runtime_start_ms = await evaluate('window.orlekStartMs');
   figures.lag_given_up_ms = await evaluate('window.orlekLagMs || 0');
   figures.audio_seconds_played = +(await evaluate('window.orlekAudioSeconds || 0')).toFixed(2);
+  figures.audio_seconds_dropped =
+    +(await evaluate('window.orlekAudioDroppedSeconds || 0')).toFixed(2);
   fs.writeFileSync(path.join(outDir, 'console.txt'),
     await evaluate("document.getElementById('console').textContent"));
   // What the page offered for download (saved articles, the F12 shot) lands in downloads/.
@@ -244,6 +260,10 @@ async function main() {
   // The music went to Web Audio for most of the run (muted, but played).
   if (figures.audio_seconds_played < (end / 1000) / 2)
     throw new Error('only ' + figures.audio_seconds_played + ' s of audio reached Web Audio');
+  // None of it came so far ahead that the page had to drop it (a long delay's sound, all
+  // mixed at its start).
+  if (figures.audio_seconds_dropped > 0)
+    throw new Error(figures.audio_seconds_dropped + ' s of audio were too far ahead to play');
 }
 
 let lastEvaluate = null;
