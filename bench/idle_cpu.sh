@@ -15,7 +15,9 @@
 # IDLE_BUILD names another build folder (an older build, to compare with).
 # With the music on and no sound card (no /dev/snd, no PULSE_SERVER) the run gets a sound
 # server of its own: PulseAudio with a null sink, which consumes the samples in real time, so
-# that the music really plays (needs pulseaudio; IDLE_SINK=none runs without one).
+# that the music really plays (needs pulseaudio; IDLE_SINK=none runs without one); a third line
+# then says what the sink played while the screen settled. IDLE_AUDIODRIVER names the driver
+# SDL plays to it through (pulseaudio, the default, or alsa through PulseAudio's ALSA plugin).
 # CPU is the scheduler's own count of every thread's time on a CPU; the second line of each
 # screen splits it by thread and adds the X server's and the sound server's.
 # Goals for the menu with sound on: at most 0.7% of one core, at most 20 MB, first frame within
@@ -70,7 +72,7 @@ if [ "$sound" = on ] && [ "$sink" = null ] && [ ! -d /dev/snd ] && [ -z "${PULSE
     pulse=$!
     for _ in $(seq 50); do [ -S "$work/pulse/native" ] && break; sleep 0.1; done
     [ -S "$work/pulse/native" ] || { echo "idle_cpu.sh: the null sink did not start" >&2; exit 2; }
-    export PULSE_SERVER="unix:$work/pulse/native" SDL_AUDIODRIVER=pulseaudio
+    export PULSE_SERVER="unix:$work/pulse/native" SDL_AUDIODRIVER="${IDLE_AUDIODRIVER:-pulseaudio}"
 fi
 
 # ORLEK#2.CFG: device (3 Sound Blaster, 4 silent), card type, port, IRQ, DMA, rate, mode.
@@ -98,13 +100,14 @@ settle_for() {
     case $1 in intro) echo 4 ;; menu) echo 10 ;; picture) echo 19 ;; scroller) echo 14 ;; *) echo 13 ;; esac
 }
 
-# Fields of /proc: each thread's id, nanoseconds on a CPU and name; context switches of every
-# thread, peak RSS in kB.
+# Fields of /proc: each thread's id, nanoseconds on a CPU, context switches and name; context
+# switches of every thread, peak RSS in kB.
 thread_cpu() {  # PID
     local t
     [ -n "$1" ] || return 0
     for t in /proc/$1/task/*; do
-        printf '%s %s %s\n' "${t##*/}" "$(cut -d' ' -f1 "$t/schedstat" 2>/dev/null || echo 0)" \
+        printf '%s %s %s %s\n' "${t##*/}" "$(cut -d' ' -f1 "$t/schedstat" 2>/dev/null || echo 0)" \
+            "$(awk '/ctxt_switches/ {s += $2} END {print s + 0}' "$t/status" 2>/dev/null || echo 0)" \
             "$(tr ' ' _ <"$t/comm" 2>/dev/null || echo gone)"
     done
 }
@@ -116,11 +119,36 @@ now() { date +%s.%N; }
 tty_bytes() { [ "$frontend" = terminal ] && stat -c %s "$work/tty" || echo 0; }
 
 # Nanoseconds threads ran between two thread_cpu lists: the total, then by thread name (the
-# main thread as main).
+# main thread as main) the nanoseconds and the context switches.
 ran() {  # BEFORE AFTER [MAIN_ID]
-    awk -v main="${3:-}" 'NR == FNR { before[$1] = $2; next }
-        { d = $2 - before[$1]; total += d; name = $1 == main ? "main" : $3; by[name] += d }
-        END { printf "%d", total; for (n in by) printf " %s=%d", n, by[n]; print "" }' "$1" "$2"
+    awk -v main="${3:-}" 'NR == FNR { before[$1] = $2; switched[$1] = $3; next }
+        { d = $2 - before[$1]; total += d; name = $1 == main ? "main" : $4; by[name] += d
+          sw[name] += $3 - switched[$1] }
+        END { printf "%d", total; for (n in by) printf " %s=%d,%d", n, by[n], sw[n]; print "" }' "$1" "$2"
+}
+
+# Whether the music really plays: two seconds of the null sink's monitor, taken while the screen
+# settles (a recording is a stream of its own, so never while measuring). It says how many
+# seconds of sound the sink passed in that wall time, their loudest sample, and the gaps of at
+# least 5 ms of pure silence after the first sound, as a starving device leaves them.
+heard() {
+    local rec t0 t1
+    parec -d idle_bench.monitor --latency-msec=20 --format=s16le --rate=44100 --channels=2 --raw \
+        >"$work/heard.raw" 2>/dev/null &
+    rec=$!
+    # From its first bytes: connecting takes a while on a busy machine.
+    for _ in $(seq 100); do [ -s "$work/heard.raw" ] && break; sleep 0.01; done
+    t0=$(now)
+    sleep 2
+    kill "$rec" 2>/dev/null || true
+    wait "$rec" 2>/dev/null || true
+    t1=$(now)
+    od -An -v -td2 -w4 "$work/heard.raw" | awk -v wall="$(awk -v a="$t0" -v b="$t1" 'BEGIN {print b - a}')" '
+        { n++; z = $1 == 0 && $2 == 0; a = $1 < 0 ? -$1 : $1; b = $2 < 0 ? -$2 : $2
+          if (a > peak) peak = a; if (b > peak) peak = b
+          if (!z) { if (run >= 220 && sounded) gaps++; run = 0; sounded = 1 } else if (sounded) run++ }
+        END { printf "%.2f s of sound in %.2f s, loudest sample %d, %d gap%s\n", n / 44100, wall,
+              peak, gaps, gaps == 1 ? "" : "s" }'
 }
 
 measure() {  # SCREEN
@@ -140,7 +168,15 @@ measure() {  # SCREEN
             exec "$build/orlek2" >/dev/null 2>"$work/stderr") &
         program=$!
     fi
-    sleep "$(settle_for "$1")"
+    local settle check=""
+    settle=$(settle_for "$1")
+    if [ -n "$pulse" ]; then
+        sleep "$(awk -v s="$settle" 'BEGIN {print s - 2.5}')"
+        check=$(heard)
+        sleep 0.5
+    else
+        sleep "$settle"
+    fi
     [ -s "$work/presented" ] && first=$(awk '{printf "%.6f", $1 / 1000}' "$work/presented")
     alive || { echo "idle_cpu.sh: the $1 run ended early:" >&2; cat "$work/stderr" >&2; exit 1; }
     thread_cpu "$program" >"$work/ours0"; thread_cpu "$xvfb" >"$work/x0"; thread_cpu "$pulse" >"$work/sound0"
@@ -176,11 +212,15 @@ measure() {  # SCREEN
         printf "%-8s sound %-3s  CPU %5.2f%% of a core  %6.1f wakeups/s  peak RSS %5.1f MB  %2d threads  first frame %s\n",
             screen, sound, o[1] * pct, s / wall, peak / 1024, threads, ff
         line = "         threads:"
-        for (i = 2; i in o; ++i) { split(o[i], kv, "="); line = line sprintf(" %s %.2f%%", kv[1], kv[2] * pct) }
+        for (i = 2; i in o; ++i) {
+            split(o[i], kv, "="); split(kv[2], v, ",")
+            line = line sprintf(" %s %.2f%% (%.1f/s)", kv[1], v[1] * pct, v[2] / wall)
+        }
         if (frontend != "terminal") line = line sprintf("; Xvfb %.2f%%", xs[1] * pct)
         if (streams != "-") line = line sprintf("; sound server %.2f%% (%d stream%s playing)", ss[1] * pct, streams, streams == 1 ? "" : "s")
         print line
     }'
+    [ -z "$check" ] || echo "         sound check: $check"
 }
 
 for screen in "$@"; do measure "$screen"; done

@@ -109,16 +109,14 @@ void Present(benchmark::State& state, const std::function<void(int)>& change,
     frontend::FrameCache cache;
     const frontend::PixelOrder order{16, 8, 0, 0};
     cache.Update(0, order);
+    std::vector<frontend::RowBand> drawn;
     std::int64_t rows = 0;
     int n = 0;
     for (auto _ : state) {
         change(n++);
-        for (const frontend::RowBand& band : cache.Update(0, order)) {
-            frontend::RowBand out = frontend::ScaledRows(band, cache.image().height, height);
-            frontend::ScaleNearestRows(cache.image(), width, height, window.data(), width * 4,
-                                       out.first, out.last);
-            ++rows;
-        }
+        const std::vector<frontend::RowBand>& bands = cache.Update(0, order);
+        frontend::ScaleBands(cache.image(), bands, width, height, window.data(), width * 4, drawn);
+        rows += std::int64_t(drawn.size());
         benchmark::DoNotOptimize(window.data());
     }
     state.counters["rows_per_frame"] = double(rows) / double(state.iterations());
@@ -162,6 +160,16 @@ void BM_PresentFlipToAnIdenticalPage(benchmark::State& state) {
         },
         [] { SetUpMode19(true); });
 }
+// The end scroller: the whole chained picture one line higher every frame.
+void BM_PresentScrollingMode19(benchmark::State& state) {
+    std::vector<std::uint8_t> text(64000 + 320 * 256);
+    for (std::size_t i = 0; i < text.size(); ++i)
+        text[i] = (i / 320) % 24 < 16 && (i * 7) % 5 < 2 ? std::uint8_t(1 + i % 7) : 0;
+    Present(
+        state,
+        [&text](int n) { pc::vga::WriteA000Block(0, &text[std::size_t(n % 256) * 320], 64000); },
+        [] { SetUpMode19(false); });
+}
 // What presenting a still VESA picture cost while every frame was fingerprinted.
 void BM_FrameSignatureVesa(benchmark::State& state) {
     SetUpVesa();
@@ -181,6 +189,7 @@ BENCHMARK(BM_FrameSignatureText)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PresentStillVesa)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PresentVesaPaletteStep)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PresentFlipToAnIdenticalPage)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PresentScrollingMode19)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FrameSignatureVesa)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

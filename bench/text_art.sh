@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
-# orlek-view turning text art into a PNG, against Debian's ansilove doing the same with the same
-# files: the best wall time of three runs of each whole program, and the peak memory of ours.
-# The files are the shared test data's ANSI and PCBoard art (when present) and two made here,
+# orlek-view turning art into a PNG, against Debian's ansilove doing the same with the same
+# files: the best wall time of three runs of each whole program (of fifteen for a file under
+# 1 MB, whose few milliseconds a loaded machine blurs), and the peak memory of ours.
+# The files are the shared test data's art in every format (when present) and two made here,
 # each 16 MB: a tall picture with a colour for every cell (about 18,600 rows) and an animation
-# of 25-row frames drawn over each other from the top.
+# of 25-row frames drawn over each other from the top; and a 16 MB BIN of noise, 160 columns
+# and 52,429 rows of every character and attribute (ansilove takes half a minute on it).
 #   bench/text_art.sh
 # Goals: at most ansilove's time on every file; at most 200 MB for a 16 MB file.
 set -euo pipefail
@@ -38,15 +40,19 @@ LC_ALL=C awk -v seed=7 'BEGIN {
     }
 }' > "$work/animation.ans"
 
-files=("$work/tall.ans" "$work/animation.ans")
-for f in bs-alove.ans bs-alove.pcb n-silove.ans; do
+head -c $((16 * 1024 * 1024)) /dev/urandom > "$work/noise.bin"
+
+files=("$work/tall.ans" "$work/animation.ans" "$work/noise.bin")
+for f in bs-alove.ans bs-alove.pcb n-silove.ans bs-alove.bin bs-alove.xb bs-alove.adf \
+    bs-alove.tnd; do
     [ -f "../shared/testdata/ansi/$f" ] && files+=("../shared/testdata/ansi/$f")
 done
 
-# The best of three wall times of a command, in seconds.
+# The best of RUNS wall times of a command, in seconds.
 best() {
-    local best=
-    for _ in 1 2 3; do
+    local runs=$1 best=
+    shift
+    for _ in $(seq "$runs"); do
         local start end
         start=$(date +%s.%N)
         "$@" >/dev/null 2>&1
@@ -67,8 +73,10 @@ peak() {
 
 printf '%-16s %10s %10s %12s %8s %8s\n' file bytes ours_s ansilove_s ratio ours_MB
 for f in "${files[@]}"; do
-    ours=$(best "$view" --png "$work/ours.png" "$f")
-    theirs=$(best ansilove -q -o "$work/theirs.png" "$f")
+    runs=3
+    [ "$(stat -c %s "$f")" -ge 1048576 ] || runs=15
+    ours=$(best "$runs" "$view" --png "$work/ours.png" "$f")
+    theirs=$(best "$runs" ansilove -q -o "$work/theirs.png" "$f")
     mb=$(peak "$view" --png "$work/ours.png" "$f")
     printf '%-16s %10d %10.3f %12.3f %8.2f %8s\n' "$(basename "$f")" "$(stat -c %s "$f")" \
         "$ours" "$theirs" "$(echo "$ours $theirs" | awk '{ print $1 / $2 }')" "$mb"

@@ -26,7 +26,8 @@ add_test(NAME e2e.viewer_window_without_display_speaks_as_orlek_view
 set_tests_properties(e2e.viewer_window_without_display_speaks_as_orlek_view PROPERTIES
     PASS_REGULAR_EXPRESSION "orlek-view: no display to open a window on"
     FAIL_REGULAR_EXPRESSION "orlek2:")
-# A signal while the viewer makes its files ends it with the signal and leaves none of them.
+# A signal while the viewer makes its files ends it with the signal, a crash kills it, and
+# neither leaves any of them.
 add_test(NAME e2e.viewer_ends_on_signals_and_leaves_no_output
     COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/viewer_signals.sh $<TARGET_FILE:orlek-view>)
 set_tests_properties(e2e.headless_idle_ends_with_script_ended

@@ -2,6 +2,7 @@
 // modes and screen blanking.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <functional>
@@ -82,7 +83,7 @@ TEST_F(RenderTest, TextCellShowsTheGlyphInItsColours) {
     PutCell(3, 2, 'A', 0x6E);
     PutCell(4, 2, 'A', 0x06);
     Image img = Render();
-    const std::uint8_t* glyph = &pc::vga::Display().font['A' * 16];
+    const std::uint8_t* glyph = pc::vga::Glyph(pc::vga::Display(), 0, 'A');
     for (int y = 0; y < 16; ++y)
         for (int x = 0; x < 8; ++x) {
             bool lit = glyph[y] >> (7 - x) & 1;
@@ -294,50 +295,74 @@ void Register(std::uint16_t index_port, std::uint8_t index, std::uint8_t value) 
     pc::vga::WritePort(index_port + 1, value);
 }
 
+// Every pixel of `after` that differs from `before` lies in one of the bands: what a window
+// presents leaves nothing of the last frame on the screen.
+void ExpectChangesInside(const Image& before, const Image& after,
+                         const std::vector<frontend::RowBand>& bands, const char* what) {
+    for (int y = 0; y < after.height; ++y) {
+        for (int x = 0; x < after.width; ++x) {
+            bool same_size = before.width == after.width && before.height == after.height;
+            if (same_size &&
+                before.pixels[y * after.width + x] == after.pixels[y * after.width + x])
+                continue;
+            bool inside = std::any_of(bands.begin(), bands.end(), [&](const frontend::RowBand& b) {
+                return y >= b.first && y < b.last && x >= b.left && x < b.right;
+            });
+            ASSERT_TRUE(inside) << what << ": pixel " << x << "," << y << " changed outside";
+        }
+    }
+}
+
 // In the graphics modes the cache presents the lines that a write, a page flip or a palette
 // step changed, and nothing when the pixels are those of the last frame.
 TEST_F(RenderTest, FrameCacheFollowsGraphicsDamageLineByLine) {
-    using Bands = std::vector<std::pair<int, int>>;
+    using Bands = std::vector<std::array<int, 4>>;   // first, last, left, right
     const std::vector<std::uint8_t> nines(1281, 9);  // two lines and a pixel
     struct Step {
         const char* what;
         std::function<void()> change;
-        Bands lines;  // [first, last) of each band presented
+        Bands lines;  // the lines [first, last) and columns [left, right) of each band
     };
     const std::vector<Step> steps = {
-        {"the VESA mode", [] { pc::vesa::SetMode(pc::vesa::mode_640x480x256); }, {{0, 480}}},
+        {"the VESA mode",
+         [] { pc::vesa::SetMode(pc::vesa::mode_640x480x256); },
+         {{0, 480, 0, 640}}},
         {"nothing", [] {}, {}},
-        // Byte 65536 + 1925 of the frame buffer: line 105.
+        // Byte 65536 + 1925 of the frame buffer: line 105, column 261.
         {"a pixel through a moved window",
          [] { pc::vga::SetVesaWindow(65536), pc::vga::WriteA000(640 * 3 + 5, 7); },
-         {{105, 106}}},
+         {{105, 106, 261, 262}}},
         {"the same byte again", [] { pc::vga::WriteA000(640 * 3 + 5, 7); }, {}},
         {"a colour no line shows", [] { screen::SetDacRegister(200, 1, 2, 3); }, {}},
-        {"a colour only line 105 shows", [] { screen::SetDacRegister(7, 40, 0, 0); }, {{105, 106}}},
+        {"a colour only line 105 shows",
+         [] { screen::SetDacRegister(7, 40, 0, 0); },
+         {{105, 106, 0, 640}}},
         {"a block over lines 0 to 2",
          [&nines] { pc::vga::SetVesaWindow(0), pc::vga::WriteA000Block(0, nines.data(), 1281); },
-         {{0, 3}}},
-        {"mode 19", [] { screen::SetVideoMode(19); }, {{0, 200}}},
+         {{0, 3, 0, 640}}},
+        {"mode 19", [] { screen::SetVideoMode(19); }, {{0, 200, 0, 320}}},
         {"a chained block over lines 20 and 21",
          [&nines] { pc::vga::WriteA000Block(320 * 20, nines.data(), 640); },
-         {{20, 22}}},
+         {{20, 22, 0, 320}}},
         {"and the same lines cleared",
          [] {
              const std::vector<std::uint8_t> zeros(640, 0);
              pc::vga::WriteA000Block(320 * 20, zeros.data(), 640);
          },
-         {{20, 22}}},
-        {"a chained pixel on line 10", [] { pc::vga::WriteA000(320 * 10 + 3, 5); }, {{10, 11}}},
+         {{20, 22, 0, 320}}},
+        {"a chained pixel on line 10",
+         [] { pc::vga::WriteA000(320 * 10 + 3, 5); },
+         {{10, 11, 3, 4}}},
         // Unchained, plane 3's byte 3200 is the fourth pixel of line 40.
         {"unchained",
          [] { Register(pc::port::seq_index, pc::vga::seq::memory_mode, 0x06); },
-         {{10, 11}, {40, 41}}},
+         {{10, 11, 3, 4}, {40, 41, 3, 4}}},
         {"plane 1 only, on line 50",
          [] {
              Register(pc::port::seq_index, pc::vga::seq::map_mask, 0x02);
              pc::vga::WriteA000(80 * 50 + 7, 6);
          },
-         {{50, 51}}},
+         {{50, 51, 29, 30}}},
         {"the same picture on the hidden page",
          [] {
              pc::vga::WriteA000(0x8000 + 80 * 50 + 7, 6);
@@ -350,26 +375,34 @@ TEST_F(RenderTest, FrameCacheFollowsGraphicsDamageLineByLine) {
          {}},
         {"a colour step under the flipped page",
          [] { screen::SetDacRegister(6, 0, 50, 0); },
-         {{50, 51}}},
+         {{50, 51, 0, 320}}},
         {"a flip back to another page",
          [] {
              pc::vga::WriteA000(80 * 60, 1);
              Register(pc::port::crtc_index, pc::vga::crtc::start_high, 0x00);
          },
-         {{60, 61}}},
+         {{60, 61, 3, 4}}},
+        // Plane 3 still: the fourth pixel of lines 70 to 72.
+        {"a column over lines 70 to 72",
+         [&nines] { pc::vga::WriteA000Strided(80 * 70, 80, nines.data(), 3); },
+         {{70, 73, 3, 4}}},
+        {"the same column again",
+         [&nines] { pc::vga::WriteA000Strided(80 * 70, 80, nines.data(), 3); },
+         {}},
         {"screen off",
          [] {
              Register(pc::port::seq_index, pc::vga::seq::clocking_mode, pc::vga::seq::screen_off);
          },
-         {{0, 200}}},
+         {{0, 200, 0, 320}}},
         {"still off", [] { screen::SetDacRegister(6, 1, 1, 1); }, {}},
         {"screen on",
          [] { Register(pc::port::seq_index, pc::vga::seq::clocking_mode, 0); },
-         {{0, 200}}},
+         {{0, 200, 0, 320}}},
     };
     const frontend::PixelOrder window_order{16, 8, 0, 0};
     frontend::FrameCache cache;
     std::int64_t t = TimeInFrame(1);
+    Image before;
     for (const Step& step : steps) {
         step.change();
         const std::vector<frontend::RowBand>& bands = cache.Update(t, window_order);
@@ -378,8 +411,10 @@ TEST_F(RenderTest, FrameCacheFollowsGraphicsDamageLineByLine) {
         ASSERT_EQ(cache.image().width, full.width) << step.what;
         ASSERT_EQ(cache.image().pixels, full.pixels) << step.what;
         Bands lines;
-        for (const auto& b : bands) lines.push_back({b.first, b.last});
+        for (const auto& b : bands) lines.push_back({b.first, b.last, b.left, b.right});
         EXPECT_EQ(lines, step.lines) << step.what;
+        ExpectChangesInside(before, full, bands, step.what);
+        before = full;
     }
     // A window that lost its picture asks for all of it again, also while the screen is off.
     Register(pc::port::seq_index, pc::vga::seq::clocking_mode, pc::vga::seq::screen_off);
@@ -410,22 +445,32 @@ TEST(ScaledRows, CoverEveryOutputRowOfTheBandAndNoOther) {
 }
 
 TEST(ScaleNearest, EveryOutputPixelIsItsNearestSourcePixel) {
-    // 3x2 source pixels, numbered; sizes that repeat rows and columns, drop them, and keep them.
+    // 3x2 source pixels, numbered; sizes that repeat rows and columns (whole multiples among
+    // them), drop them, and keep them.
     frontend::Image src{3, 2, {1, 2, 3, 4, 5, 6}};
-    const struct { int width, height; } sizes[] = {{7, 5}, {2, 1}, {3, 2}, {12, 9}};
+    const struct { int width, height; } sizes[] = {{7, 5}, {2, 1}, {3, 2}, {12, 9}, {9, 4}, {6, 3}};
+    // The whole picture, and the band of its second row's last two pixels only.
+    const frontend::RowBand bands[] = {{0, 2, 0, 3}, {1, 2, 1, 3}};
     for (const auto& size : sizes) {
-        const int pitch = size.width * 4 + 8;  // rows need not be packed
-        std::vector<std::uint8_t> out(std::size_t(pitch) * size.height, 0xEE);
-        frontend::ScaleNearest(src, size.width, size.height, out.data(), pitch);
-        for (int y = 0; y < size.height; ++y) {
-            for (int x = 0; x < size.width; ++x) {
-                std::uint32_t got;
-                std::memcpy(&got, &out[std::size_t(y) * pitch + x * 4], 4);
-                std::uint32_t want = src.pixels[(y * 2 / size.height) * 3 + x * 3 / size.width];
-                ASSERT_EQ(got, want) << size.width << "x" << size.height << " at " << x << "," << y;
+        for (const frontend::RowBand& band : bands) {
+            const int pitch = size.width * 4 + 8;  // rows need not be packed
+            std::vector<std::uint8_t> out(std::size_t(pitch) * size.height, 0xEE);
+            frontend::RowBand to = frontend::ScaledBand(band, src, size.width, size.height);
+            frontend::ScaleNearestRows(src, size.width, size.height, out.data(), pitch, to.first,
+                                       to.last, to.left, to.right);
+            for (int y = 0; y < size.height; ++y) {
+                for (int x = 0; x < size.width + 2; ++x) {
+                    int sx = x * 3 / size.width, sy = y * 2 / size.height;
+                    bool drawn = x < size.width && sy >= band.first && sy < band.last &&
+                                 sx >= band.left && sx < band.right;
+                    std::uint32_t got;
+                    std::memcpy(&got, &out[std::size_t(y) * pitch + x * 4], 4);
+                    // What is not drawn (the padding at the end of a row among it) is left alone.
+                    std::uint32_t want = drawn ? src.pixels[sy * 3 + sx] : 0xEEEEEEEEu;
+                    ASSERT_EQ(got, want) << size.width << "x" << size.height << " at " << x << ","
+                                         << y << ", band from " << band.first << "," << band.left;
+                }
             }
-            // The padding at the end of a row is left alone.
-            EXPECT_EQ(out[std::size_t(y) * pitch + size.width * 4], 0xEE);
         }
     }
 }

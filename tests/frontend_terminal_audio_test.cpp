@@ -76,4 +76,20 @@ INSTANTIATE_TEST_SUITE_P(
                     DeviceCase{"program_without_sdl", false, false, false, false, true}),
     [](const auto& test) { return std::string(test.param.name); });
 
+// Another program on the frontend says so under its own name, of what it shows.
+TEST(TerminalSoundMessage, NamesTheProgramAndWhatItShows) {
+    testing_support::TempDir dir;
+    device_opens = false;
+    frontend::SetAudioOpener(OpenFake);
+    frontend::Settings settings;
+    settings.terminal = true;
+    settings.program = "orlek-view";
+    settings.shows = "the art";
+    testing::internal::CaptureStderr();
+    frontend::MakeTerminalHost(settings)->Close();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "orlek-view: no sound device opens, so the art is silent\n");
+    frontend::SetAudioOpener(nullptr);
+}
+
 }  // namespace

@@ -196,13 +196,19 @@ TEST_F(VgaTest, VesaWindowFunctionMovesTheWindowInGranularityUnits) {
     }
 }
 
-// A block copied into A000 lands exactly where the same bytes written one by one land, in each
-// way the segment is routed.
+void Unchained(std::uint8_t map_mask) {
+    screen::SetVideoMode(19);
+    pc::OutIndexed(pc::port::seq_index, pc::vga::seq::memory_mode, 0x06);
+    pc::OutIndexed(pc::port::seq_index, pc::vga::seq::map_mask, map_mask);
+}
+
+// A block copied into A000 (or a column, every stride bytes) lands exactly where the same bytes
+// written one by one land, in each way the segment is routed.
 TEST_F(VgaTest, BlockWritesLandWhereByteWritesLand) {
     struct BlockCase {
         const char* what;
         void (*set_up)();
-        std::uint32_t offset, count;
+        std::uint32_t offset, count, stride = 1;
     };
     const BlockCase cases[] = {
         {"chained", [] { screen::SetVideoMode(19); }, 317, 64000 - 317},
@@ -214,6 +220,10 @@ TEST_F(VgaTest, BlockWritesLandWhereByteWritesLand) {
              pc::OutIndexed(pc::port::seq_index, pc::vga::seq::map_mask, 0x05);
          },
          100, 5000},
+        {"an unchained column, one plane", [] { Unchained(0x04); }, 16384 + 99 * 80 + 37, 200, 80},
+        {"an unchained column, three planes, wrapping at 64 KB", [] { Unchained(0x0B); }, 60000,
+         300, 80},
+        {"a chained column", [] { screen::SetVideoMode(19); }, 5, 150, 320},
         {"VESA, moved window",
          [] {
              pc::vesa::SetMode(pc::vesa::mode_640x480x256);
@@ -225,10 +235,14 @@ TEST_F(VgaTest, BlockWritesLandWhereByteWritesLand) {
     for (std::size_t i = 0; i < data.size(); ++i) data[i] = std::uint8_t(i * 7 + 3);
     for (const BlockCase& c : cases) {
         c.set_up();
-        for (std::uint32_t i = 0; i < c.count; ++i) pc::vga::WriteA000(c.offset + i, data[i]);
+        for (std::uint32_t i = 0; i < c.count; ++i)
+            pc::vga::WriteA000(c.offset + i * c.stride, data[i]);
         const pc::vga::State bytes = pc::vga::Display();
         c.set_up();
-        pc::vga::WriteA000Block(c.offset, data.data(), c.count);
+        if (c.stride == 1)
+            pc::vga::WriteA000Block(c.offset, data.data(), c.count);
+        else
+            pc::vga::WriteA000Strided(c.offset, c.stride, data.data(), c.count);
         const pc::vga::State& block = pc::vga::Display();
         EXPECT_EQ(block.planes, bytes.planes) << c.what;
         EXPECT_EQ(block.vesa, bytes.vesa) << c.what;

@@ -293,6 +293,13 @@ TEST_F(ViewerTest, StandardInputAndAFolderOfPngs) {
     EXPECT_EQ(r.output, "orlek-view: missing.ans: No such file or directory\n");
     EXPECT_EQ(ReadPng("pngs/a.ans.png").height, 16);
     EXPECT_EQ(ReadPng("pngs/b.ans.png").height, 32);
+    // A second file of the same name does not take the first one's PNG.
+    fs::create_directory("other");
+    Write("other/a.ans", "one\r\ntwo\r\nthree\r\n");
+    r = View("--png-dir pngs a.ans other/a.ans b.ans");
+    EXPECT_NE(r.code, 0);
+    EXPECT_EQ(r.output, "orlek-view: other/a.ans: its PNG would replace the one of a.ans\n");
+    EXPECT_EQ(ReadPng("pngs/a.ans.png").height, 16);
     r = View("--scale 2 --png big.png b.ans");
     ASSERT_EQ(r.code, 0) << r.output;
     EXPECT_EQ(ReadPng("big.png").width, 2 * 720);
@@ -301,6 +308,119 @@ TEST_F(ViewerTest, StandardInputAndAFolderOfPngs) {
 
 // Under script(1) stderr is a terminal: a file over 1 MB shows how far it has come, and the
 // line is wiped when done; a small one, or stderr that is no terminal, shows nothing.
+// A row of text art as a BIN: the cells given, then blanks to the 80 columns of the canvas.
+std::string Row80(const std::string& cells) {
+    std::string row = cells;
+    while (row.size() < 160) row += " \x07";
+    return row;
+}
+
+struct KindCase {
+    const char* name;
+    const char* file;
+    std::string bytes;
+    std::string args;
+    std::string bin;  // the cells written
+};
+
+void PrintTo(const KindCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class ViewerKind : public ViewerTest, public ::testing::WithParamInterface<KindCase> {};
+
+// --kind reads a file as the kind it names whatever its name says, --columns sets its width.
+TEST_P(ViewerKind, ReadsTheFileAsTheKindAndWidthAskedFor) {
+    const KindCase& c = GetParam();
+    Write(c.file, c.bytes);
+    Result r = View(c.args + " --bin out.bin " + c.file);
+    ASSERT_EQ(r.code, 0) << r.output;
+    EXPECT_EQ(r.output, "");
+    EXPECT_EQ(Read("out.bin"), c.bin);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Viewer, ViewerKind,
+    ::testing::Values(
+        KindCase{"pcboard_by_name", "a.pcb", "@X1Fhi", "", Row80("h\x1Fi\x1F")},
+        KindCase{"pcboard_asked_for", "a.ans", "@X1Fhi", "--kind pcboard", Row80("h\x1Fi\x1F")},
+        KindCase{"ansi_asked_for_prints_pcboard_codes", "a.pcb", "@X1Fhi", "--kind ansi",
+                 Row80("@\x07X\x07"
+                       "1\x07"
+                       "F\x07h\x07i\x07")},
+        KindCase{"avatar_code_is_a_letter_in_ansi", "a.ans", "\x16\x01\x1Fhi", "",
+                 Row80("\x16\x07\x01\x07\x1F\x07h\x07i\x07")},
+        KindCase{"avatar_asked_for", "a.ans", "\x16\x01\x1Fhi", "--kind avatar",
+                 Row80("h\x1Fi\x1F")},
+        KindCase{"bin_asked_for_with_columns", "a.ans",
+                 "A\x1F"
+                 "B\x2F"
+                 "C\x3F"
+                 "D\x4F",
+                 "--kind bin --columns 2",
+                 "A\x1F"
+                 "B\x2F"
+                 "C\x3F"
+                 "D\x4F"},
+        KindCase{"text_wraps_at_the_columns_given", "a.ans", "abcdef", "--columns 4",
+                 std::string("a\x07"
+                             "b\x07"
+                             "c\x07"
+                             "d\x07"
+                             "e\x07"
+                             "f\x07 \x07 \x07")}),
+    [](const ::testing::TestParamInfo<KindCase>& test) { return std::string(test.param.name); });
+
+struct PngForm {
+    const char* name;
+    std::string art;
+    std::string args;
+    int width, height;
+    int bit_depth, colour_type;  // of the PNG's header: 3 a palette, 2 RGB
+};
+
+void PrintTo(const PngForm& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class ViewerPngForm : public ViewerTest, public ::testing::WithParamInterface<PngForm> {};
+
+// 24-bit colours in the PabloDraw form, `count` cells of them.
+std::string RgbCells(int count) {
+    std::string art;
+    for (int i = 0; i < count; ++i)
+        art += "\x1B[1;" + std::to_string(i % 256) + ";" + std::to_string(i / 256 * 40) + ";7t\xDB";
+    return art;
+}
+
+// Pictures of few colours are palette PNGs, of four bits for the 16 of text; --scale and
+// --retina multiply the pixels.
+TEST_P(ViewerPngForm, TakesTheSmallestFormThatHoldsItsColours) {
+    const PngForm& c = GetParam();
+    Write("art.ans", c.art);
+    Result r = View(c.args + " --png out.png art.ans");
+    ASSERT_EQ(r.code, 0) << r.output;
+    const std::string png = Read("out.png");
+    ASSERT_GE(png.size(), 26u);
+    auto word32 = [&](std::size_t at) {
+        return int(std::uint8_t(png[at])) << 24 | int(std::uint8_t(png[at + 1])) << 16 |
+               int(std::uint8_t(png[at + 2])) << 8 | int(std::uint8_t(png[at + 3]));
+    };
+    EXPECT_EQ(word32(16), c.width);
+    EXPECT_EQ(word32(20), c.height);
+    EXPECT_EQ(int(png[24]), c.bit_depth);
+    EXPECT_EQ(int(png[25]), c.colour_type);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Viewer, ViewerPngForm,
+    ::testing::Values(PngForm{"sixteen_colours", "\x1B[1;31mred", "", 720, 16, 4, 3},
+                      PngForm{"scale_3", "\x1B[1;31mred", "--scale 3", 3 * 720, 3 * 16, 4, 3},
+                      PngForm{"retina", "\x1B[1;31mred", "--retina", 2 * 720, 2 * 16, 4, 3},
+                      PngForm{"some_24_bit_colours", RgbCells(20), "", 720, 16, 8, 3},
+                      PngForm{"over_256_colours", RgbCells(300), "", 720, 4 * 16, 8, 2}),
+    [](const ::testing::TestParamInfo<PngForm>& test) { return std::string(test.param.name); });
+
 TEST_F(ViewerTest, LargeInputShowsItsProgressOnATerminal) {
     if (std::system("command -v script >/dev/null 2>&1") != 0) GTEST_SKIP() << "no script(1)";
     std::string big;
@@ -434,6 +554,7 @@ TEST_P(ViewerBadInput, GetsOneLineAndAnErrorCodeAndLeavesNothingBehind) {
     // 500 whole notes at tempo 32, 7.5 s each: over an hour of music.
     Write("long.ans", "\x1B[MT32L1" + std::string(500, 'C') + "\x0E");
     Write("tall.ans", "\x1B[100000Bx");
+    Write("plain.xb", "hello\r\n");
     std::string wide = "wide\x1A" + Sauce("Wide", "Someone", 0, 1);
     wide[5 + 96] = char(5000 & 0xFF);
     wide[5 + 97] = char(5000 >> 8);
@@ -473,12 +594,16 @@ INSTANTIATE_TEST_SUITE_P(
                  "nowhere/out.gif: No such file or directory"},
         BadInput{"one_path_for_two_outputs", "--png same --txt same good.ans",
                  "'same' is given to two outputs (see orlek-view --help)"},
+        BadInput{"output_is_the_input", "--png ./good.ans good.ans",
+                 "'./good.ans' is the file read, not an output (see orlek-view --help)"},
         BadInput{"music_over_an_hour", "--wav out.wav long.ans",
                  "long.ans: has music that would play for over 1 hour"},
         BadInput{"taller_than_100000_rows", "--png out.png tall.ans",
                  "tall.ans: is taller than 100000 rows"},
         BadInput{"over_16_million_cells", "--png out.png huge.ans",
                  "huge.ans: has more than 16777216 cells"},
+        BadInput{"xb_without_its_header", "--png out.png --txt out.txt plain.xb",
+                 "plain.xb: has no XBIN header"},
         BadInput{"sauce_width_over_4096", "--bin out.bin wide.ans",
                  "wide.ans: SAUCE gives a width of 5000 columns, more than 4096"}),
     [](const ::testing::TestParamInfo<BadInput>& test) { return std::string(test.param.name); });

@@ -9,7 +9,7 @@ set -euo pipefail
 packages=(
     build-essential cmake pkg-config
     libsdl2-dev libxmp-dev libpng-dev libgif-dev zlib1g-dev
-    console-setup-linux
+    console-setup-linux locales
 )
 test_packages=(
     clang-format libgtest-dev libgmock-dev libbenchmark-dev

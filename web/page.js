@@ -6,7 +6,9 @@
 const canvas = document.getElementById('screen');
 const statusLine = document.getElementById('status');
 const consoleBox = document.getElementById('console');
-const screen2d = canvas.getContext('2d', { alpha: false });
+// Desynchronized: a changed canvas goes to the display compositor directly, not through the
+// page's own compositing, which costs the browser about a third of what a frame costs it.
+const screen2d = canvas.getContext('2d', { alpha: false, desynchronized: true });
 
 // The terminal's colour sequences (SGR) as the VGA text colours.
 const ansiColours = ['#000', '#a00', '#0a0', '#a50', '#00a', '#a0a', '#0aa', '#aaa',
@@ -43,13 +45,17 @@ const audioRate = 44100;
 // Scheduled ahead of the audio clock: enough that a slow frame does not starve it, little
 // enough that keys and music stay together.
 const audioLead = 0.1, audioMaxAhead = 0.5;
+// The device's buffer: the audio threads wake once per buffer, about 10 times a second at
+// 100 ms instead of 100 times at the browser's interactive default (10 ms), for a delay of
+// the sound behind the screen that the music does not mind.
+const audioLatency = 0.1;
 
 function audioContext() {
   if (audio) return audio;
   const Context = window.AudioContext || window.webkitAudioContext;
   if (!Context) return null;
   try {
-    audio = new Context({ sampleRate: audioRate });
+    audio = new Context({ sampleRate: audioRate, latencyHint: audioLatency });
   } catch (e) {
     audio = null;
   }
@@ -102,6 +108,9 @@ function download(name, blob) {
 }
 
 let shotCount = 0;
+// The program's frame as the canvas reads it, and where in its memory that frame is.
+let frameView = null;
+let frameViewAt = 0;
 let firstFrameMs = null;
 
 var Module = {
@@ -160,15 +169,25 @@ var Module = {
     statusLine.textContent = 'The magazine stopped: ' + what;
   },
   orlek: {
-    // Rows [first, last) of a width x height RGBA frame in the program's memory.
-    draw(heap, pixels, width, height, first, last) {
+    // The changed bands of rows of a width x height RGBA frame in the program's memory: `count`
+    // pairs [first, last) of 32-bit integers at `bands`. The ImageData is a view of the frame
+    // kept from frame to frame, so that nothing is allocated or copied before the canvas takes
+    // the rows; it is made again when the frame moves or the program's memory grows.
+    draw(heap, pixels, width, height, heap32, bands, count) {
       if (canvas.width !== width || canvas.height !== height) {
         canvas.width = width;
         canvas.height = height;
       }
-      const start = pixels + first * width * 4;
-      const rows = new Uint8ClampedArray(heap.buffer, start, (last - first) * width * 4);
-      screen2d.putImageData(new ImageData(rows, width, last - first), 0, first);
+      if (!frameView || frameView.data.buffer !== heap.buffer || frameViewAt !== pixels ||
+          frameView.width !== width || frameView.height !== height) {
+        frameView = new ImageData(
+          new Uint8ClampedArray(heap.buffer, pixels, width * height * 4), width, height);
+        frameViewAt = pixels;
+      }
+      for (let i = 0; i < count; ++i) {
+        const first = heap32[(bands >> 2) + 2 * i], last = heap32[(bands >> 2) + 2 * i + 1];
+        screen2d.putImageData(frameView, 0, 0, 0, first, width, last - first);
+      }
       if (firstFrameMs === null) window.orlekFirstFrameMs = firstFrameMs = performance.now();
       window.orlekFrames = (window.orlekFrames || 0) + 1;
     },

@@ -17,4 +17,9 @@ struct ArtFontData {
 // Null where there is no such font.
 const ArtFontData* FindArtFont(int code_page, int rows);
 
+// The Unicode meaning of the bytes 128-255 of a font's code page, the letters its font draws
+// there (0 where the code page has none); null for 437 and 866, whose tables are the
+// machine's own (pc/code_pages.h), and for a code page without a font.
+const char32_t* CodePageLetters(int code_page);
+
 }  // namespace assets

@@ -93,13 +93,14 @@ void DrawWindow() {
     BuildMapping(state.rows.data(), 0, picture_height - 1, state.h);
     for (int j = 0; j <= state.h; ++j) state.rows[j] = state.row_offsets[state.rows[j]];
     const std::uint8_t* picture = state.picture.get();
+    std::array<std::uint8_t, picture_height + 1> pixels;
     for (int k = 0; k <= state.w; ++k) {
         int x = state.x0 + k;
         pc::OutIndexed(port::seq_index, seq::map_mask, std::uint8_t(1 << (x & 3)));
         std::uint32_t at = state.drawing + std::uint32_t(state.y0 * bytes_per_row + (x >> 2));
         std::uint16_t column = state.columns[k];
-        for (int j = 0; j < state.h; ++j, at += bytes_per_row)
-            pc::vga::WriteA000(at, picture[state.rows[j] + column]);
+        for (int j = 0; j < state.h; ++j) pixels[j] = picture[state.rows[j] + column];
+        pc::vga::WriteA000Strided(at, bytes_per_row, pixels.data(), std::uint32_t(state.h));
     }
 }
 

@@ -24,6 +24,8 @@ struct Settings {
     int clock_seconds = -1;          // ORLEK_CLOCK, -1 for the local clock
     std::string program = "orlek2";  // the name its messages go under
     bool wheel_scrolls = false;      // the window's mouse wheel taps the arrow keys
+    // What it shows, as its messages name it.
+    std::string shows = "the magazine";
 };
 
 // Reads the ORLEK_* variables; on a refused value returns nothing with a one-line reason.
@@ -38,6 +40,9 @@ public:
     virtual void Close();
     // The window's title (UTF-8); the headless runner has none.
     virtual void SetTitle(const std::string& /*utf8*/) {}
+    // The terminal shows a text screen as characters, not as pixels: a graphics mode is no
+    // better a picture of text there.
+    virtual bool ShowsCharacters() const { return false; }
     // Every frontend was started from a terminal: console text goes to stdout.
     void ConsoleText(std::string_view utf8, bool flush) override;
     // Into the recording, when there is one.

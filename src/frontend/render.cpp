@@ -4,6 +4,7 @@
 #include <array>
 #include <cstring>
 #include <limits>
+#include <type_traits>
 
 #include "pc/vga.h"
 #include "pc/vga_dac.h"
@@ -13,9 +14,8 @@ namespace {
 
 using pc::vga::State;
 
-constexpr int cell_height = 16;
-constexpr int columns = pc::vga::text_columns, rows = pc::vga::text_rows;
-constexpr int text_cells = pc::vga::text_cells;
+constexpr int columns = pc::vga::text_columns;
+constexpr int text_lines = pc::vga::text_scan_lines;
 // The attribute controller's palette after a text mode set: colour 6 is DAC 20, 8-15 are
 // 56-63.
 constexpr std::array<int, 16> text_colour_to_dac = {0,  1,  2,  3,  4,  5,  20, 7,
@@ -40,24 +40,31 @@ bool ScreenOff(const State& s) {
     return s.seq[pc::vga::seq::clocking_mode] & pc::vga::seq::screen_off;
 }
 
-// What one text cell shows in a frame: everything its 9x16 pixels depend on.
+// What one text cell shows in a frame: everything its pixels depend on.
 struct TextCell {
     std::uint32_t fg, bg;
     std::uint8_t ch;
+    std::uint8_t map;  // the font map its attribute's bit 3 picks
     std::int8_t cursor_start, cursor_end;
 };
 
 // What the text mode's registers make of every cell: 8 or 9 dots wide, the ninth column of
-// line characters.
+// line characters, the scan lines of a row, the rows on the screen and the two font maps.
 struct TextLayout {
     int cell_width;
     bool line_graphics;
+    int cell_height, rows;
+    int map_b, map_a;
     bool operator==(const TextLayout&) const = default;
 };
 
 TextLayout LayoutOf(const State& s) {
     return {s.seq[pc::vga::seq::clocking_mode] & pc::vga::seq::eight_dots ? 8 : 9,
-            bool(s.attr[pc::vga::attr::mode_control] & pc::vga::attr::line_graphics)};
+            bool(s.attr[pc::vga::attr::mode_control] & pc::vga::attr::line_graphics),
+            pc::vga::CellHeight(s),
+            pc::vga::TextRows(s),
+            pc::vga::FontMapOf(s, false),
+            pc::vga::FontMapOf(s, true)};
 }
 
 // The cells of the text screen as frame `frame` shows them, one call per cell.
@@ -74,15 +81,20 @@ void ForEachTextCell(const State& s, std::int64_t frame, const frontend::PixelOr
     bool cursor_on = cursor_phase && !(cursor_start & pc::vga::crtc::cursor_off);
     int cursor_cell = pc::vga::CursorLocation(s);
     cursor_start &= 0x1F;
-    // Scan lines past the glyph's 16 never show.
+    const TextLayout layout = LayoutOf(s);
+    const int cell_height = layout.cell_height;
+    // Scan lines past the glyph's height never show.
     bool cursor_shows = cursor_on && cursor_start < cell_height && cursor_start <= cursor_end;
-    for (int cell = 0; cell < text_cells; ++cell) {
+    const int cells = layout.rows * columns;
+    const std::uint8_t maps[2] = {std::uint8_t(layout.map_b), std::uint8_t(layout.map_a)};
+    for (int cell = 0; cell < cells; ++cell) {
         std::uint8_t ch = s.text[cell * 2], attr = s.text[cell * 2 + 1];
         // Without blink, bit 7 brightens the background instead.
         std::uint32_t bg = colour[(attr >> 4) & (blink_enabled ? 7 : 15)];
+        // Bit 3 picks the font map as well; it brightens the text all the same.
         std::uint32_t fg = colour[attr & 15];
         if (blink_enabled && (attr & 0x80) && !blink_on) fg = bg;
-        TextCell c{fg, bg, ch, -1, -1};
+        TextCell c{fg, bg, ch, maps[(attr >> 3) & 1], -1, -1};
         if (cursor_shows && cell == cursor_cell) {
             c.cursor_start = std::int8_t(cursor_start);
             c.cursor_end = std::int8_t(std::min(cursor_end, cell_height - 1));
@@ -98,7 +110,7 @@ struct FrameSize {
 FrameSize SizeOf(const State& s) {
     switch (s.mode) {
         case pc::vga::Mode::text80x25:
-            return {columns * LayoutOf(s).cell_width, rows * cell_height};
+            return {columns * LayoutOf(s).cell_width, text_lines};
         case pc::vga::Mode::graphics320x200:
             return {320, 200};
         case pc::vga::Mode::vesa640x480:
@@ -139,15 +151,53 @@ void GatherLine(const State& s, int y, std::uint8_t* out) {
         return;
     }
     PlaneSpan span = PlaneLine(s, y);
+    const std::uint8_t *p0 = s.planes[0].data(), *p1 = s.planes[1].data(), *p2 = s.planes[2].data(),
+                       *p3 = s.planes[3].data();
     if (Chained(s)) {
-        for (std::uint32_t x = 0; x < 320; ++x) {
-            std::uint32_t a = span.first + x;
-            out[x] = s.planes[a & 3][a & ~3u];
+        // A chained line starts at a multiple of four: pixel 4i + p is plane p's byte at
+        // first + 4i.
+        for (std::uint32_t i = 0, a = span.first; i < 80; ++i, a += 4) {
+            out[4 * i] = p0[a];
+            out[4 * i + 1] = p1[a];
+            out[4 * i + 2] = p2[a];
+            out[4 * i + 3] = p3[a];
+        }
+    } else if (span.first + 80 <= pc::vga::plane_bytes) {
+        // Pixel 4i + p is plane p's byte at first + i.
+        for (std::uint32_t i = 0, a = span.first; i < 80; ++i, ++a) {
+            out[4 * i] = p0[a];
+            out[4 * i + 1] = p1[a];
+            out[4 * i + 2] = p2[a];
+            out[4 * i + 3] = p3[a];
         }
     } else {
+        // A line that wraps at 64 KB.
         for (std::uint32_t x = 0; x < 320; ++x)
             out[x] = s.planes[x & 3][(span.first + (x >> 2)) & 0xFFFF];
     }
+}
+
+// Pixel columns [left, right) of a line.
+struct Span {
+    int left, right;
+};
+
+// The columns from the first to the last byte in which a and b differ; empty when they are
+// equal. Eight bytes a step from either end.
+Span Differing(const std::uint8_t* a, const std::uint8_t* b, int n) {
+    auto word = [](const std::uint8_t* p) {
+        std::uint64_t w;
+        std::memcpy(&w, p, 8);
+        return w;
+    };
+    int left = 0;
+    while (left + 8 <= n && word(a + left) == word(b + left)) left += 8;
+    while (left < n && a[left] == b[left]) ++left;
+    if (left == n) return {0, 0};
+    int right = n;
+    while (right - 8 >= left && word(a + right - 8) == word(b + right - 8)) right -= 8;
+    while (a[right - 1] == b[right - 1]) --right;
+    return {left, right};
 }
 
 bool LineWritten(const State& s, int y, std::uint32_t mark) {
@@ -161,8 +211,11 @@ void DrawCell(const State& s, const TextLayout& layout, int cell, const TextCell
     int row = cell / columns, col = cell % columns;
     // Line characters 192-223 carry their eighth column into the ninth.
     bool wide = layout.line_graphics && c.ch >= 0xC0 && c.ch <= 0xDF;
-    const std::uint8_t* glyph = &s.font[c.ch * pc::vga::glyph_rows];
-    for (int y = 0; y < cell_height; ++y) {
+    const std::uint8_t* glyph = pc::vga::Glyph(s, c.map, c.ch);
+    const int cell_height = layout.cell_height;
+    // The last row is cut off at the 400th line where the height does not divide 400.
+    const int lines = std::min(cell_height, text_lines - row * cell_height);
+    for (int y = 0; y < lines; ++y) {
         std::uint8_t bits = glyph[y];
         // The cursor covers all nine columns of its scan lines, and only those.
         bool nine = wide;
@@ -174,15 +227,19 @@ void DrawCell(const State& s, const TextLayout& layout, int cell, const TextCell
     }
 }
 
-void SizeText(const TextLayout& layout, Image& out) {
+// Lines below the last row (1-line letters fill only what text memory holds) stay black.
+void SizeText(const TextLayout& layout, const frontend::PixelOrder& order, Image& out) {
     out.width = columns * layout.cell_width;
-    out.height = rows * cell_height;
-    out.pixels.resize(out.width * out.height);
+    out.height = text_lines;
+    out.pixels.resize(std::size_t(out.width) * out.height);
+    const std::size_t drawn = std::size_t(std::min(layout.rows * layout.cell_height, text_lines));
+    std::fill(out.pixels.begin() + std::ptrdiff_t(drawn * std::size_t(out.width)), out.pixels.end(),
+              order.opaque);
 }
 
 void RenderText(const State& s, std::int64_t frame, const frontend::PixelOrder& order, Image& out) {
     TextLayout layout = LayoutOf(s);
-    SizeText(layout, out);
+    SizeText(layout, order, out);
     ForEachTextCell(s, frame, order,
                     [&](int cell, const TextCell& c) { DrawCell(s, layout, cell, c, out); });
 }
@@ -233,7 +290,7 @@ std::uint64_t Fnv(const std::uint8_t* data, std::size_t n, std::uint64_t h) {
 }  // namespace
 
 void TextCellsAt(std::int64_t frame, std::vector<TextCellLook>& out, const PixelOrder& order) {
-    out.resize(text_cells);
+    out.resize(std::size_t(pc::vga::TextRows(pc::vga::Display()) * columns));
     ForEachTextCell(pc::vga::Display(), frame, order, [&](int cell, const TextCell& c) {
         out[cell] = {c.fg, c.bg, c.ch, c.cursor_start, c.cursor_end};
     });
@@ -265,7 +322,7 @@ const std::vector<RowBand>& FrameCache::Update(std::int64_t now_us, const PixelO
         // Black stays black: only the first frame of it is new.
         if (!blank_ || !same_look) {
             RenderFrame(now_us, image_, order);
-            changed_.push_back({0, image_.height});
+            changed_.push_back({0, image_.height, 0, image_.width});
         }
         blank_ = true;
     } else {
@@ -285,24 +342,28 @@ const std::vector<RowBand>& FrameCache::Update(std::int64_t now_us, const PixelO
 void FrameCache::UpdateText(std::int64_t now_us, const PixelOrder& order, bool all) {
     const State& s = pc::vga::Display();
     TextLayout layout = LayoutOf(s);
-    all = all || layout.line_graphics != line_graphics_ ||
-          !std::equal(font_.begin(), font_.end(), s.font.begin(), s.font.end());
+    all = all || layout.line_graphics != line_graphics_ || layout.cell_height != cell_height_ ||
+          layout.rows != text_rows_ || s.font_version != font_version_;
     if (all) {
-        SizeText(layout, image_);
+        SizeText(layout, order, image_);
         line_graphics_ = layout.line_graphics;
-        cells_.assign(text_cells, Cell{});
-        font_.assign(s.font.begin(), s.font.end());
+        cell_height_ = layout.cell_height;
+        text_rows_ = layout.rows;
+        cells_.assign(std::size_t(layout.rows * columns), Cell{});
+        font_version_ = s.font_version;
     }
-    std::array<bool, rows> changed_rows{};
+    std::array<bool, pc::vga::max_text_rows> changed_rows{};
     ForEachTextCell(s, pc::vga::FrameAt(now_us), order, [&](int cell, const TextCell& c) {
-        Cell key{c.fg, c.bg, c.ch, c.cursor_start, c.cursor_end};
+        Cell key{c.fg, c.bg, c.ch, c.map, c.cursor_start, c.cursor_end};
         if (!all && key == cells_[cell]) return;
         cells_[cell] = key;
         DrawCell(s, layout, cell, c, image_);
-        changed_rows[cell / columns] = true;
+        changed_rows[std::size_t(cell / columns)] = true;
     });
-    for (int row = 0; row < rows; ++row)
-        if (changed_rows[row]) changed_.push_back({row * cell_height, (row + 1) * cell_height});
+    const int h = layout.cell_height;
+    for (int row = 0; row < layout.rows; ++row)
+        if (changed_rows[std::size_t(row)])
+            changed_.push_back({row * h, std::min((row + 1) * h, text_lines), 0, image_.width});
 }
 
 void FrameCache::UpdateGraphics(const PixelOrder& order, bool all) {
@@ -341,14 +402,19 @@ void FrameCache::UpdateGraphics(const PixelOrder& order, bool all) {
     for (int y = 0; y < height; ++y) {
         std::uint8_t* cached = &indices_[std::size_t(y) * width];
         bool changed = all;
+        Span span{0, width};
         if (moved || LineWritten(s, y, since)) {
             GatherLine(s, y, line.data());
-            if (all || std::memcmp(line.data(), cached, width) != 0) {
+            Span differs = all ? span : Differing(line.data(), cached, width);
+            if (differs.left < differs.right) {
                 std::memcpy(cached, line.data(), width);
                 colours_used_[y] = unknown_colours;
                 changed = true;
+                span = differs;
             }
         }
+        // After a palette step the pixels a write left alone may show a new colour too.
+        if (changed && any_dac) span = {0, width};
         if (!changed && any_dac) {
             auto& used = colours_used_[y];
             // Worked out only when a palette step asks: a line drawn anew every frame never is.
@@ -360,11 +426,19 @@ void FrameCache::UpdateGraphics(const PixelOrder& order, bool all) {
         }
         if (!changed) continue;
         std::uint32_t* p = &image_.pixels[std::size_t(y) * width];
-        for (int x = 0; x < width; ++x) p[x] = dac[cached[x]];
-        if (!changed_.empty() && changed_.back().last == y)
-            changed_.back().last = y + 1;
-        else
-            changed_.push_back({y, y + 1});
+        for (int x = span.left; x < span.right; ++x) p[x] = dac[cached[x]];
+        AddLine(y, span.left, span.right);
+    }
+}
+
+void FrameCache::AddLine(int y, int left, int right) {
+    if (!changed_.empty() && changed_.back().last == y) {
+        RowBand& band = changed_.back();
+        band.last = y + 1;
+        band.left = std::min(band.left, left);
+        band.right = std::max(band.right, right);
+    } else {
+        changed_.push_back({y, y + 1, left, right});
     }
 }
 
@@ -372,21 +446,60 @@ void ScaleNearest(const Image& src, int width, int height, std::uint8_t* dst, in
     ScaleNearestRows(src, width, height, dst, pitch, 0, height);
 }
 
+namespace {
+
+// Each source pixel `factor` times: a loop the compiler can turn into wide stores.
+template <int factor>
+void WidenRow(const std::uint32_t* in, int n, std::uint32_t* out) {
+    for (int x = 0; x < n; ++x)
+        for (int k = 0; k < factor; ++k) out[x * factor + k] = in[x];
+}
+
+// Output columns [x_from, x_to) of a row.
+void ScaleRow(const std::uint32_t* in, int src_width, const std::vector<int>& column, int width,
+              int x_from, int x_to, std::uint32_t* out) {
+    // A window as wide as a whole multiple of the picture (320 into 960) needs no table, when
+    // the columns are whole source pixels.
+    auto widen = [&](auto factor) {
+        constexpr int k = decltype(factor)::value;
+        if (width != src_width * k || x_from % k || x_to % k) return false;
+        WidenRow<k>(in + x_from / k, (x_to - x_from) / k, out + x_from);
+        return true;
+    };
+    if (widen(std::integral_constant<int, 2>{}) || widen(std::integral_constant<int, 3>{}) ||
+        widen(std::integral_constant<int, 4>{}))
+        return;
+    for (int x = x_from; x < x_to; ++x) out[x] = in[column[x]];
+}
+
+}  // namespace
+
 void ScaleNearestRows(const Image& src, int width, int height, std::uint8_t* dst, int pitch,
-                      int y_from, int y_to) {
+                      int y_from, int y_to, int x_from, int x_to) {
     if (src.width <= 0 || src.height <= 0 || width <= 0 || height <= 0) return;
-    std::vector<int> column(width);
-    for (int x = 0; x < width; ++x) column[x] = int(std::int64_t(x) * src.width / width);
+    x_from = std::max(x_from, 0);
+    x_to = std::min(x_to, width);
+    if (x_from >= x_to) return;
+    // The source column of each output column, kept while the sizes stay: a frame presents
+    // many bands of rows.
+    thread_local std::vector<int> column;
+    thread_local int column_from = 0;
+    if (column_from != src.width || int(column.size()) != width) {
+        column.resize(width);
+        for (int x = 0; x < width; ++x) column[x] = int(std::int64_t(x) * src.width / width);
+        column_from = src.width;
+    }
     int drawn = -1;
     for (int y = std::max(y_from, 0); y < std::min(y_to, height); ++y) {
         auto* out = reinterpret_cast<std::uint32_t*>(dst + std::ptrdiff_t(y) * pitch);
         int sy = int(std::int64_t(y) * src.height / height);
         if (sy == drawn) {
-            std::memcpy(out, dst + std::ptrdiff_t(y - 1) * pitch, std::size_t(width) * 4);
+            std::memcpy(out + x_from, dst + std::ptrdiff_t(y - 1) * pitch + x_from * 4,
+                        std::size_t(x_to - x_from) * 4);
             continue;
         }
-        const std::uint32_t* in = &src.pixels[std::size_t(sy) * src.width];
-        for (int x = 0; x < width; ++x) out[x] = in[column[x]];
+        ScaleRow(&src.pixels[std::size_t(sy) * src.width], src.width, column, width, x_from, x_to,
+                 out);
         drawn = sy;
     }
 }
@@ -399,6 +512,23 @@ RowBand ScaledRows(RowBand band, int src_height, int height) {
     return {first_showing(band.first), first_showing(band.last)};
 }
 
+RowBand ScaledBand(RowBand band, const Image& src, int width, int height) {
+    RowBand rows = ScaledRows(band, src.height, height);
+    RowBand columns = ScaledRows({band.left, band.right}, src.width, width);
+    return {rows.first, rows.last, columns.first, columns.last};
+}
+
+void ScaleBands(const Image& src, const std::vector<RowBand>& bands, int width, int height,
+                std::uint8_t* dst, int pitch, std::vector<RowBand>& drawn) {
+    drawn.clear();
+    for (const RowBand& band : bands) {
+        RowBand out = ScaledBand(band, src, width, height);
+        if (out.last <= out.first || out.right <= out.left) continue;
+        ScaleNearestRows(src, width, height, dst, pitch, out.first, out.last, out.left, out.right);
+        drawn.push_back(out);
+    }
+}
+
 std::uint64_t FrameSignature(std::int64_t now_us) {
     const State& s = pc::vga::Display();
     std::uint64_t h = 0xCBF29CE484222325ull ^ std::uint64_t(s.mode);
@@ -409,17 +539,17 @@ std::uint64_t FrameSignature(std::int64_t now_us) {
     switch (s.mode) {
         case pc::vga::Mode::text80x25: {
             std::int64_t frame = pc::vga::FrameAt(now_us);
-            h = Fnv(s.text.data(), pc::vga::text_screen_bytes, h);
-            h = Fnv(s.font.data(), s.font.size(), h);
+            const int screen_bytes = pc::vga::TextRows(s) * pc::vga::text_row_bytes;
+            h = Fnv(s.text.data(), std::size_t(screen_bytes), h);
+            h = (h ^ s.font_version) * 0x100000001B3ull;
             // Blink and cursor phases change the picture too, but only when something on the
             // screen blinks: an idle screen is then not drawn again every eight frames.
             bool blinking = false;
-            for (int i = 1; i < pc::vga::text_screen_bytes && !blinking; i += 2)
-                blinking = s.text[i] & 0x80;
+            for (int i = 1; i < screen_bytes && !blinking; i += 2) blinking = s.text[i] & 0x80;
             if (blinking)
                 h ^= std::uint64_t(frame / (char_blink_frames / 2) + 1) * 0x9E3779B97F4A7C15ull;
             if (!(s.crtc[pc::vga::crtc::cursor_start] & pc::vga::crtc::cursor_off) &&
-                pc::vga::CursorLocation(s) < pc::vga::text_cells)
+                pc::vga::CursorLocation(s) < pc::vga::TextRows(s) * columns)
                 h ^= std::uint64_t(frame / (cursor_blink_frames / 2) + 1) * 0xC2B2AE3D27D4EB4Full;
             break;
         }

@@ -1,5 +1,6 @@
 // Turns the VGA's state into pixels: what a person sees at the mode's own resolution
-// (720x400 text with 9-dot cells, 320x200, 640x480), with blink and the cursor.
+// (720x400 or 640x400 text, letters 1 to 32 lines high from one or two of the VGA's font
+// maps, 320x200, 640x480), with blink and the cursor.
 #pragma once
 
 #include <array>
@@ -34,9 +35,11 @@ struct TextCellLook {
 };
 void TextCellsAt(std::int64_t frame, std::vector<TextCellLook>& out, const PixelOrder& order);
 
-// Source pixel rows [first, last) of a frame.
+// Source pixel rows [first, last) of a frame, and the columns [left, right) of them that
+// changed (for a band of output rows, the same in output pixels).
 struct RowBand {
     int first, last;
+    int left = 0, right = 0;
 };
 
 // Draws successive frames into one image, redrawing only what changed: in the text mode the
@@ -45,8 +48,9 @@ struct RowBand {
 // the DAC changed. An idle screen costs next to nothing, a pulsing colour only what shows it.
 class FrameCache {
 public:
-    // Brings image() up to now_us; returns the changed rows (none when the frame's pixels are
-    // those of the last one), all of them after Invalidate().
+    // Brings image() up to now_us; returns the changed rows, each band with the columns that
+    // hold all its changed pixels (none when the frame's pixels are those of the last one),
+    // all of them after Invalidate().
     const std::vector<RowBand>& Update(std::int64_t now_us, const PixelOrder& order);
     const Image& image() const { return image_; }
     void Invalidate() {
@@ -57,7 +61,7 @@ public:
 private:
     struct Cell {
         std::uint32_t fg = 0, bg = 0;
-        std::uint8_t ch = 0;
+        std::uint8_t ch = 0, map = 0;
         std::int8_t cursor_start = -1, cursor_end = -1;  // -1: no cursor lines in the cell
         bool operator==(const Cell&) const = default;
     };
@@ -71,11 +75,11 @@ private:
     };
     void UpdateText(std::int64_t now_us, const PixelOrder& order, bool all);
     void UpdateGraphics(const PixelOrder& order, bool all);
-    void AddBand(int first, int last);
+    void AddLine(int y, int left, int right);
 
     Image image_;
     std::vector<Cell> cells_;
-    std::vector<std::uint8_t> font_;
+    std::uint32_t font_version_ = 0;  // of the fonts the text cells were drawn in
     // Graphics modes: the frame as DAC indices, the colours each line uses (a bit each), the
     // DAC it was drawn with and the damage mark it was drawn at.
     std::vector<std::uint8_t> indices_;
@@ -85,6 +89,7 @@ private:
     Geometry geometry_;
     PixelOrder order_;
     int mode_ = -1;
+    int cell_height_ = 0, text_rows_ = 0;
     bool line_graphics_ = false;
     bool valid_ = false;
     bool blank_ = false;  // the image is the black of a screen turned off
@@ -94,11 +99,19 @@ private:
 // Scales `src` to width x height with nearest pixels into `dst` (rows `pitch` bytes apart);
 // a source row that lands on several output rows is drawn once and copied.
 void ScaleNearest(const Image& src, int width, int height, std::uint8_t* dst, int pitch);
-// The same for output rows [y_from, y_to) only; `dst` is still the first output row.
+// The same for output rows [y_from, y_to) and columns [x_from, x_to) only; `dst` is still the
+// first output row.
 void ScaleNearestRows(const Image& src, int width, int height, std::uint8_t* dst, int pitch,
-                      int y_from, int y_to);
+                      int y_from, int y_to, int x_from = 0, int x_to = 1 << 30);
 // The output rows that source rows `band` land on when `src_height` rows scale to `height`.
 RowBand ScaledRows(RowBand band, int src_height, int height);
+// The output rows and columns that band's source pixels land on, scaled from `src` to
+// width x height.
+RowBand ScaledBand(RowBand band, const Image& src, int width, int height);
+// What a window does with FrameCache's bands: scales each into the width x height view at
+// `dst` (rows `pitch` bytes apart) and sets `drawn` to the output rectangles it drew.
+void ScaleBands(const Image& src, const std::vector<RowBand>& bands, int width, int height,
+                std::uint8_t* dst, int pitch, std::vector<RowBand>& drawn);
 
 // A cheap fingerprint of everything RenderFrame reads at now_us; equal fingerprints draw equal
 // frames, so a window can skip unchanged ones.

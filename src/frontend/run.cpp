@@ -60,6 +60,10 @@ void SetTitle(const std::string& utf8) {
     if (running) running->SetTitle(utf8);
 }
 
+bool ShowsCharacters() {
+    return running && running->ShowsCharacters();
+}
+
 int Run(int argc, char** argv, const std::function<void()>& program, WindowFactory make_window,
         const Identity& who) {
     const char* name = who.name;
@@ -78,6 +82,7 @@ int Run(int argc, char** argv, const std::function<void()>& program, WindowFacto
         return 2;
     }
     settings->program = name;
+    settings->shows = who.shows;
     settings->wheel_scrolls = who.wheel_scrolls;
     pc::ResetMachine();
     StartOutputReports(name);

@@ -28,5 +28,7 @@ int Run(int argc, char** argv, const std::function<void()>& program,
 
 // The title of the running program's window (UTF-8); nothing without a window.
 void SetTitle(const std::string& utf8);
+// Whether the running frontend shows text as characters (the terminal) rather than pixels.
+bool ShowsCharacters();
 
 }  // namespace frontend

@@ -3,6 +3,7 @@
 #include <dlfcn.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -15,8 +16,11 @@ namespace {
 
 // A little silence ahead, so that the device never starves between two frames, and no more
 // than half a second queued, so that sound keeps up with the screen.
-constexpr int prefill_ms = 100;
-constexpr std::uint32_t max_queued_bytes = pc::audio::output_rate_hz * 4 / 2;
+constexpr int margin_ms = 100;
+constexpr int max_queued_ms = 500;
+constexpr std::uint32_t max_queued_bytes = pc::audio::output_rate_hz * 4 * max_queued_ms / 1000;
+// The server's own buffer that SDL's PulseAudio driver is asked for.
+constexpr const char* pulse_buffer_ms = "300";
 
 class SdlAudio : public AudioDevice {
 public:
@@ -62,19 +66,41 @@ bool NobodyHears(const char* driver) {
     return !driver || std::strcmp(driver, "dummy") == 0 || std::strcmp(driver, "disk") == 0;
 }
 
+// SDL gives a PulseAudio server (or PipeWire's) one device buffer as the stream's whole target
+// length, and the server asks for more each time a quarter of it has played: with 4,096
+// samples the audio thread and the server both wake 38 times a second. A 300 ms target on
+// the server's side wakes them about 8 times a second, and the music plays on through 300 ms
+// of a busy main loop instead of 100. The client library reads this when the stream connects;
+// a user's own setting stays.
+void AskPulseForALongBuffer() {
+    setenv("PULSE_LATENCY_MSEC", pulse_buffer_ms, 0);
+}
+
+// A device that starts takes its whole buffer at once: the server's target with PulseAudio,
+// otherwise SDL's two periods. Unless that much silence is queued before the music, SDL fills
+// the rest with silence of its own between the first pieces of music, which stutters.
+int StartingBufferMs(const SDL_AudioSpec& have) {
+    if (std::strcmp(SDL_GetCurrentAudioDriver(), "pulseaudio") == 0) {
+        const char* ms = std::getenv("PULSE_LATENCY_MSEC");
+        return ms ? std::atoi(ms) : 0;
+    }
+    return 2 * have.samples * 1000 / have.freq;
+}
+
 }  // namespace
 
 std::unique_ptr<AudioDevice> OpenSdlAudio() {
     // The program's own handlers (exit_signals.h) end the run cleanly on every signal.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    AskPulseForALongBuffer();
     if (WithoutStrayStderr([] { return SDL_InitSubSystem(SDL_INIT_AUDIO); }) != 0) return nullptr;
     QuietAlsa();
     SDL_AudioSpec want{}, have{};
     want.freq = pc::audio::output_rate_hz;
     want.format = AUDIO_S16SYS;
     want.channels = 2;
-    // About 93 ms a buffer: the audio thread wakes 11 times a second, and menu music does not
-    // mind the latency.
+    // SDL takes the queued music in pieces of about 93 ms; the server's own buffer is longer
+    // (AskPulseForALongBuffer), and menu music does not mind the latency.
     want.samples = 4096;
     SDL_AudioDeviceID device =
         WithoutStrayStderr([&] { return SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0); });
@@ -87,7 +113,8 @@ std::unique_ptr<AudioDevice> OpenSdlAudio() {
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return nullptr;
     }
-    std::vector<std::uint8_t> silence(pc::audio::output_rate_hz * 4 * prefill_ms / 1000, 0);
+    int prefill_ms = std::clamp(StartingBufferMs(have) + margin_ms, margin_ms, max_queued_ms - 50);
+    std::vector<std::uint8_t> silence(std::size_t(have.freq * 4 * prefill_ms / 1000), 0);
     SDL_QueueAudio(device, silence.data(), std::uint32_t(silence.size()));
     SDL_PauseAudioDevice(device, 0);
     return std::make_unique<SdlAudio>(device, have.samples);

@@ -101,7 +101,8 @@ bool WriteNumberedShot(const std::string& folder, const std::string& prefix, con
 std::string TextRows() {
     std::string out;
     const std::uint8_t* text = pc::vga::TextMemory();
-    for (int row = 0; row < 25; ++row) {
+    // As many as the letters' height gives the screen: 50 of 8-line letters.
+    for (int row = 0; row < pc::vga::TextRows(pc::vga::Display()); ++row) {
         for (int col = 0; col < 80; ++col)
             out += pc::terminal::Cp437ToUtf8(text[(row * pc::vga::text_columns + col) * 2]);
         out += '\n';

@@ -231,7 +231,7 @@ struct FontLook {
 FontLook LookOfFont(const pc::vga::State& s) {
     FontLook f;
     for (int c = 0; c < 256; ++c) {
-        const std::uint8_t* g = &s.font[c * pc::vga::glyph_rows];
+        const std::uint8_t* g = pc::vga::Glyph(s, pc::vga::FontMapOf(s, false), std::uint8_t(c));
         bool blank = true, full = true;
         for (int y = 0; y < pc::vga::glyph_rows; ++y) {
             blank = blank && g[y] == 0;
@@ -281,12 +281,13 @@ public:
     // says there is none goes to the terminal.
     explicit TerminalHost(Settings s) : PacedHost(s), device_(OpenAudioDevice()) {
         if (!device_ && !Recording())
-            std::fprintf(stderr, "%s: no sound device opens, so the magazine is silent\n",
-                         Program().c_str());
+            std::fprintf(stderr, "%s: no sound device opens, so %s is silent\n", Program().c_str(),
+                         s.shows.c_str());
     }
     ~TerminalHost() override { Close(); }
 
     void DisplayStarted() override { Open(); }
+    bool ShowsCharacters() const override { return true; }
 
     void AudioOut(const std::int16_t* stereo, std::size_t frames) override {
         FrontendHost::AudioOut(stereo, frames);
@@ -503,8 +504,11 @@ private:
                 cells = GraphicsCells(at);
             else {
                 cells = TextCells(pc::vga::FrameAt(now_us));
+                // A screen of more rows than 25 (short letters) shows the rows that fit.
+                int shown = std::min(int(cells.size()) / pc::vga::text_columns, rows_);
+                cells.resize(std::size_t(shown) * pc::vga::text_columns);
                 at = {pc::vga::text_columns, (columns_ - pc::vga::text_columns) / 2,
-                      (rows_ - pc::vga::text_rows) / 2};
+                      (rows_ - shown) / 2};
             }
             if (at.columns != shown_at_.columns || at.left != shown_at_.left ||
                 at.top != shown_at_.top) {

@@ -19,8 +19,10 @@
 #include "pc/vga.h"
 
 // The page's side, in web/page.js: Module.orlek.
-EM_JS(void, js_draw, (const void* pixels, int width, int height, int first, int last),
-      { Module.orlek.draw(HEAPU8, pixels, width, height, first, last); });
+// `bands` holds `count` RowBands, pairs of 32-bit rows [first, last): one call a changed
+// frame, however many bands of it changed.
+EM_JS(void, js_draw, (const void* pixels, int width, int height, const void* bands, int count),
+      { Module.orlek.draw(HEAPU8, pixels, width, height, HEAP32, bands, count); });
 EM_JS(void, js_play, (const std::int16_t* stereo, int frames),
       { Module.orlek.play(HEAP16, stereo, frames); });
 EM_JS(int, js_has_audio, (), { return Module.orlek.hasAudio() ? 1 : 0; });
@@ -106,9 +108,10 @@ private:
         if (!new_frame) return;
         // Only the rows that changed, none for a frame like the last one.
         const std::vector<RowBand>& bands = cache_.Update(now_us, PixelOrder{});
+        if (bands.empty()) return;
         const Image& image = cache_.image();
-        for (const RowBand& band : bands)
-            js_draw(image.pixels.data(), image.width, image.height, band.first, band.last);
+        static_assert(sizeof(RowBand) == 2 * sizeof(std::int32_t));
+        js_draw(image.pixels.data(), image.width, image.height, bands.data(), int(bands.size()));
     }
 
     // Every sleep goes through the browser's event loop, where the keys arrive.

@@ -231,8 +231,9 @@ private:
         return {(w - vw) / 2, (h - vh) / 2, vw, vh};
     }
 
-    // Draws what changed since the last frame, one rectangle for each band of changed rows,
-    // scaled straight into the window's surface; a frame like the last one draws nothing.
+    // Draws what changed since the last frame, one rectangle for each band of changed rows
+    // (as wide as its changed columns), scaled straight into the window's surface; a frame
+    // like the last one draws nothing.
     void Present(std::int64_t now_us, bool new_frame) override {
         if (new_frame) Draw(now_us);
     }
@@ -259,13 +260,11 @@ private:
         if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
         auto* origin = static_cast<std::uint8_t*>(surface->pixels) +
                        std::ptrdiff_t(view.y) * surface->pitch + view.x * 4;
+        ScaleBands(image, bands, view.w, view.h, origin, surface->pitch, drawn_);
         rects_.clear();
-        for (const RowBand& band : bands) {
-            RowBand rows = ScaledRows(band, image.height, view.h);
-            ScaleNearestRows(image, view.w, view.h, origin, surface->pitch, rows.first, rows.last);
-            if (rows.last > rows.first)
-                rects_.push_back({view.x, view.y + rows.first, view.w, rows.last - rows.first});
-        }
+        for (const RowBand& out : drawn_)
+            rects_.push_back({view.x + out.left, view.y + out.first, out.right - out.left,
+                              out.last - out.first});
         if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
         if (whole)
             SDL_UpdateWindowSurface(window_);
@@ -351,6 +350,7 @@ private:
     SDL_Window* window_ = nullptr;
     FrameCache cache_;
     SDL_Rect view_{};
+    std::vector<RowBand> drawn_;
     std::vector<SDL_Rect> rects_;
 };
 

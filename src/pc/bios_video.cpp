@@ -74,8 +74,17 @@ int Columns() {
     return vga::Display().mode == vga::Mode::text80x25 ? columns : 40;
 }
 
-void LoadUserFont(const std::uint8_t* glyphs, int first, int count, int bytes_per_glyph) {
-    vga::LoadFont(glyphs, first, count, bytes_per_glyph);
+void LoadUserFont(const std::uint8_t* glyphs, int first, int count, int bytes_per_glyph,
+                  int block) {
+    vga::LoadFont(glyphs, first, count, bytes_per_glyph, block);
+    if (bytes_per_glyph < 1 || bytes_per_glyph > vga::max_glyph_rows) return;
+    std::uint8_t scan = InIndexed(port::crtc_index, vga::crtc::max_scan_line);
+    OutIndexed(port::crtc_index, vga::crtc::max_scan_line,
+               std::uint8_t((scan & ~vga::crtc::scan_line_bits) | (bytes_per_glyph - 1)));
+}
+
+void SetFontBlocks(std::uint8_t specifier) {
+    OutIndexed(port::seq_index, vga::seq::char_map_select, specifier);
 }
 
 void SetCursorShape(std::uint8_t start, std::uint8_t end) {
@@ -190,15 +199,16 @@ std::uint16_t EquipmentWord() {
 }
 
 std::uint8_t DataArea(int offset) {
+    const bool text = vga::Display().mode == vga::Mode::text80x25;
     switch (offset) {
         case 0x49:
             return std::uint8_t(VideoMode());
         case 0x4A:
             return std::uint8_t(Columns());
         case 0x84:
-            return rows - 1;
+            return std::uint8_t(text ? vga::WholeTextRows(vga::Display()) - 1 : rows - 1);
         case 0x85:
-            return vga::glyph_rows;
+            return std::uint8_t(text ? vga::CellHeight(vga::Display()) : vga::glyph_rows);
     }
     return 0;
 }

@@ -13,8 +13,14 @@ void SetVideoMode(int mode);
 // AH=0Fh: the current mode and the columns of a text row.
 int VideoMode();
 int Columns();
-// AX=1110h: loads `count` glyphs of `bytes_per_glyph` rows from character `first`, block 0.
-void LoadUserFont(const std::uint8_t* glyphs, int first, int count, int bytes_per_glyph);
+// AX=1110h: loads `count` glyphs of `bytes_per_glyph` rows (1 to 32) from character `first`
+// into font block `block` (0 to 7), and makes the text rows that many scan lines high, so
+// that an 8-row font gives 50 rows on the 400 lines and a 14-row one 28.
+void LoadUserFont(const std::uint8_t* glyphs, int first, int count, int bytes_per_glyph,
+                  int block = 0);
+// AX=1103h: the character map select register: which blocks attribute bit 3 picks between
+// (bits 0-1 and 4 for a clear bit 3, bits 2-3 and 5 for a set one); 0 is block 0 for both.
+void SetFontBlocks(std::uint8_t specifier);
 // AH=01h: cursor start and end scan lines; start bit 5 switches the cursor off.
 void SetCursorShape(std::uint8_t start, std::uint8_t end);
 // AH=02h / 03h, page 0.

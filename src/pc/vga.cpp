@@ -45,6 +45,11 @@ void ClearMemory() {
     damage.vesa.fill(damage.mark);
 }
 
+// Where font map n lies in plane 2: the maps 4-7 sit in the second 8 KB of each 16 KB.
+std::size_t MapOffset(int map) {
+    return std::size_t(map & 3) * 2 * font_map_bytes + std::size_t(map >> 2) * font_map_bytes;
+}
+
 bool Chained() {
     return state.seq[seq::memory_mode] & seq::chain4;
 }
@@ -240,8 +245,23 @@ std::uint8_t ReadA000(std::uint32_t offset) {
 
 void WriteA000Block(std::uint32_t offset, const std::uint8_t* data, std::uint32_t count) {
     if (state.mode == Mode::graphics320x200 && Chained() && offset + count <= 65536) {
-        // A whole screen copied at once: one plane a byte, no routing per byte.
-        for (std::uint32_t i = 0; i < count; ++i) {
+        // A whole screen copied at once: one plane a byte, no routing per byte; each four
+        // bytes from a multiple of four share one address in the four planes.
+        std::uint32_t i = 0;
+        for (; i < count && ((offset + i) & 3); ++i) {
+            std::uint32_t a = offset + i;
+            state.planes[a & 3][a & ~3u] = data[i];
+        }
+        std::uint8_t *p0 = state.planes[0].data(), *p1 = state.planes[1].data(),
+                     *p2 = state.planes[2].data(), *p3 = state.planes[3].data();
+        for (; i + 4 <= count; i += 4) {
+            std::uint32_t a = offset + i;
+            p0[a] = data[i];
+            p1[a] = data[i + 1];
+            p2[a] = data[i + 2];
+            p3[a] = data[i + 3];
+        }
+        for (; i < count; ++i) {
             std::uint32_t a = offset + i;
             state.planes[a & 3][a & ~3u] = data[i];
         }
@@ -259,6 +279,28 @@ void WriteA000Block(std::uint32_t offset, const std::uint8_t* data, std::uint32_
         }
     }
     for (std::uint32_t i = 0; i < count; ++i) WriteA000(offset + i, data[i]);
+}
+
+void WriteA000Strided(std::uint32_t offset, std::uint32_t stride, const std::uint8_t* data,
+                      std::uint32_t count) {
+    if (state.mode != Mode::graphics320x200 || Chained()) {
+        for (std::uint32_t i = 0; i < count; ++i) WriteA000(offset + i * stride, data[i]);
+        return;
+    }
+    // Unchained: the map mask stays for the whole column, so each plane it names takes the
+    // column in one pass. A picture drawn again over itself (the zoom at full size, every
+    // frame) changes no byte: only bytes that change are stored and marked.
+    const std::uint8_t mask = state.seq[seq::map_mask];
+    for (int p = 0; p < 4; ++p) {
+        if (!(mask & (1 << p))) continue;
+        std::uint8_t* plane = state.planes[p].data();
+        for (std::uint32_t i = 0; i < count; ++i) {
+            std::uint32_t a = (offset + i * stride) & 0xFFFF;
+            if (plane[a] == data[i]) continue;
+            plane[a] = data[i];
+            DamagePlanes(a);
+        }
+    }
 }
 
 std::uint32_t TakeDamageMark() {
@@ -298,6 +340,8 @@ void SetMode(Mode mode, int bios_mode) {
     state.crtc[crtc::offset] = 40;
     if (mode == Mode::text80x25) {
         state.seq[seq::memory_mode] = seq::extended_memory;
+        // 16 scan lines a row, and bit 9 of the line compare register, as mode 3 sets them.
+        state.crtc[crtc::max_scan_line] = 0x40 | (glyph_rows - 1);
         state.crtc[crtc::cursor_start] = 13;
         state.crtc[crtc::cursor_end] = 14;
         state.crtc[crtc::underline] = crtc::scan_line_bits;  // no underline
@@ -320,12 +364,47 @@ void SetVesaWindow(std::uint32_t base) {
     state.vesa_window_base = base;
 }
 
-void LoadFont(const std::uint8_t* glyphs, int first, int count, int bytes_per_glyph) {
+void LoadFont(const std::uint8_t* glyphs, int first, int count, int bytes_per_glyph, int map) {
+    static std::uint32_t loads = 0;  // outlives Reset(), as the versions it hands out must
+    state.font_version = ++loads;
+    map &= font_maps - 1;
+    int rows = std::clamp(bytes_per_glyph, 0, glyph_slot_bytes);
     for (int c = 0; c < count && first + c < 256; ++c) {
-        std::uint8_t* dst = &state.font[(first + c) * glyph_rows];
-        std::memset(dst, 0, glyph_rows);
-        std::memcpy(dst, glyphs + c * bytes_per_glyph, std::min(bytes_per_glyph, glyph_rows));
+        if (first + c < 0) continue;
+        std::uint8_t* dst = &state.font[MapOffset(map) + std::size_t(first + c) * glyph_slot_bytes];
+        std::memset(dst, 0, glyph_slot_bytes);
+        std::memcpy(dst, glyphs + std::ptrdiff_t(c) * bytes_per_glyph, std::size_t(rows));
     }
+}
+
+int CellHeight(const State& s) {
+    return (s.crtc[crtc::max_scan_line] & crtc::scan_line_bits) + 1;
+}
+
+int TextRows(const State& s) {
+    int h = CellHeight(s);
+    return std::min((text_scan_lines + h - 1) / h, max_text_rows);
+}
+
+int WholeTextRows(const State& s) {
+    return std::min(text_scan_lines / CellHeight(s), max_text_rows);
+}
+
+int FontMapOf(const State& s, bool bit3) {
+    // Map A (bit 3 set): bits 5, 3-2; map B (clear): bits 4, 1-0.
+    std::uint8_t v = s.seq[seq::char_map_select];
+    return bit3 ? (v >> 3 & 4) | (v >> 2 & 3) : (v >> 2 & 4) | (v & 3);
+}
+
+const std::uint8_t* Glyph(const State& s, int map, std::uint8_t ch) {
+    return &s.font[MapOffset(map & (font_maps - 1)) + std::size_t(ch) * glyph_slot_bytes];
+}
+
+std::array<std::uint8_t, font_bytes> Font16(const State& s, int map) {
+    std::array<std::uint8_t, font_bytes> out;
+    for (int c = 0; c < 256; ++c)
+        std::memcpy(&out[std::size_t(c) * glyph_rows], Glyph(s, map, std::uint8_t(c)), glyph_rows);
+    return out;
 }
 
 std::uint16_t CursorLocation(const State& s) {

@@ -15,17 +15,29 @@ inline constexpr int text_row_bytes = text_columns * 2;  // a character and its 
 inline constexpr int text_screen_bytes = text_rows * text_row_bytes;
 inline constexpr int text_cells = text_columns * text_rows;
 inline constexpr int plane_bytes = 65536;
-inline constexpr int glyph_rows = 16;
+inline constexpr int glyph_rows = 16;  // of the text mode's own font
 inline constexpr int font_bytes = 256 * glyph_rows;
+// Plane 2 holds the text fonts: eight maps of 256 glyphs, each glyph in a 32-byte slot of
+// which the first (rows per character) bytes show.
+inline constexpr int font_maps = 8;
+inline constexpr int glyph_slot_bytes = 32;
+inline constexpr int max_glyph_rows = glyph_slot_bytes;
+inline constexpr int font_map_bytes = 256 * glyph_slot_bytes;
+inline constexpr int font_memory_bytes = plane_bytes;
+// The scan lines a text mode shows, whatever the letters' height: 400.
+inline constexpr int text_scan_lines = 400;
+// The most text rows the 32 KB at B800 hold at 80 columns.
+inline constexpr int max_text_rows = 0x8000 / text_row_bytes;
 
 // The registers behind the index/data ports, by index, and the bits of them the program
 // uses, by mask. The display state keeps each controller's registers as an array indexed so.
 
 // Sequencer (ports seq_index/seq_data).
 namespace seq {
-inline constexpr std::uint8_t clocking_mode = 1;  // eight_dots, screen_off
-inline constexpr std::uint8_t map_mask = 2;       // planes a CPU write reaches, bit n plane n
-inline constexpr std::uint8_t memory_mode = 4;    // extended_memory, odd_even_off, chain4
+inline constexpr std::uint8_t clocking_mode = 1;    // eight_dots, screen_off
+inline constexpr std::uint8_t map_mask = 2;         // planes a CPU write reaches, bit n plane n
+inline constexpr std::uint8_t char_map_select = 3;  // the fonts attribute bit 3 picks
+inline constexpr std::uint8_t memory_mode = 4;      // extended_memory, odd_even_off, chain4
 inline constexpr int count = 8;
 inline constexpr std::uint8_t eight_dots = 0x01, screen_off = 0x20;
 inline constexpr std::uint8_t extended_memory = 0x02, odd_even_off = 0x04, chain4 = 0x08;
@@ -52,8 +64,9 @@ inline constexpr std::uint8_t line_graphics = 0x04, blink_enable = 0x08;
 }  // namespace attr
 // CRT controller (ports crtc_index/crtc_data).
 namespace crtc {
-inline constexpr std::uint8_t cursor_start = 0x0A;  // first scan line (bits 0-4), cursor_off
-inline constexpr std::uint8_t cursor_end = 0x0B;    // last scan line (bits 0-4)
+inline constexpr std::uint8_t max_scan_line = 0x09;  // rows per character - 1 (bits 0-4)
+inline constexpr std::uint8_t cursor_start = 0x0A;   // first scan line (bits 0-4), cursor_off
+inline constexpr std::uint8_t cursor_end = 0x0B;     // last scan line (bits 0-4)
 inline constexpr std::uint8_t start_high = 0x0C, start_low = 0x0D;
 inline constexpr std::uint8_t cursor_high = 0x0E, cursor_low = 0x0F;
 inline constexpr std::uint8_t offset = 0x13;        // words (or doublewords) a line
@@ -105,6 +118,11 @@ std::uint8_t* TextMemory();
 void WriteA000(std::uint32_t offset, std::uint8_t value);
 std::uint8_t ReadA000(std::uint32_t offset);
 void WriteA000Block(std::uint32_t offset, const std::uint8_t* data, std::uint32_t count);
+// What `count` WriteA000 calls at offset, offset + stride, offset + 2 * stride... write: a
+// column of an unchained picture in one call. Bytes it leaves as they were count as not
+// written.
+void WriteA000Strided(std::uint32_t offset, std::uint32_t stride, const std::uint8_t* data,
+                      std::uint32_t count);
 
 // Damage marks: which parts of video memory CPU writes reached, so that the display side
 // redraws only those lines. TakeDamageMark() returns the mark that the writes after it carry;
@@ -130,13 +148,30 @@ struct State {
     std::array<std::uint8_t, attr::count> attr{};
     std::uint8_t seq_index = 0, gc_index = 0, crtc_index = 0, attr_index = 0;
     bool attr_data_next = false;
-    std::array<std::uint8_t, font_bytes> font{};
+    std::array<std::uint8_t, font_memory_bytes> font{};  // plane 2: font_maps maps
+    // Changes with every load of the fonts (and never comes back to a value of another load),
+    // so that the display side sees a new font without comparing its bytes.
+    std::uint32_t font_version = 0;
 };
 const State& Display();
 
+// The text mode's letters: their height in scan lines (the maximum scan line register), the
+// rows of text that show on the 400 lines (the last one cut short where the height does not
+// divide 400), and those that show whole.
+int CellHeight(const State& s);
+int TextRows(const State& s);
+int WholeTextRows(const State& s);
+// The font map that attribute bit 3 set (map A) or clear (map B) selects, 0 to 7.
+int FontMapOf(const State& s, bool bit3);
+// The glyph of character `ch` in font map `map`: CellHeight() bytes, the top row first.
+const std::uint8_t* Glyph(const State& s, int map, std::uint8_t ch);
+// The first 16 rows of each glyph of a font map: the 4096-byte form the fonts come in.
+std::array<std::uint8_t, font_bytes> Font16(const State& s, int map = 0);
+
 // Used by the video BIOS.
 void SetMode(Mode mode, int bios_mode);
-void LoadFont(const std::uint8_t* glyphs, int first, int count, int bytes_per_glyph);
+// Copies glyphs into font map `map`; rows past bytes_per_glyph in their slots are cleared.
+void LoadFont(const std::uint8_t* glyphs, int first, int count, int bytes_per_glyph, int map = 0);
 // The cursor's cell (CRTC registers 0x0E/0x0F) in a display state.
 std::uint16_t CursorLocation(const State& s);
 void SetCursorLocation(std::uint16_t cell);

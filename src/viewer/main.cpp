@@ -6,10 +6,11 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -17,6 +18,7 @@
 #include "ansi/music.h"
 #include "ansi/video_services.h"
 #include "assets/fonts.h"
+#include "frontend/exit_signals.h"
 #include "frontend/hosts.h"
 #include "frontend/run.h"
 #include "frontend/wav.h"
@@ -38,6 +40,7 @@
 #include "viewer/output.h"
 #include "viewer/picture.h"
 #include "viewer/progress.h"
+#include "viewer/rgb_view.h"
 
 namespace viewer {
 namespace {
@@ -178,17 +181,37 @@ FontChoice ArtFontOf(const ArtFile& art) {
     return choice;
 }
 
-// The window's text screen has 16-row letters: the art's code page at that height.
+// Puts a font on the VGA as a DOS viewer does, through the BIOS: its height makes the rows
+// (50 of 8-line letters on the 400 lines), and a font of 512 letters fills two blocks, the
+// second shown where the attribute's bit 3 is set.
+void LoadScreenFont(const ArtFont& font) {
+    constexpr std::uint8_t high_font_in_block_1 = 0x04;  // map A: block 1; map B: block 0
+    const int h = font.height;
+    const std::size_t half = std::size_t(256) * std::size_t(std::max(h, 0));
+    if (h < 1 || h > pc::vga::max_glyph_rows || font.bits.size() < half) return;
+    pc::bios::LoadUserFont(font.bits.data(), 0, 256, h, 0);
+    const bool two = font.glyphs > 256 && font.bits.size() >= 2 * half;
+    if (two) pc::bios::LoadUserFont(font.bits.data() + half, 0, 256, h, 1);
+    pc::bios::SetFontBlocks(two ? high_font_in_block_1 : 0);
+}
+
+// The terminal draws letters of its own, 25 rows of them: another height would only take rows
+// away from the view there.
+bool KeepsLetterHeight(const ArtFont& font) {
+    return font.height == pc::vga::glyph_rows || !frontend::ShowsCharacters();
+}
+
 void LoadArtFont(const ArtFile& art) {
     FontChoice choice = ArtFontOf(art);
-    if (choice.font.height != pc::vga::glyph_rows)
+    if (!KeepsLetterHeight(choice.font))
         choice = FontNamed("IBM VGA " + std::to_string(choice.code_page));
-    pc::bios::LoadUserFont(choice.font.bits.data(), 0, 256, pc::vga::glyph_rows);
+    LoadScreenFont(choice.font);
 }
 
 // The text screen as this file wants it: font, letter width and blink or bright backgrounds,
 // set on the VGA's own registers.
 void SetLook(const Options& o, const ArtFile& art) {
+    pc::bios::SetFontBlocks(0);  // one font of 256 letters until a file brings 512
     switch (o.font) {
         case FontName::art:
             LoadArtFont(art);
@@ -220,9 +243,9 @@ void SetLook(const Options& o, const ArtFile& art) {
             ice ? mode & ~vga::attr::blink_enable : mode | vga::attr::blink_enable);
 }
 
-// A binary kind's own palette and font (its first 256 letters, where they are as high as the
-// text screen's) on the VGA, and its bright backgrounds, so that the window shows what its PNG
-// shows; art without them gets the BIOS's colours back.
+// A binary kind's own palette and font (of any height, 256 or 512 letters) on the VGA, and its
+// bright backgrounds, so that the window shows what its PNG shows; art without them gets the BIOS's
+// colours back.
 void SetCanvasLook(const Options& o, const Canvas& picture) {
     // The DAC registers the attribute controller gives the 16 text colours in mode 3.
     static constexpr std::uint8_t dac_of_colour[16] = {0,  1,  2,  3,  4,  5,  20, 7,
@@ -233,8 +256,8 @@ void SetCanvasLook(const Options& o, const Canvas& picture) {
         for (std::uint8_t part : {palette[i].r, palette[i].g, palette[i].b})
             pc::Out(pc::port::dac_data, std::uint8_t(part >> 2));
     }
-    if (o.font == FontName::art && picture.font && picture.font->height == pc::vga::glyph_rows)
-        pc::bios::LoadUserFont(picture.font->bits.data(), 0, 256, pc::vga::glyph_rows);
+    if (o.font == FontName::art && picture.font && KeepsLetterHeight(*picture.font))
+        LoadScreenFont(*picture.font);
     if (picture.ice) {
         namespace attr = pc::vga::attr;
         pc::In(pc::port::input_status);  // the attribute controller's next write is an index
@@ -344,8 +367,11 @@ int Follow(int first, int cursor, int view) {
 
 int WriteOutputs(const Options& o, const ArtFile& art) {
     std::string why;
-    Canvas picture;
-    if (!ReadArt(art, picture, why)) return Fail(art.path, why);
+    // A binary file's cells are its picture, drawn where they are rather than from a copy
+    // (a 16 MB BIN has 8 million of them); text art is read into `read`.
+    Canvas read;
+    if (!IsBinaryKind(art.kind) && !ReadArt(art, read, why)) return Fail(art.path, why);
+    const Canvas& picture = IsBinaryKind(art.kind) ? art.canvas : read;
     const bool plays = !o.wav.empty() || !o.gif.empty() || o.baud > 0;
     if (plays && MusicMs(art) > max_music_ms)
         return Fail(art.path, "has music that would play for over 1 hour");
@@ -401,7 +427,7 @@ int WriteOutputs(const Options& o, const ArtFile& art) {
                 pc::timer::EndIfStopRequested();
                 return true;
             },
-            picture, why);
+            read, why);
         if (!ok) return Fail(art.path, why);
         if (gif) {
             // The last frame is the picture's last view, and lasts until the music ends.
@@ -419,8 +445,7 @@ int WriteOutputs(const Options& o, const ArtFile& art) {
         return Fail(o.bin, why);
     if (!o.txt.empty()) {
         std::string text = CanvasText(picture, file_look.code_page);
-        if (!WriteBytes(pending(o.txt).WorkPath(), {text.begin(), text.end()}, why))
-            return Fail(o.txt, why);
+        if (!WriteBytes(pending(o.txt).WorkPath(), text, why)) return Fail(o.txt, why);
     }
     if (!o.png.empty()) {
         ProgressLine progress(art.path, "drawing", std::uint64_t(picture.Rows()),
@@ -450,16 +475,24 @@ int WritePngDir(const Options& o, const std::vector<std::string>& files) {
     if (stat(o.png_dir.c_str(), &st) != 0) return Fail(o.png_dir, std::strerror(errno));
     if (!S_ISDIR(st.st_mode)) return Fail(o.png_dir, "is not a directory");
     int code = 0;
+    // Two files of one name in different folders would share a PNG: the second is refused.
+    std::map<std::string, std::string> written;  // PNG name -> its file
     for (const std::string& f : files) {
+        const std::string name = (f == "-" ? std::string("stdin") : BaseName(f)) + ".png";
+        if (auto earlier = written.find(name); earlier != written.end()) {
+            code = Fail(f, "its PNG would replace the one of " + Plain(earlier->second));
+            continue;
+        }
         std::string why;
         std::optional<ArtFile> art = LoadArt(f, o.kind, o.columns, why);
         if (!art) {
             code = Fail(f, why);
             continue;
         }
+        written[name] = f;
         Options one = o;
         one.png_dir.clear();
-        one.png = o.png_dir + "/" + (f == "-" ? std::string("stdin") : BaseName(f)) + ".png";
+        one.png = o.png_dir + "/" + name;
         if (WriteOutputs(one, *art) != 0) code = 1;
     }
     return code;
@@ -468,6 +501,11 @@ int WritePngDir(const Options& o, const std::vector<std::string>& files) {
 // --- in the window ---
 
 enum class Step { stay, next, previous, quit };
+
+// The rows of the view that show whole: 25 of 16-line letters, 28 of 14, 50 of 8.
+int WindowRows() {
+    return pc::vga::WholeTextRows(pc::vga::Display());
+}
 
 // Esc, Space, Backspace and the arrows while a file arrives; 0 then the scan code for an
 // extended key.
@@ -483,15 +521,22 @@ Step StepOfKey(std::uint8_t ch) {
     return Step::stay;
 }
 
+// How a view goes on the screen: its rows, and what shows it from a top row and left column.
+struct ScreenView {
+    int rows;
+    std::function<void(int top, int left)> show;
+};
+
 // Scrolls the picture both ways; Left and Right turn to the files beside it where the art
 // fits the window's width.
-Step Browse(const Canvas& picture, int top, int left) {
-    const int last_top = std::max(0, picture.Rows() - screen_rows);
+Step Browse(const Canvas& picture, int top, int left, const ScreenView& view) {
+    const int view_rows = view.rows;
+    const int last_top = std::max(0, picture.Rows() - view_rows);
     const int last_left = std::max(0, picture.width - columns);
     for (;;) {
         top = std::clamp(top, 0, last_top);
         left = std::clamp(left, 0, last_left);
-        ShowRows(picture, top, left);
+        view.show(top, left);
         std::uint8_t ch = console::ReadKey();
         if (ch == esc_key) return Step::quit;
         if (ch == ' ') return Step::next;
@@ -505,10 +550,10 @@ Step Browse(const Canvas& picture, int top, int left) {
                 ++top;
                 break;
             case pc::keyboard::scan::pgup:
-                top -= screen_rows;
+                top -= view_rows;
                 break;
             case pc::keyboard::scan::pgdn:
-                top += screen_rows;
+                top += view_rows;
                 break;
             case pc::keyboard::scan::home:
                 top = 0;
@@ -536,6 +581,23 @@ std::string Title(const ArtFile& art) {
     return t;
 }
 
+// The VESA screen for a view of 24-bit colours, where the screen shows pixels; where the BIOS
+// lacks the mode the text screen comes back.
+bool OpenRgbView(const Options& o, const ArtFile& art) {
+    if (frontend::ShowsCharacters()) return false;
+    if (OpenRgbScreen()) return true;
+    StartScreen();
+    SetLook(o, art);
+    return false;
+}
+
+// Whether a file's picture has 24-bit colours, read ahead of its playback.
+bool PlaysRgb(const ArtFile& art) {
+    Canvas whole;
+    std::string ignored;
+    return ReadArt(art, whole, ignored) && HasRgbCells(whole);
+}
+
 void ShowInWindow(const Options& o, const std::vector<ArtFile>& arts) {
     // A key ends the music that is playing and is then taken as a key.
     ansi::SetMusicStopHook([](bool& stop) { stop = true; });
@@ -544,7 +606,14 @@ void ShowInWindow(const Options& o, const std::vector<ArtFile>& arts) {
     for (;;) {
         const ArtFile& art = arts[i];
         frontend::SetTitle(Title(art));
+        if (pc::vga::Display().mode != pc::vga::Mode::text80x25) StartScreen();
         SetLook(o, art);
+        FileLook file_look;
+        MakeFileLook(o, art, file_look);
+        // 24-bit colours are drawn as the PNG draws them, at a modem's speed as well.
+        bool rgb =
+            o.baud > 0 && !frontend::ShowsCharacters() && PlaysRgb(art) && OpenRgbView(o, art);
+        std::int64_t drawn_frame = -1;
         Step step = Step::stay;
         Canvas picture;
         std::string why;
@@ -553,9 +622,18 @@ void ShowInWindow(const Options& o, const std::vector<ArtFile>& arts) {
             art, o.baud,
             [&](const Canvas& canvas, int cursor_col, int cursor_row) {
                 if (o.baud <= 0) return;
-                top = Follow(top, cursor_row, screen_rows);
+                top = Follow(top, cursor_row,
+                             rgb ? RgbViewRows(canvas, file_look.settings) : WindowRows());
                 left = Follow(left, cursor_col, columns);
-                ShowRows(canvas, top, left);
+                if (!rgb) {
+                    ShowRows(canvas, top, left);
+                    return;
+                }
+                // Pixels once a frame: drawn for every byte they would cost more than it.
+                std::int64_t frame = pc::vga::FrameAt(pc::timer::NowUs());
+                if (frame == drawn_frame) return;
+                drawn_frame = frame;
+                ShowRgbRows(canvas, file_look.settings, top, left);
             },
             [&] {
                 while (step == Step::stay && console::KeyPressed())
@@ -568,9 +646,17 @@ void ShowInWindow(const Options& o, const std::vector<ArtFile>& arts) {
             picture = Canvas{};
             picture.cells.resize(std::size_t(picture.width));
         }
-        SetCanvasLook(o, picture);
+        if (!rgb) SetCanvasLook(o, picture);
+        if (!rgb && step == Step::stay && HasRgbCells(picture)) {
+            rgb = OpenRgbView(o, art);
+            if (!rgb) SetCanvasLook(o, picture);  // on a text screen that may be new
+        }
+        ScreenView view{WindowRows(), [&](int t, int l) { ShowRows(picture, t, l); }};
+        if (rgb)
+            view = {RgbViewRows(picture, file_look.settings),
+                    [&](int t, int l) { ShowRgbRows(picture, file_look.settings, t, l); }};
         // Without a modem's speed the picture opens at its top.
-        if (step == Step::stay) step = Browse(picture, o.baud ? top : 0, o.baud ? left : 0);
+        if (step == Step::stay) step = Browse(picture, o.baud ? top : 0, o.baud ? left : 0, view);
         if (step == Step::quit) return;
         if (step == Step::next && i + 1 < arts.size()) ++i;
         if (step == Step::previous && i > 0) --i;
@@ -590,10 +676,6 @@ int RunWindow(const Options& o, const std::vector<ArtFile>& arts) {
         1, argv, [&] { ShowInWindow(o, arts); }, frontend::MakeWindowHost, who);
 }
 
-void OnSignal(int sig) {
-    pc::timer::RequestStop(sig);
-}
-
 int Main(const std::vector<std::string>& args) {
     Options o;
     std::string why;
@@ -611,8 +693,9 @@ int Main(const std::vector<std::string>& args) {
     }
     pc::ResetMachine();
     pc::timer::SetStartTimeOfDay(12 * 3600);
-    for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGPIPE})
-        std::signal(sig, OnSignal);
+    // An ending signal stops the work where it is and the run leaves with it, its parts
+    // removed on the way out; a crash removes them in its handler.
+    frontend::exit_signals::Install(pc::timer::RequestStop);
     if (!o.png_dir.empty()) {
         try {
             return WritePngDir(o, o.files);
@@ -630,6 +713,7 @@ int Main(const std::vector<std::string>& args) {
             continue;
         }
         arts.push_back(std::move(*art));
+        pc::timer::EndIfStopRequested();
     }
     if (arts.empty() || (failed && o.WantsOutput())) return failed;
     if (o.info) {
@@ -640,6 +724,9 @@ int Main(const std::vector<std::string>& args) {
             PrintInfo(art, read ? &picture : nullptr, o.json);
             if (!read) code = Fail(art.path, why);
         }
+        // A reader that went away (SIGPIPE) or a Ctrl+C ends the run with its signal.
+        std::fflush(stdout);
+        pc::timer::EndIfStopRequested();
         if (!o.WantsOutput() || code || failed) return code ? code : failed;
     }
 
@@ -661,5 +748,10 @@ int Main(const std::vector<std::string>& args) {
 }  // namespace viewer
 
 int main(int argc, char** argv) {
-    return viewer::Main(std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc));
+    // A signal while the files are read ends the run from wherever the reading is.
+    try {
+        return viewer::Main(std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc));
+    } catch (const pc::process::ExitRequest& e) {
+        return e.code;
+    }
 }

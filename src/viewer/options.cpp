@@ -157,6 +157,11 @@ bool ParseOptions(const std::vector<std::string>& args, Options& o, std::string&
         for (std::size_t j = i + 1; j < std::size(outs); ++j)
             if (!outs[i]->empty() && SamePath(*outs[i], *outs[j]))
                 return why = "'" + *outs[i] + "' is given to two outputs", false;
+    // Nor may an output take the place of the art it is made from.
+    for (const std::string* out : outs)
+        for (const std::string& f : o.files)
+            if (!out->empty() && f != "-" && SamePath(*out, f))
+                return why = "'" + *out + "' is the file read, not an output", false;
     if (o.baud == 0 && !o.gif.empty()) o.baud = gif_default_baud;
     return true;
 }

@@ -1,16 +1,19 @@
 #include "viewer/output.h"
 
-#include <iconv.h>
+#include <limits.h>
 #include <png.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <array>
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <vector>
 
+#include "assets/art_fonts.h"
+#include "frontend/exit_signals.h"
 #include "frontend/output_file.h"
 #include "pc/terminal.h"
 
@@ -18,6 +21,37 @@ namespace viewer {
 namespace {
 
 constexpr const char* work_suffix = ".orlek-view-part";
+
+// The parts being written, as plain bytes, for a crash to remove: a crash cannot unwind to
+// the destructors. A slot is in use while its first byte is set; that byte is written last and
+// cleared first, so that a crash in between never sees half a name.
+constexpr int max_parts = 8;
+char parts_in_progress[max_parts][PATH_MAX];
+
+void RemovePartsNow() {
+    for (char* part : parts_in_progress)
+        if (*part) ::unlink(part);
+}
+
+void NotePart(const std::string& work) {
+    if (work.empty() || work.size() >= PATH_MAX) return;
+    for (char* part : parts_in_progress) {
+        if (*part) continue;
+        std::memcpy(part + 1, work.c_str() + 1, work.size());
+        std::atomic_signal_fence(std::memory_order_seq_cst);
+        part[0] = work[0];
+        frontend::exit_signals::AddCrashCleanup(RemovePartsNow);
+        return;
+    }
+}
+
+void ForgetPart(const std::string& work) {
+    for (char* part : parts_in_progress) {
+        if (!*part || work != part) continue;
+        part[0] = '\0';
+        std::atomic_signal_fence(std::memory_order_seq_cst);
+    }
+}
 
 }  // namespace
 
@@ -29,9 +63,12 @@ bool PendingOutput::Reserve(const std::string& path, std::string& why) {
     }
     path_ = path;
     work_ = path + work_suffix;
+    // Noted before it exists, so that no moment leaves a part a crash would not remove.
+    NotePart(work_);
     std::FILE* f = frontend::CreateOutputFile(work_);
     if (!f) {
         why = std::strerror(errno);
+        ForgetPart(work_);
         return false;
     }
     std::fclose(f);
@@ -45,11 +82,14 @@ bool PendingOutput::Commit(std::string& why) {
         return false;
     }
     reserved_ = false;
+    ForgetPart(work_);
     return true;
 }
 
 PendingOutput::~PendingOutput() {
-    if (reserved_) unlink(work_.c_str());
+    if (!reserved_) return;
+    unlink(work_.c_str());
+    ForgetPart(work_);
 }
 
 namespace {
@@ -61,11 +101,13 @@ bool Failed(std::string& why) {
 
 }  // namespace
 
-bool WriteBytes(const std::string& path, const std::vector<std::uint8_t>& bytes, std::string& why) {
+namespace {
+
+bool WriteAll(const std::string& path, const void* bytes, std::size_t size, std::string& why) {
     errno = 0;
     std::FILE* f = frontend::CreateOutputFile(path);
     if (!f) return Failed(why);
-    bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+    bool ok = std::fwrite(bytes, 1, size, f) == size;
     ok = std::fflush(f) == 0 && ok;
     int saved = errno;
     if (std::fclose(f) != 0 || !ok) {
@@ -73,6 +115,16 @@ bool WriteBytes(const std::string& path, const std::vector<std::uint8_t>& bytes,
         return Failed(why);
     }
     return true;
+}
+
+}  // namespace
+
+bool WriteBytes(const std::string& path, const std::vector<std::uint8_t>& bytes, std::string& why) {
+    return WriteAll(path, bytes.data(), bytes.size(), why);
+}
+
+bool WriteBytes(const std::string& path, const std::string& bytes, std::string& why) {
+    return WriteAll(path, bytes.data(), bytes.size(), why);
 }
 
 std::vector<std::uint8_t> CanvasBin(const Canvas& canvas) {
@@ -106,30 +158,22 @@ void AppendUtf8(std::string& out, char32_t u) {
 }
 
 // Each letter of a code page in UTF-8: the PC's own pictures below 128 (code page 437's), the
-// code page's letters above, through the C library's converters; '?' where it has none.
+// letters its font draws above; '?' where the code page has none.
 std::array<std::string, 256> LettersOf(int code_page) {
     std::array<std::string, 256> t;
     for (int b = 0; b < 256; ++b)
         t[std::size_t(b)] = code_page == 866 ? pc::terminal::Cp866ToUtf8(std::uint8_t(b))
                                              : pc::terminal::Cp437ToUtf8(std::uint8_t(b));
-    if (code_page == 437 || code_page == 866) return t;
-    iconv_t cd = iconv_open("UTF-32LE", ("IBM" + std::to_string(code_page)).c_str());
-    if (cd == iconv_t(-1)) cd = iconv_open("UTF-32LE", ("CP" + std::to_string(code_page)).c_str());
-    if (cd == iconv_t(-1)) return t;
+    const char32_t* upper = assets::CodePageLetters(code_page);
+    if (!upper) return t;
     for (int b = 128; b < 256; ++b) {
-        char in = char(b);
-        char32_t u = 0;
-        char* from = &in;
-        char* to = reinterpret_cast<char*>(&u);
-        std::size_t left = 1, room = sizeof u;
-        iconv(cd, nullptr, nullptr, nullptr, nullptr);
-        t[std::size_t(b)].clear();
-        if (iconv(cd, &from, &left, &to, &room) == std::size_t(-1) || u == 0)
-            t[std::size_t(b)] = "?";
+        std::string& letter = t[std::size_t(b)];
+        letter.clear();
+        if (upper[b - 128] == 0)
+            letter = "?";
         else
-            AppendUtf8(t[std::size_t(b)], u);
+            AppendUtf8(letter, upper[b - 128]);
     }
-    iconv_close(cd);
     return t;
 }
 
@@ -137,7 +181,11 @@ std::array<std::string, 256> LettersOf(int code_page) {
 
 std::string CanvasText(const Canvas& canvas, int code_page) {
     const std::array<std::string, 256> letters = LettersOf(code_page);
+    // Sized first: a tall picture's text would otherwise pass through twice its size.
+    std::size_t size = std::size_t(canvas.Rows());
+    for (const Cell& c : canvas.cells) size += letters[c.ch].size();
     std::string out;
+    out.reserve(size);
     for (int r = 0; r < canvas.Rows(); ++r) {
         const Cell* row = &canvas.cells[std::size_t(r) * std::size_t(canvas.width)];
         int end = canvas.width;
@@ -176,10 +224,11 @@ bool PngBody(png_structp png, png_infop info, std::FILE* f, PngJob& job) {
                  look.indexed ? PNG_COLOR_TYPE_PALETTE : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     if (look.indexed) png_set_PLTE(png, info, job.palette.data(), int(job.palette.size()));
-    // Small pictures are squeezed hard; large ones, where deflating costs more than drawing,
-    // a little less.
+    // Small pictures are squeezed hard, but short of zlib's levels 8 and 9, whose longer
+    // searches cost more than the whole rest of a small file's run for 1-5 % less; large
+    // ones, where deflating costs more than drawing, less.
     constexpr std::int64_t large_pixels = std::int64_t(1) << 23;
-    png_set_compression_level(png, std::int64_t(look.pixel_width) * height > large_pixels ? 3 : 8);
+    png_set_compression_level(png, std::int64_t(look.pixel_width) * height > large_pixels ? 3 : 7);
     png_set_compression_mem_level(png, 9);
     png_write_info(png, info);
     if (nibbles) png_set_packing(png);

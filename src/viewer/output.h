@@ -1,5 +1,6 @@
 // Files orlek-view writes. Each is written beside its final name and moved there only when
-// complete, so that a failure leaves nothing half-written behind.
+// complete, so that a failure leaves nothing half-written behind; a crash (see
+// frontend/exit_signals.h) removes the parts still being written before the program dies.
 #pragma once
 
 #include <cstdint>
@@ -29,6 +30,7 @@ private:
 
 // Each is false with the reason (the system's own words for a failed write) on failure.
 bool WriteBytes(const std::string& path, const std::vector<std::uint8_t>& bytes, std::string& why);
+bool WriteBytes(const std::string& path, const std::string& bytes, std::string& why);
 // The cells as (character, attribute) pairs, the canvas's width a row.
 std::vector<std::uint8_t> CanvasBin(const Canvas& canvas);
 // The text of every row in UTF-8, the letters above 127 those of the code page (437 for the

@@ -23,9 +23,15 @@ namespace {
 constexpr std::uint8_t end_of_file = 0x1A;
 constexpr std::uint8_t plain_attribute = 0x07;
 
+// The text screen's rows as its letters' height gives them (50 of 8-line letters), the last
+// one perhaps cut short.
+int ShownRows() {
+    return pc::vga::TextRows(pc::vga::Display());
+}
+
 void BlankScreen() {
     std::uint8_t* text = pc::vga::TextMemory();
-    for (int i = 0; i < columns * screen_rows; ++i) {
+    for (int i = 0; i < columns * ShownRows(); ++i) {
         text[2 * i] = ' ';
         text[2 * i + 1] = plain_attribute;
     }
@@ -120,11 +126,12 @@ ArtFile ArtFromBytes(const std::string& path, std::vector<std::uint8_t> bytes,
                      std::optional<Kind> kind) {
     ArtFile art;
     art.path = path;
-    art.bytes = std::move(bytes);
-    art.sauce = ReadSauce(art.bytes);
-    art.kind = kind ? *kind : DetectKind(path, art.sauce, art.bytes);
-    std::size_t end = art.sauce ? art.sauce->content_bytes : art.bytes.size();
-    art.content.assign(art.bytes.begin(), art.bytes.begin() + std::ptrdiff_t(end));
+    art.sauce = ReadSauce(bytes);
+    art.kind = kind ? *kind : DetectKind(path, art.sauce, bytes);
+    std::size_t end = art.sauce ? art.sauce->content_bytes : bytes.size();
+    // The file's bytes become its content: one copy of a 16 MB file, not two.
+    art.content = std::move(bytes);
+    art.content.resize(end);
     if (!IsBinaryKind(art.kind)) {
         auto eof = std::find(art.content.begin(), art.content.end(), end_of_file);
         art.content.erase(eof, art.content.end());
@@ -230,7 +237,7 @@ bool PlayArt(const ArtFile& art, int baud, const ShowCanvas& shown, const KeepGo
 void ShowRows(const Canvas& canvas, int top, int left) {
     BlankScreen();
     std::uint8_t* screen = pc::vga::TextMemory();
-    for (int r = 0; r < screen_rows && top + r < canvas.Rows(); ++r)
+    for (int r = 0; r < ShownRows() && top + r < canvas.Rows(); ++r)
         for (int c = 0; c < columns && left + c < canvas.width; ++c) {
             const Cell& cell = canvas.cells[std::size_t(top + r) * std::size_t(canvas.width) +
                                             std::size_t(left + c)];

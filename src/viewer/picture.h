@@ -19,7 +19,6 @@ inline constexpr std::size_t max_file_bytes = 16u << 20;
 
 struct ArtFile {
     std::string path;
-    std::vector<std::uint8_t> bytes;
     std::optional<Sauce> sauce;
     Kind kind = Kind::ansi;
     // What is drawn: text up to the first ^Z, or the cells of a BIN; never the SAUCE record.
@@ -66,8 +65,8 @@ bool PlayArt(const ArtFile& art, int baud, const ShowCanvas& shown, const KeepGo
 inline constexpr std::int64_t max_music_ms = 3600 * 1000;
 std::int64_t MusicMs(const ArtFile& art);
 
-// Copies 25 rows and 80 columns of the canvas from (left, top) onto the text screen (blank
-// past its ends).
+// Copies 80 columns of the canvas from (left, top) onto the text screen, as many rows as it
+// has (25 of 16-line letters, 50 of 8-line ones), blank past the canvas's ends.
 void ShowRows(const Canvas& canvas, int top, int left = 0);
 
 }  // namespace viewer

@@ -2,20 +2,22 @@
 // fonts: 256 glyphs of ROWS rows (8, 14 or 16), one byte a row, top row first, bit 7 leftmost.
 //
 //   mkartfont OUT.bin ROWS CODE_PAGE SOURCE.psf.gz... [--tall SOURCE16.psf.gz...]
+//             [--charmap CHARMAP.gz]
 //
 // Codes 0-127 are those of code page 437 (the PC's own pictures for the control codes, as every
-// DOS font has them); codes 128-255 are the code page's, by their Unicode meaning through the C
-// library's converters, looked up in the sources, first source first. A code no source of
+// DOS font has them); codes 128-255 are the code page's, by their Unicode meaning (the
+// program's own tables for 437 and 866, the C library's character map of any other, which
+// mkcodepage turns into the viewer's text output), looked up in the sources, first source
+// first. A code no source of
 // that height has is taken from the 16-row sources after --tall, every row it keeps picked
 // from the taller glyph; one that none has is left blank and named on stderr.
-#include <iconv.h>
-
 #include <cstdio>
 #include <fstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "common/charmap.h"
 #include "common/psf.h"
 #include "pc/code_pages.h"
 
@@ -42,28 +44,15 @@ char32_t Alias(char32_t u) {
     }
 }
 
-// The Unicode meaning of a code page's upper half, through iconv.
-std::vector<char32_t> UpperHalf(const std::string& code_page) {
+// The Unicode meaning of a code page's upper half.
+std::vector<char32_t> UpperHalf(const std::string& code_page, const std::string& charmap) {
     if (code_page == "437" || code_page == "866") {
         const auto& t = code_page == "437" ? pc::code_page::cp437 : pc::code_page::cp866;
         return std::vector<char32_t>(t.begin() + 128, t.end());
     }
-    iconv_t cd = iconv_open("UTF-32LE", ("IBM" + code_page).c_str());
-    if (cd == iconv_t(-1)) cd = iconv_open("UTF-32LE", ("CP" + code_page).c_str());
-    if (cd == iconv_t(-1)) throw std::runtime_error("no converter for code page " + code_page);
-    std::vector<char32_t> out;
-    for (int b = 128; b < 256; ++b) {
-        char in = char(b);
-        char32_t u = 0;
-        char* from = &in;
-        char* to = reinterpret_cast<char*>(&u);
-        std::size_t left = 1, room = sizeof u;
-        iconv(cd, nullptr, nullptr, nullptr, nullptr);
-        if (iconv(cd, &from, &left, &to, &room) == std::size_t(-1)) u = 0;
-        out.push_back(u);
-    }
-    iconv_close(cd);
-    return out;
+    if (charmap.empty()) throw std::runtime_error("code page " + code_page + " needs --charmap");
+    const std::array<char32_t, 256> t = tools::LoadCharmap(charmap);
+    return std::vector<char32_t>(t.begin() + 128, t.end());
 }
 
 bool Lookup(const std::vector<PsfFont>& sources, char32_t u, int rows, std::uint8_t* out) {
@@ -91,10 +80,15 @@ int main(int argc, char** argv) try {
     const int rows = std::stoi(argv[2]);
     const std::string code_page = argv[3];
     std::vector<PsfFont> sources, tall;
+    std::string charmap;
     bool is_tall = false;
     for (int i = 4; i < argc; ++i) {
         if (std::string(argv[i]) == "--tall") {
             is_tall = true;
+            continue;
+        }
+        if (std::string(argv[i]) == "--charmap" && i + 1 < argc) {
+            charmap = argv[++i];
             continue;
         }
         (is_tall ? tall : sources).push_back(LoadPsf(argv[i]));
@@ -105,7 +99,7 @@ int main(int argc, char** argv) try {
                                      " font");
     }
     std::vector<char32_t> meaning(pc::code_page::cp437.begin(), pc::code_page::cp437.begin() + 128);
-    for (char32_t u : UpperHalf(code_page)) meaning.push_back(u);
+    for (char32_t u : UpperHalf(code_page, charmap)) meaning.push_back(u);
 
     std::vector<std::uint8_t> font(std::size_t(256 * rows), 0);
     std::string missing;
