@@ -18,3 +18,8 @@ add_test(NAME e2e.terminal_too_small_shows_a_notice_that_fits
     COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/terminal_small.sh ${CMAKE_BINARY_DIR})
 set_tests_properties(e2e.terminal_too_small_shows_a_notice_that_fits PROPERTIES
     TIMEOUT 120 SKIP_RETURN_CODE 77)
+# orlek-view in a terminal shows the art's letters in its font's code page, and Esc ends it.
+add_test(NAME e2e.viewer_terminal_shows_the_letters_of_the_arts_code_page
+    COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/viewer_terminal.sh $<TARGET_FILE:orlek-view>)
+set_tests_properties(e2e.viewer_terminal_shows_the_letters_of_the_arts_code_page PROPERTIES
+    TIMEOUT 120 SKIP_RETURN_CODE 77)

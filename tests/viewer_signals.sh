@@ -19,6 +19,7 @@ cases=()
 for sig in HUP INT QUIT TERM USR1 USR2 ALRM PIPE; do
     cases+=("$sig|out.png|--png out.png --txt out.txt --bin out.bin")
 done
+cases+=("INT|out.png|--gif out.gif --wav out.wav --png out.png")
 for sig in SEGV BUS FPE ILL ABRT; do
     cases+=("$sig|out.png|--png out.png --txt out.txt --bin out.bin --wav out.wav")
     cases+=("$sig|out.png|--gif out.gif --wav out.wav --png out.png")
@@ -67,7 +68,11 @@ exec 5>&-
 code=0
 wait "$run" || code=$?
 run=
-[ "$code" = 130 ] || { echo "INT while reading: exit code $code, not 130"; cat "$work/err"; exit 1; }
+[ "$code" = 130 ] || {
+    echo "INT while reading: exit code $code, not 130"
+    cat "$work/err"
+    exit 1
+}
 [ ! -e "$work/out.txt" ] || { echo "INT while reading: left out.txt"; exit 1; }
 echo "INT while reading: exit code $code, nothing left"
 
@@ -78,5 +83,9 @@ exec 5<&-
 code=0
 (cd "$work" && exec "$viewer" --info noise.bin >&6 6>&- 2>"$work/err") || code=$?
 exec 6>&-
-[ "$code" = 141 ] || { echo "--info into a closed pipe: exit code $code, not 141"; cat "$work/err"; exit 1; }
+[ "$code" = 141 ] || {
+    echo "--info into a closed pipe: exit code $code, not 141"
+    cat "$work/err"
+    exit 1
+}
 echo "--info into a closed pipe: exit code $code"

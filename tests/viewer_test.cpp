@@ -242,6 +242,12 @@ TEST_F(ViewerTest, SauceFieldsShowControlCharactersAsQuestionMarks) {
     ASSERT_EQ(json.code, 0) << json.output;
     EXPECT_NE(json.output.find("\"title\": \"Evil?[2J\""), std::string::npos) << json.output;
     EXPECT_NE(json.output.find("\"columns\": 80, \"rows\": 1"), std::string::npos) << json.output;
+    // A file name in Latin-1, not UTF-8: the JSON stays UTF-8.
+    Write("caf\xE9 \"x\".ans", "x");
+    json = View("--info --json 'caf\xE9 \"x\".ans'");
+    ASSERT_EQ(json.code, 0) << json.output;
+    EXPECT_NE(json.output.find("\"file\": \"caf\xEF\xBF\xBD \\\"x\\\".ans\""), std::string::npos)
+        << json.output;
 }
 
 // SAUCE's font name in its last 22 bytes.

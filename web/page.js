@@ -169,8 +169,8 @@ var Module = {
     statusLine.textContent = 'The magazine stopped: ' + what;
   },
   orlek: {
-    // The changed bands of rows of a width x height RGBA frame in the program's memory: `count`
-    // pairs [first, last) of 32-bit integers at `bands`. The ImageData is a view of the frame
+    // The changed bands of a width x height RGBA frame in the program's memory: `count`
+    // records of four 32-bit integers at `bands`, rows [first, last) and columns [left, right). The ImageData is a view of the frame
     // kept from frame to frame, so that nothing is allocated or copied before the canvas takes
     // the rows; it is made again when the frame moves or the program's memory grows.
     draw(heap, pixels, width, height, heap32, bands, count) {
@@ -185,8 +185,9 @@ var Module = {
         frameViewAt = pixels;
       }
       for (let i = 0; i < count; ++i) {
-        const first = heap32[(bands >> 2) + 2 * i], last = heap32[(bands >> 2) + 2 * i + 1];
-        screen2d.putImageData(frameView, 0, 0, 0, first, width, last - first);
+        const at = (bands >> 2) + 4 * i;
+        const first = heap32[at], last = heap32[at + 1], left = heap32[at + 2], right = heap32[at + 3];
+        screen2d.putImageData(frameView, 0, 0, left, first, right - left, last - first);
       }
       if (firstFrameMs === null) window.orlekFirstFrameMs = firstFrameMs = performance.now();
       window.orlekFrames = (window.orlekFrames || 0) + 1;

@@ -20,6 +20,7 @@
 #include "assets/fonts.h"
 #include "frontend/audio_device.h"
 #include "frontend/exit_signals.h"
+#include "frontend/font_letters.h"
 #include "frontend/key_release.h"
 #include "frontend/keys.h"
 #include "frontend/paced_host.h"
@@ -221,8 +222,9 @@ void OnSuspend(int sig) {
     errno = saved_errno;
 }
 
-// What the font draws for each character: nothing, a full block, or a glyph; and whether the
-// glyph is the ROM font's (code page 866) or the magazine's (437).
+// What the font draws for each character: nothing, a full block, or a glyph; and its letter:
+// the one the program says its font has (font_letters.h), else by the glyph, the ROM font's
+// (code page 866) or the magazine's (437).
 struct FontLook {
     std::array<char32_t, 256> ch;
     std::array<bool, 256> blank, full;
@@ -242,6 +244,7 @@ FontLook LookOfFont(const pc::vga::State& s) {
         bool rom =
             std::memcmp(g, &assets::font_rom[c * pc::vga::glyph_rows], pc::vga::glyph_rows) == 0;
         f.ch[c] = rom ? pc::code_page::cp866[c] : pc::code_page::cp437[c];
+        if (const auto& letters = FontLettersSet()) f.ch[c] = (*letters)[std::size_t(c)];
         if (f.ch[c] < 0x20) f.ch[c] = term::blank;
     }
     return f;

@@ -19,8 +19,8 @@
 #include "pc/vga.h"
 
 // The page's side, in web/page.js: Module.orlek.
-// `bands` holds `count` RowBands, pairs of 32-bit rows [first, last): one call a changed
-// frame, however many bands of it changed.
+// `bands` holds `count` RowBands, four 32-bit integers each (rows [first, last), columns
+// [left, right)): one call a changed frame, however many bands of it changed.
 EM_JS(void, js_draw, (const void* pixels, int width, int height, const void* bands, int count),
       { Module.orlek.draw(HEAPU8, pixels, width, height, HEAP32, bands, count); });
 EM_JS(void, js_play, (const std::int16_t* stereo, int frames),
@@ -110,7 +110,7 @@ private:
         const std::vector<RowBand>& bands = cache_.Update(now_us, PixelOrder{});
         if (bands.empty()) return;
         const Image& image = cache_.image();
-        static_assert(sizeof(RowBand) == 2 * sizeof(std::int32_t));
+        static_assert(sizeof(RowBand) == 4 * sizeof(std::int32_t));
         js_draw(image.pixels.data(), image.width, image.height, bands.data(), int(bands.size()));
     }
 

@@ -3,6 +3,7 @@
 #include <charconv>
 
 #include "assets/art_fonts.h"
+#include "pc/code_pages.h"
 
 namespace viewer {
 namespace {
@@ -53,6 +54,16 @@ FontChoice FontNamed(const std::string& name) {
         return Make(code_page, family.rows, true);
     }
     return Make(default_code_page, vga_rows, false);
+}
+
+std::array<char32_t, 256> LettersOfCodePage(int code_page) {
+    std::array<char32_t, 256> letters =
+        code_page == 866 ? pc::code_page::cp866 : pc::code_page::cp437;
+    if (const char32_t* upper = assets::CodePageLetters(code_page))
+        for (int b = 128; b < 256; ++b)
+            letters[std::size_t(b)] = upper[b - 128] ? upper[b - 128] : U'?';
+    letters[0] = U' ';  // a cell of 0 shows nothing
+    return letters;
 }
 
 }  // namespace viewer

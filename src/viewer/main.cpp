@@ -19,6 +19,7 @@
 #include "ansi/video_services.h"
 #include "assets/fonts.h"
 #include "frontend/exit_signals.h"
+#include "frontend/font_letters.h"
 #include "frontend/hosts.h"
 #include "frontend/run.h"
 #include "frontend/wav.h"
@@ -73,13 +74,39 @@ std::string Plain(std::string s) {
     return s;
 }
 
+// The length of the well-formed UTF-8 sequence at `at`, or 0.
+std::size_t Utf8Length(const std::string& s, std::size_t at) {
+    const auto b = std::uint8_t(s[at]);
+    const std::size_t n = b < 0x80                ? 1
+                          : b >= 0xC2 && b < 0xE0 ? 2
+                          : b >= 0xE0 && b < 0xF0 ? 3
+                          : b >= 0xF0 && b < 0xF5 ? 4
+                                                  : 0;
+    if (n == 0 || at + n > s.size()) return 0;
+    char32_t u = n == 1 ? b : b & (0x7F >> n);
+    for (std::size_t i = 1; i < n; ++i) {
+        const auto c = std::uint8_t(s[at + i]);
+        if ((c & 0xC0) != 0x80) return 0;
+        u = u << 6 | (c & 0x3F);
+    }
+    constexpr char32_t least[] = {0, 0, 0x80, 0x800, 0x10000};
+    if (u < least[n] || u > 0x10FFFF || (u >= 0xD800 && u < 0xE000)) return 0;
+    return n;
+}
+
+// A JSON string. A file name need not be UTF-8: each byte that is not stands as U+FFFD.
 std::string Json(const std::string& utf8) {
     std::string out = "\"";
-    for (char c : utf8) {
-        if (c == '"' || c == '\\')
-            out += std::string("\\") + c;
-        else
-            out += c;
+    for (std::size_t at = 0; at < utf8.size();) {
+        const std::size_t n = Utf8Length(utf8, at);
+        if (n == 0) {
+            out += "\xEF\xBF\xBD";
+            ++at;
+            continue;
+        }
+        if (utf8[at] == '"' || utf8[at] == '\\') out += '\\';
+        out.append(utf8, at, n);
+        at += n;
     }
     return out + "\"";
 }
@@ -201,8 +228,10 @@ bool KeepsLetterHeight(const ArtFont& font) {
     return font.height == pc::vga::glyph_rows || !frontend::ShowsCharacters();
 }
 
+// The art's font, whose letters the terminal shows.
 void LoadArtFont(const ArtFile& art) {
     FontChoice choice = ArtFontOf(art);
+    frontend::SetFontLetters(LettersOfCodePage(choice.code_page));
     if (!KeepsLetterHeight(choice.font))
         choice = FontNamed("IBM VGA " + std::to_string(choice.code_page));
     LoadScreenFont(choice.font);
@@ -211,6 +240,8 @@ void LoadArtFont(const ArtFile& art) {
 // The text screen as this file wants it: font, letter width and blink or bright backgrounds,
 // set on the VGA's own registers.
 void SetLook(const Options& o, const ArtFile& art) {
+    // The magazine's fonts are told apart by their glyphs; the art's font says its letters.
+    frontend::SetFontLetters(std::nullopt);
     pc::bios::SetFontBlocks(0);  // one font of 256 letters until a file brings 512
     switch (o.font) {
         case FontName::art:

@@ -12,10 +12,9 @@
 #include <cstring>
 #include <vector>
 
-#include "assets/art_fonts.h"
 #include "frontend/exit_signals.h"
 #include "frontend/output_file.h"
-#include "pc/terminal.h"
+#include "viewer/fonts.h"
 
 namespace viewer {
 namespace {
@@ -157,23 +156,11 @@ void AppendUtf8(std::string& out, char32_t u) {
     }
 }
 
-// Each letter of a code page in UTF-8: the PC's own pictures below 128 (code page 437's), the
-// letters its font draws above; '?' where the code page has none.
+// Each letter of a code page in UTF-8.
 std::array<std::string, 256> LettersOf(int code_page) {
+    const std::array<char32_t, 256> letters = LettersOfCodePage(code_page);
     std::array<std::string, 256> t;
-    for (int b = 0; b < 256; ++b)
-        t[std::size_t(b)] = code_page == 866 ? pc::terminal::Cp866ToUtf8(std::uint8_t(b))
-                                             : pc::terminal::Cp437ToUtf8(std::uint8_t(b));
-    const char32_t* upper = assets::CodePageLetters(code_page);
-    if (!upper) return t;
-    for (int b = 128; b < 256; ++b) {
-        std::string& letter = t[std::size_t(b)];
-        letter.clear();
-        if (upper[b - 128] == 0)
-            letter = "?";
-        else
-            AppendUtf8(letter, upper[b - 128]);
-    }
+    for (std::size_t b = 0; b < t.size(); ++b) AppendUtf8(t[b], letters[b]);
     return t;
 }
 
@@ -225,8 +212,8 @@ bool PngBody(png_structp png, png_infop info, std::FILE* f, PngJob& job) {
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     if (look.indexed) png_set_PLTE(png, info, job.palette.data(), int(job.palette.size()));
     // Small pictures are squeezed hard, but short of zlib's levels 8 and 9, whose longer
-    // searches cost more than the whole rest of a small file's run for 1-5 % less; large
-    // ones, where deflating costs more than drawing, less.
+    // searches cost more than the whole rest of a small file's run for a file 5-8 % smaller;
+    // large ones, where deflating costs more than drawing, less.
     constexpr std::int64_t large_pixels = std::int64_t(1) << 23;
     png_set_compression_level(png, std::int64_t(look.pixel_width) * height > large_pixels ? 3 : 7);
     png_set_compression_mem_level(png, 9);

@@ -131,7 +131,7 @@ ArtFile ArtFromBytes(const std::string& path, std::vector<std::uint8_t> bytes,
     std::size_t end = art.sauce ? art.sauce->content_bytes : bytes.size();
     // The file's bytes become its content: one copy of a 16 MB file, not two.
     art.content = std::move(bytes);
-    art.content.resize(end);
+    art.content.resize(std::min(end, art.content.size()));
     if (!IsBinaryKind(art.kind)) {
         auto eof = std::find(art.content.begin(), art.content.end(), end_of_file);
         art.content.erase(eof, art.content.end());
