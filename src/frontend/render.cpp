@@ -352,18 +352,25 @@ void FrameCache::UpdateText(std::int64_t now_us, const PixelOrder& order, bool a
         cells_.assign(std::size_t(layout.rows * columns), Cell{});
         font_version_ = s.font_version;
     }
-    std::array<bool, pc::vga::max_text_rows> changed_rows{};
+    // The changed columns of each row, first and last: a glint or a pulsing word presents the
+    // cells it covers, not the whole width of its row.
+    std::array<std::array<int, 2>, pc::vga::max_text_rows> changed{};
+    for (auto& span : changed) span = {columns, -1};
     ForEachTextCell(s, pc::vga::FrameAt(now_us), order, [&](int cell, const TextCell& c) {
         Cell key{c.fg, c.bg, c.ch, c.map, c.cursor_start, c.cursor_end};
         if (!all && key == cells_[cell]) return;
         cells_[cell] = key;
         DrawCell(s, layout, cell, c, image_);
-        changed_rows[std::size_t(cell / columns)] = true;
+        auto& span = changed[std::size_t(cell / columns)];
+        span = {std::min(span[0], cell % columns), std::max(span[1], cell % columns)};
     });
-    const int h = layout.cell_height;
-    for (int row = 0; row < layout.rows; ++row)
-        if (changed_rows[std::size_t(row)])
-            changed_.push_back({row * h, std::min((row + 1) * h, text_lines), 0, image_.width});
+    const int h = layout.cell_height, w = layout.cell_width;
+    for (int row = 0; row < layout.rows; ++row) {
+        const auto& span = changed[std::size_t(row)];
+        if (span[1] < 0) continue;
+        changed_.push_back({row * h, std::min((row + 1) * h, text_lines), span[0] * w,
+                            std::min((span[1] + 1) * w, image_.width)});
+    }
 }
 
 void FrameCache::UpdateGraphics(const PixelOrder& order, bool all) {
