@@ -276,6 +276,12 @@ TEST_F(RenderTest, FrameCacheMatchesAFullRenderAndNamesOnlyTheChangedRows) {
          {9},
          {18, 63}},
         {"a colour only cell 5,3 shows", [] { screen::SetDacRegister(1, 9, 9, 9); }, {2}},
+        {"a space's text colour, which shows nowhere", [] { PutCell(10, 12, ' ', 0x03); }, {}},
+        {"a step of the colour its blank shows nothing of",
+         [] { screen::SetDacRegister(3, 9, 9, 9); },
+         {}},
+        {"a letter in that colour", [] { PutCell(10, 12, 'k', 0x03); }, {11}},
+        {"a step of it again", [] { screen::SetDacRegister(3, 20, 9, 9); }, {11}},
         // From the top left corner to row 8, and its shape.
         {"the cursor moves",
          [] { pc::bios::SetCursorShape(6, 7), pc::bios::SetCursorPosition(9, 7); },

@@ -207,6 +207,12 @@ bool LineWritten(const State& s, int y, std::uint32_t mark) {
     return pc::vga::PlanesWrittenSince(mark, span.first, span.count);
 }
 
+// Whether a cell's letter has no dot set on any of its lines.
+bool Blank(const State& s, const TextLayout& layout, const TextCell& c) {
+    const std::uint8_t* glyph = pc::vga::Glyph(s, c.map, c.ch);
+    return std::all_of(glyph, glyph + layout.cell_height, [](std::uint8_t b) { return b == 0; });
+}
+
 void DrawCell(const State& s, const TextLayout& layout, int cell, const TextCell& c, Image& out) {
     int row = cell / columns, col = cell % columns;
     // Line characters 192-223 carry their eighth column into the ninth.
@@ -359,7 +365,12 @@ void FrameCache::UpdateText(std::int64_t now_us, const PixelOrder& order, bool a
     ForEachTextCell(s, pc::vga::FrameAt(now_us), order, [&](int cell, const TextCell& c) {
         Cell key{c.fg, c.bg, c.ch, c.map, c.cursor_start, c.cursor_end};
         if (!all && key == cells_[cell]) return;
+        Cell before = cells_[cell];
         cells_[cell] = key;
+        // A blank letter shows no text colour: a palette step of it changes no pixel (the
+        // menus' pulsing colours lie under many spaces).
+        before.fg = key.fg;
+        if (!all && key == before && key.cursor_start < 0 && Blank(s, layout, c)) return;
         DrawCell(s, layout, cell, c, image_);
         auto& span = changed[std::size_t(cell / columns)];
         span = {std::min(span[0], cell % columns), std::max(span[1], cell % columns)};
