@@ -63,7 +63,7 @@ protected:
     }
 
     bool FontIs(int choice) {
-        return std::memcmp(pc::vga::Font16(pc::vga::Display()).data(), screen::FontOfChoice(choice),
+        return std::memcmp(pc::vga::Display().font.data(), screen::FontOfChoice(choice),
                            pc::vga::font_bytes) == 0;
     }
 

@@ -3,6 +3,7 @@
 // font maps that attribute bit 3 picks between.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <functional>
 #include <vector>
@@ -55,6 +56,10 @@ TEST_F(TextFontsTest, AttributeBit3PicksTheMapTheSelectRegisterNames) {
     };
     for (int map = 0; map < pc::vga::font_maps; ++map)
         FillMap(map, pc::vga::glyph_rows, std::uint8_t(0x80 >> map));
+    // The 16-row form of the font is map 0's, whatever the other maps hold.
+    const auto& font16 = pc::vga::Display().font;
+    EXPECT_TRUE(
+        std::all_of(font16.begin(), font16.end(), [](std::uint8_t b) { return b == 0x80; }));
     for (const MapCase& c : cases) {
         pc::bios::SetFontBlocks(c.specifier);
         for (auto [attr, map] : {std::pair{0x07, c.map_clear}, std::pair{0x0F, c.map_set}}) {

@@ -144,7 +144,7 @@ TEST_P(ShowPictureTest, LeavesTheTextScreenFontCursorAndLowColoursAsFoundAndNoFi
     EXPECT_EQ(pc::vga::Display().mode, pc::vga::Mode::text80x25);
     EXPECT_TRUE(std::equal(before.begin(), before.end(), screen::TextScreen()));
     EXPECT_EQ(low_colours(), colours_before);
-    const auto font = pc::vga::Font16(pc::vga::Display());
+    const auto& font = pc::vga::Display().font;
     EXPECT_TRUE(std::equal(font.begin(), font.end(), screen::FontOfChoice(2)));
     EXPECT_TRUE(pc::vga::Display().crtc[pc::vga::crtc::cursor_start] & pc::vga::crtc::cursor_off);
     EXPECT_FALSE(fs::exists("chamber.gif"));

@@ -260,15 +260,14 @@ TEST_F(TextTest, LoadFontHidesTheCursorUntilTheNextModeSet) {
     const std::uint8_t* font = screen::FontOfChoice(2);
     screen::LoadFont(font);
     const pc::vga::State& vga = pc::vga::Display();
-    EXPECT_TRUE(std::equal(font, font + 4096, pc::vga::Font16(vga).begin()));
+    EXPECT_TRUE(std::equal(font, font + 4096, vga.font.begin()));
     EXPECT_TRUE(vga.crtc[pc::vga::crtc::cursor_start] & pc::vga::crtc::cursor_off);
     console::GotoXY(3, 3);
     console::Write("still hidden");
     EXPECT_TRUE(vga.crtc[pc::vga::crtc::cursor_start] & pc::vga::crtc::cursor_off);
     screen::SetVideoMode(3);
     EXPECT_FALSE(vga.crtc[pc::vga::crtc::cursor_start] & pc::vga::crtc::cursor_off);
-    EXPECT_TRUE(
-        std::equal(assets::font_rom, assets::font_rom + 4096, pc::vga::Font16(vga).begin()));
+    EXPECT_TRUE(std::equal(assets::font_rom, assets::font_rom + 4096, vga.font.begin()));
 }
 
 TEST_F(TextTest, FontChoicesAreThreeDifferentFonts) {

@@ -61,6 +61,7 @@ struct ScreenCase {
     int letter_lines;
     bool letters_512;
     bool palette;
+    const char* options = "";
 };
 
 void PrintTo(const ScreenCase& c, std::ostream* os) {
@@ -110,9 +111,10 @@ TEST_P(ViewerScreen, ShowsThePngsPixelsOfTheSameRows) {
     const int whole_rows = 400 / c.letter_lines, extra_rows = 5;
     Write("art.xb", Xbin(c, whole_rows + extra_rows));
     Write("keys.txt", "wait 500\nshot top\nkey PgDn\nwait 100\nshot down\nkey Esc\n");
-    Result r = View("art.xb", "ORLEK_FRONTEND=headless ORLEK_SCRIPT=keys.txt");
+    Result r =
+        View(std::string(c.options) + " art.xb", "ORLEK_FRONTEND=headless ORLEK_SCRIPT=keys.txt");
     ASSERT_EQ(r.code, 0) << r.output;
-    r = View("--png art.png art.xb");
+    r = View(std::string(c.options) + " --png art.png art.xb");
     ASSERT_EQ(r.code, 0) << r.output;
     const Png png = ReadPng("art.png");
     ASSERT_EQ(png.height, (whole_rows + extra_rows) * c.letter_lines);
@@ -136,7 +138,9 @@ INSTANTIATE_TEST_SUITE_P(
                       ScreenCase{"fourteen_lines_last_row_cut", 14, false, true},
                       ScreenCase{"letters_512", 16, true, false},
                       ScreenCase{"letters_512_of_eight_lines", 8, true, true},
-                      ScreenCase{"thirty_two_lines", 32, false, false}),
+                      ScreenCase{"thirty_two_lines", 32, false, false},
+                      ScreenCase{"own_font_over_a_magazine_font", 8, true, false,
+                                 "--font burning --8dot"}),
     [](const ::testing::TestParamInfo<ScreenCase>& test) { return std::string(test.param.name); });
 
 // A SAUCE record for 80-column ANSI art drawn in the font `font` (TInfoS).
@@ -256,6 +260,41 @@ TEST_F(ViewerRgb, TwentyFourBitArtShowsItsOwnColours) {
                     << shot << ": line " << y << ", byte " << x;
             }
     }
+}
+
+// A view of more colours than the DAC holds: the first ones keep their own colours, the rest
+// the nearest of those, and the screen never shows more than 256.
+TEST_F(ViewerRgb, AViewOfOver256ColoursKeepsItsFirstOnes) {
+    std::string b = "\x18TUNDRA24";
+    for (int k = 0; k < 30 * 80; ++k) {
+        b += "\x06\xDB";  // a full block in a colour of its own, on black
+        b += std::string{'\0', char(k % 256), char(k / 256 * 25), '\x4D'};
+        b += std::string(4, '\0');
+    }
+    Write("art.tnd", b);
+    Write("keys.txt", "wait 500\nshot top\nkey Esc\n");
+    Result r = View("art.tnd", "ORLEK_FRONTEND=headless ORLEK_SCRIPT=keys.txt");
+    ASSERT_EQ(r.code, 0) << r.output;
+    r = View("--8dot --png art.png art.tnd");
+    ASSERT_EQ(r.code, 0) << r.output;
+    const Png png = ReadPng("art.png"), frame = ReadPng("top.png");
+    ASSERT_EQ(frame.width, 640);
+    ASSERT_EQ(frame.height, 480);
+    // Black and the first 239 blocks' colours fill the DAC's 240 places beside the palette:
+    // the first two rows are all exact.
+    for (int y = 0; y < 2 * 16; ++y)
+        for (int x = 0; x < 640 * 4; ++x) {
+            const int want = png.Line(y)[x];
+            ASSERT_EQ(frame.Line(y)[x], (want & 0xFC) | (want >> 6)) << "line " << y;
+        }
+    std::vector<std::uint32_t> colours;
+    for (int y = 0; y < 480; ++y)
+        for (int x = 0; x < 640; ++x) {
+            const std::uint8_t* p = frame.Line(y) + x * 4;
+            colours.push_back(std::uint32_t(p[0]) << 16 | std::uint32_t(p[1]) << 8 | p[2]);
+        }
+    std::sort(colours.begin(), colours.end());
+    EXPECT_LE(std::unique(colours.begin(), colours.end()) - colours.begin(), 256);
 }
 
 // PabloDraw's 24-bit colours arrive at a modem's speed in their own colours too: while the

@@ -233,7 +233,7 @@ struct FontLook {
 FontLook LookOfFont(const pc::vga::State& s) {
     FontLook f;
     for (int c = 0; c < 256; ++c) {
-        const std::uint8_t* g = pc::vga::Glyph(s, pc::vga::FontMapOf(s, false), std::uint8_t(c));
+        const std::uint8_t* g = &s.font[c * pc::vga::glyph_rows];
         bool blank = true, full = true;
         for (int y = 0; y < pc::vga::glyph_rows; ++y) {
             blank = blank && g[y] == 0;

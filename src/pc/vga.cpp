@@ -371,9 +371,12 @@ void LoadFont(const std::uint8_t* glyphs, int first, int count, int bytes_per_gl
     int rows = std::clamp(bytes_per_glyph, 0, glyph_slot_bytes);
     for (int c = 0; c < count && first + c < 256; ++c) {
         if (first + c < 0) continue;
-        std::uint8_t* dst = &state.font[MapOffset(map) + std::size_t(first + c) * glyph_slot_bytes];
+        std::uint8_t* dst =
+            &state.font_memory[MapOffset(map) + std::size_t(first + c) * glyph_slot_bytes];
         std::memset(dst, 0, glyph_slot_bytes);
         std::memcpy(dst, glyphs + std::ptrdiff_t(c) * bytes_per_glyph, std::size_t(rows));
+        if (map == 0)
+            std::memcpy(&state.font[std::size_t(first + c) * glyph_rows], dst, glyph_rows);
     }
 }
 
@@ -397,14 +400,7 @@ int FontMapOf(const State& s, bool bit3) {
 }
 
 const std::uint8_t* Glyph(const State& s, int map, std::uint8_t ch) {
-    return &s.font[MapOffset(map & (font_maps - 1)) + std::size_t(ch) * glyph_slot_bytes];
-}
-
-std::array<std::uint8_t, font_bytes> Font16(const State& s, int map) {
-    std::array<std::uint8_t, font_bytes> out;
-    for (int c = 0; c < 256; ++c)
-        std::memcpy(&out[std::size_t(c) * glyph_rows], Glyph(s, map, std::uint8_t(c)), glyph_rows);
-    return out;
+    return &s.font_memory[MapOffset(map & (font_maps - 1)) + std::size_t(ch) * glyph_slot_bytes];
 }
 
 std::uint16_t CursorLocation(const State& s) {

@@ -148,7 +148,10 @@ struct State {
     std::array<std::uint8_t, attr::count> attr{};
     std::uint8_t seq_index = 0, gc_index = 0, crtc_index = 0, attr_index = 0;
     bool attr_data_next = false;
-    std::array<std::uint8_t, font_memory_bytes> font{};  // plane 2: font_maps maps
+    std::array<std::uint8_t, font_memory_bytes> font_memory{};  // plane 2: font_maps maps
+    // Map 0's glyphs cut to 16 rows: the 4096-byte form the fonts come in, for what reads the
+    // letters rather than draws them.
+    std::array<std::uint8_t, font_bytes> font{};
     // Changes with every load of the fonts (and never comes back to a value of another load),
     // so that the display side sees a new font without comparing its bytes.
     std::uint32_t font_version = 0;
@@ -165,8 +168,6 @@ int WholeTextRows(const State& s);
 int FontMapOf(const State& s, bool bit3);
 // The glyph of character `ch` in font map `map`: CellHeight() bytes, the top row first.
 const std::uint8_t* Glyph(const State& s, int map, std::uint8_t ch);
-// The first 16 rows of each glyph of a font map: the 4096-byte form the fonts come in.
-std::array<std::uint8_t, font_bytes> Font16(const State& s, int map = 0);
 
 // Used by the video BIOS.
 void SetMode(Mode mode, int bios_mode);

@@ -277,7 +277,7 @@ void SetLook(const Options& o, const ArtFile& art) {
 // A binary kind's own palette and font (of any height, 256 or 512 letters) on the VGA, and its
 // bright backgrounds, so that the window shows what its PNG shows; art without them gets the BIOS's
 // colours back.
-void SetCanvasLook(const Options& o, const Canvas& picture) {
+void SetCanvasLook(const Canvas& picture) {
     // The DAC registers the attribute controller gives the 16 text colours in mode 3.
     static constexpr std::uint8_t dac_of_colour[16] = {0,  1,  2,  3,  4,  5,  20, 7,
                                                        56, 57, 58, 59, 60, 61, 62, 63};
@@ -287,8 +287,8 @@ void SetCanvasLook(const Options& o, const Canvas& picture) {
         for (std::uint8_t part : {palette[i].r, palette[i].g, palette[i].b})
             pc::Out(pc::port::dac_data, std::uint8_t(part >> 2));
     }
-    if (o.font == FontName::art && picture.font && KeepsLetterHeight(*picture.font))
-        LoadScreenFont(*picture.font);
+    // The art's own font wins over --font, as in its PNG.
+    if (picture.font && KeepsLetterHeight(*picture.font)) LoadScreenFont(*picture.font);
     if (picture.ice) {
         namespace attr = pc::vga::attr;
         pc::In(pc::port::input_status);  // the attribute controller's next write is an index
@@ -623,10 +623,21 @@ bool OpenRgbView(const Options& o, const ArtFile& art) {
 }
 
 // Whether a file's picture has 24-bit colours, read ahead of its playback.
+// A binary kind's cells are read already; text art is read again only where its bytes hold a
+// sequence that ends in `t` (PabloDraw's colours), so that a large file does not wait twice.
 bool PlaysRgb(const ArtFile& art) {
+    if (IsBinaryKind(art.kind)) return HasRgbCells(art.canvas);
+    const std::vector<std::uint8_t>& b = art.content;
+    bool may = false;
+    for (std::size_t i = 0; i + 2 < b.size() && !may; ++i) {
+        if (b[i] != 0x1B || b[i + 1] != '[') continue;
+        std::size_t k = i + 2;
+        while (k < b.size() && ((b[k] >= '0' && b[k] <= '9') || b[k] == ';')) ++k;
+        may = k < b.size() && b[k] == 't';
+    }
     Canvas whole;
     std::string ignored;
-    return ReadArt(art, whole, ignored) && HasRgbCells(whole);
+    return may && ReadArt(art, whole, ignored) && HasRgbCells(whole);
 }
 
 void ShowInWindow(const Options& o, const std::vector<ArtFile>& arts) {
@@ -677,10 +688,10 @@ void ShowInWindow(const Options& o, const std::vector<ArtFile>& arts) {
             picture = Canvas{};
             picture.cells.resize(std::size_t(picture.width));
         }
-        if (!rgb) SetCanvasLook(o, picture);
+        if (!rgb) SetCanvasLook(picture);
         if (!rgb && step == Step::stay && HasRgbCells(picture)) {
             rgb = OpenRgbView(o, art);
-            if (!rgb) SetCanvasLook(o, picture);  // on a text screen that may be new
+            if (!rgb) SetCanvasLook(picture);  // on a text screen that may be new
         }
         ScreenView view{WindowRows(), [&](int t, int l) { ShowRows(picture, t, l); }};
         if (rgb)

@@ -1,6 +1,7 @@
 #include "viewer/rgb_view.h"
 
 #include <algorithm>
+#include <unordered_map>
 #include <vector>
 
 #include "pc/ports.h"
@@ -44,17 +45,23 @@ int Distance(Rgb a, Rgb b) {
 }
 
 // Past 256 colours the DAC has no room: the 16 of the palette and the first 240 of the cells'
-// own stay, and the later ones take the nearest of those 240.
+// own stay, and the later ones take the nearest of those 240 (each colour worked out once).
 void KeepTo256Colours(Canvas& view) {
     std::vector<Rgb> kept;
+    std::unordered_map<std::uint32_t, Rgb> shown_as;
     auto fit = [&](Rgb& c) {
-        if (std::find(kept.begin(), kept.end(), c) != kept.end()) return;
-        if (int(kept.size()) < max_colours - 16) {
-            kept.push_back(c);
+        const std::uint32_t key = std::uint32_t(c.r) << 16 | std::uint32_t(c.g) << 8 | c.b;
+        if (auto known = shown_as.find(key); known != shown_as.end()) {
+            c = known->second;
             return;
         }
-        c = *std::min_element(kept.begin(), kept.end(),
-                              [&](Rgb a, Rgb b) { return Distance(a, c) < Distance(b, c); });
+        if (int(kept.size()) < max_colours - 16) {
+            kept.push_back(c);
+        } else {
+            c = *std::min_element(kept.begin(), kept.end(),
+                                  [&](Rgb a, Rgb b) { return Distance(a, c) < Distance(b, c); });
+        }
+        shown_as[key] = c;
     };
     for (Cell& cell : view.cells) {
         if (cell.has_fg_rgb) fit(cell.fg_rgb);
