@@ -16,12 +16,13 @@
 # With the music on and no sound card (no /dev/snd, no PULSE_SERVER) the run gets a sound
 # server of its own: PulseAudio with a null sink, which consumes the samples in real time, so
 # that the music really plays (needs pulseaudio; IDLE_SINK=none runs without one); a third line
-# then says what the sink played while the screen settled. IDLE_AUDIODRIVER names the driver
-# SDL plays to it through (pulseaudio, the default, or alsa through PulseAudio's ALSA plugin).
+# then says what the sink played while the screen settled. IDLE_AUDIODRIVER=pulseaudio (or
+# alsa, through PulseAudio's ALSA plugin) plays through SDL's driver instead of the server's own
+# stream.
 # CPU is the scheduler's own count of every thread's time on a CPU; the second line of each
 # screen splits it by thread and adds the X server's and the sound server's.
-# Goals for the menu with sound on: at most 0.7% of one core, at most 20 MB, first frame within
-# 60 ms.
+# Goals for the menu: with sound on at most 0.5% of one core in our process (the sound server
+# apart), at most 20 MB, first frame within 60 ms; with sound off at most 0.3%.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=$(cd "${IDLE_BUILD:-build}" && pwd)
@@ -72,8 +73,9 @@ if [ "$sound" = on ] && [ "$sink" = null ] && [ ! -d /dev/snd ] && [ -z "${PULSE
     pulse=$!
     for _ in $(seq 50); do [ -S "$work/pulse/native" ] && break; sleep 0.1; done
     [ -S "$work/pulse/native" ] || { echo "idle_cpu.sh: the null sink did not start" >&2; exit 2; }
-    export PULSE_SERVER="unix:$work/pulse/native" SDL_AUDIODRIVER="${IDLE_AUDIODRIVER:-pulseaudio}"
+    export PULSE_SERVER="unix:$work/pulse/native"
 fi
+[ -z "${IDLE_AUDIODRIVER:-}" ] || export SDL_AUDIODRIVER="$IDLE_AUDIODRIVER"
 
 # ORLEK#2.CFG: device (3 Sound Blaster, 4 silent), card type, port, IRQ, DMA, rate, mode.
 device=3
@@ -224,4 +226,4 @@ measure() {  # SCREEN
 }
 
 for screen in "$@"; do measure "$screen"; done
-echo "goals (menu, sound on): CPU <= 0.7%, peak RSS <= 20 MB, first frame <= 60 ms"
+echo "goals (menu): CPU <= 0.5% with sound on (ours), <= 0.3% with sound off; peak RSS <= 20 MB, first frame <= 60 ms"

@@ -170,6 +170,17 @@ void BM_PresentScrollingMode19(benchmark::State& state) {
         [&text](int n) { pc::vga::WriteA000Block(0, &text[std::size_t(n % 256) * 320], 64000); },
         [] { SetUpMode19(false); });
 }
+// A palette step under a colour that ten lines of a chained picture show: those lines are
+// repainted, nothing else is mapped through the palette again.
+void BM_PresentPaletteStepOnTenLines(benchmark::State& state) {
+    Present(
+        state, [](int n) { screen::SetDacRegister(250, std::uint8_t(n % 64), 0, 0); },
+        [] {
+            pc::ResetMachine();
+            screen::SetVideoMode(19);
+            for (std::uint32_t x = 0; x < 320 * 10; x += 7) pc::vga::WriteA000(320 * 50 + x, 250);
+        });
+}
 // What presenting a still VESA picture cost while every frame was fingerprinted.
 void BM_FrameSignatureVesa(benchmark::State& state) {
     SetUpVesa();
@@ -190,6 +201,7 @@ BENCHMARK(BM_PresentStillVesa)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PresentVesaPaletteStep)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PresentFlipToAnIdenticalPage)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PresentScrollingMode19)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PresentPaletteStepOnTenLines)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FrameSignatureVesa)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

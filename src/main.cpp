@@ -9,8 +9,8 @@
 #include "shell/startup.h"
 
 int main(int argc, char** argv) {
-    // The terminal frontend plays through SDL audio when a device opens.
-    frontend::SetAudioOpener(frontend::OpenSdlAudio);
+    // The terminal frontend plays through the window's sound device when one opens.
+    frontend::SetAudioOpener(frontend::OpenSoundOutput);
     // Started from a folder without the data file, an installed magazine works in its own
     // folder and says at the end where what it wrote went.
     std::optional<frontend::DataHome> home = frontend::FindDataHome(

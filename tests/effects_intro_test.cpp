@@ -207,6 +207,10 @@ TEST_F(IntroRun, AKeyReleasedBeforeThePortIsReadDoesNotEndIt) {
         EXPECT_EQ(Pixel(page, 1, 0), picture[0]);
         EXPECT_EQ(Pixel(page, 1, 199), picture[198 * 320]);
     }
+    // And both pages hold that same whole picture.
+    for (int y = 0; y < 200; ++y)
+        for (int x = 0; x < 320; ++x)
+            ASSERT_EQ(Pixel(0, x, y), Pixel(16384, x, y)) << x << "," << y;
 }
 
 }  // namespace

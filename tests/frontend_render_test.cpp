@@ -410,6 +410,28 @@ TEST_F(RenderTest, FrameCacheFollowsGraphicsDamageLineByLine) {
         {"the same column again",
          [&nines] { pc::vga::WriteA000Strided(80 * 70, 80, nines.data(), 3); },
          {}},
+        // Plane 3's byte 0x8000 + 6402: the twelfth pixel of the hidden page's line 80.
+        {"a write on the hidden page and a flip to it",
+         [] {
+             pc::vga::WriteA000(0x8000 + 80 * 80 + 2, 4);
+             Register(pc::port::crtc_index, pc::vga::crtc::start_high, 0x80);
+         },
+         {{60, 61, 3, 4}, {70, 73, 3, 4}, {80, 81, 11, 12}}},
+        {"and a flip back",
+         [] { Register(pc::port::crtc_index, pc::vga::crtc::start_high, 0x00); },
+         {{60, 61, 3, 4}, {70, 73, 3, 4}, {80, 81, 11, 12}}},
+        {"a write on the page left, and a flip to it",
+         [] {
+             pc::vga::WriteA000(0x8000 + 80 * 90, 4);
+             Register(pc::port::crtc_index, pc::vga::crtc::start_high, 0x80);
+         },
+         {{60, 61, 3, 4}, {70, 73, 3, 4}, {80, 81, 11, 12}, {90, 91, 3, 4}}},
+        {"to a third page",
+         [] { Register(pc::port::crtc_index, pc::vga::crtc::start_high, 0x40); },
+         {{40, 41, 3, 4}, {50, 51, 29, 30}, {80, 81, 11, 12}, {90, 91, 3, 4}}},
+        {"and back to the first",
+         [] { Register(pc::port::crtc_index, pc::vga::crtc::start_high, 0x00); },
+         {{40, 41, 3, 4}, {50, 51, 29, 30}, {60, 61, 3, 4}, {70, 73, 3, 4}}},
         {"screen off",
          [] {
              Register(pc::port::seq_index, pc::vga::seq::clocking_mode, pc::vga::seq::screen_off);

@@ -43,3 +43,9 @@ add_test(NAME e2e.window_f12_writes_the_native_and_the_4x3_shot
     COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/window_f12_shot.sh ${CMAKE_BINARY_DIR})
 set_tests_properties(e2e.window_f12_writes_the_native_and_the_4x3_shot PROPERTIES
     TIMEOUT 60 SKIP_RETURN_CODE 77)
+
+# The sound device's own stream, against servers that are missing or never answer.
+add_executable(orlek_sound_device_tests ${CMAKE_CURRENT_SOURCE_DIR}/sound_device/pulse_audio_test.cpp)
+target_include_directories(orlek_sound_device_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
+target_link_libraries(orlek_sound_device_tests PRIVATE orlek_window GTest::gtest_main)
+gtest_discover_tests(orlek_sound_device_tests DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES)

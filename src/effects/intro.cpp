@@ -28,6 +28,12 @@ constexpr std::uint16_t first_page = 0, second_page = 16384;
 constexpr std::uint8_t retrace_bit = pc::vga::status_vertical_retrace;
 constexpr std::uint8_t release_bit = pc::keyboard::scan::break_bit;
 
+// The part of the screen the zoom covers.
+struct Window {
+    int x0 = 0, y0 = 0, w = 0, h = 0;
+    bool operator==(const Window&) const = default;
+};
+
 struct State {
     pc::memory::Block picture;
     std::array<std::uint16_t, picture_height + 1> row_offsets{};
@@ -35,6 +41,10 @@ struct State {
     std::array<std::uint16_t, picture_height + 1> rows{};
     int x0 = 0, y0 = 0, w = 0, h = 0;
     std::uint16_t drawing = first_page, shown = second_page;
+    // The window each page holds, drawn from the picture (w 0: none). Only the zoom writes
+    // the pages, so a page that holds this frame's window already needs no drawing: at full
+    // size the zoom would copy the same 64,000 pixels over themselves every frame.
+    std::array<Window, 2> on_page{};
     int frames = 0;
 } state;
 
@@ -64,6 +74,7 @@ void PreparePicture() {
     state.h = 2;
     state.drawing = first_page;
     state.shown = second_page;
+    state.on_page = {};
     for (int y = 0; y <= picture_height; ++y)
         state.row_offsets[y] = std::uint16_t(y * picture_width);
     state.picture = pc::memory::GetMem(picture_buffer_bytes);
@@ -89,6 +100,10 @@ void WaitRetraceEnd() {
 }
 
 void DrawWindow() {
+    Window& held = state.on_page[state.drawing == first_page ? 0 : 1];
+    const Window now{state.x0, state.y0, state.w, state.h};
+    if (held == now) return;
+    held = now;
     BuildMapping(state.columns.data(), 0, picture_width - 1, state.w);
     BuildMapping(state.rows.data(), 0, picture_height - 1, state.h);
     for (int j = 0; j <= state.h; ++j) state.rows[j] = state.row_offsets[state.rows[j]];

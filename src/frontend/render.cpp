@@ -398,9 +398,15 @@ void FrameCache::UpdateGraphics(const PixelOrder& order, bool all) {
     // A page flip or a new line length may show other memory on any line: look at all of them,
     // but present only those that now differ.
     bool moved = all || !(geometry == geometry_);
-    geometry_ = geometry;
     std::uint32_t since = all ? 0 : mark_;
     mark_ = pc::vga::TakeDamageMark();
+    // Back to the page shown before: its lines are known but for those written since. Any
+    // other move keeps the page it leaves for the flip back.
+    const bool flip_back = !all && moved && before_.valid && before_.geometry == geometry;
+    const std::uint32_t written_since = flip_back ? before_.mark : since;
+    if (moved && !all && !flip_back) before_.indices = indices_;
+    if (moved) before_ = {!all, geometry_, since, std::move(before_.indices)};
+    geometry_ = geometry;
 
     const auto& regs = pc::dac::Registers();
     static_assert(sizeof(regs) == 768);
@@ -421,11 +427,23 @@ void FrameCache::UpdateGraphics(const PixelOrder& order, bool all) {
         std::uint8_t* cached = &indices_[std::size_t(y) * width];
         bool changed = all;
         Span span{0, width};
-        if (moved || LineWritten(s, y, since)) {
+        const std::uint8_t* fresh = nullptr;  // the line as the frame shows it, when it may differ
+        std::uint8_t* known = flip_back ? &before_.indices[std::size_t(y) * width] : nullptr;
+        if (known) {
+            if (LineWritten(s, y, written_since)) GatherLine(s, y, known);
+            fresh = known;
+        } else if (moved || LineWritten(s, y, since)) {
             GatherLine(s, y, line.data());
-            Span differs = all ? span : Differing(line.data(), cached, width);
+            fresh = line.data();
+        }
+        if (fresh) {
+            Span differs = all ? span : Differing(fresh, cached, width);
             if (differs.left < differs.right) {
-                std::memcpy(cached, line.data(), width);
+                // After a flip back the page left keeps its line for the next flip.
+                if (known)
+                    std::swap_ranges(cached, cached + width, known);
+                else
+                    std::memcpy(cached, fresh, width);
                 colours_used_[y] = unknown_colours;
                 changed = true;
                 span = differs;

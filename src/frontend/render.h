@@ -87,6 +87,14 @@ private:
     std::array<std::uint8_t, 768> dac_{};
     std::uint32_t mark_ = 0;
     Geometry geometry_;
+    // The page shown before this one, as DAC indices, and the damage mark its lines were
+    // current at: a program that flips between two pages gets each back without reading it.
+    struct Page {
+        bool valid = false;
+        Geometry geometry;
+        std::uint32_t mark = 0;
+        std::vector<std::uint8_t> indices;
+    } before_;
     PixelOrder order_;
     int mode_ = -1;
     int cell_height_ = 0, text_rows_ = 0;

@@ -167,7 +167,7 @@ private:
     bool OpenAudio() {
         if (audio_) return true;
         if (audio_failed_) return false;
-        audio_ = OpenSdlAudio();
+        audio_ = OpenSoundOutput();
         audio_failed_ = !audio_;
         return !audio_failed_;
     }
