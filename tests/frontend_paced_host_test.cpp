@@ -127,6 +127,23 @@ INSTANTIATE_TEST_SUITE_P(
                     DelayCase{"no_stop_requests", PacedHost::max_lag_us, 1}),
     [](const testing::TestParamInfo<DelayCase>& c) { return std::string(c.param.name); });
 
+TEST_F(PacedHostTest, AMachineTooBusyToSleepStillLooksForInputEveryTenMilliseconds) {
+    FakeFrontend host;
+    pc::timer::AdvanceBy(10 * ms);
+    host.clock_us += 200 * ms;  // behind the wall clock: no step sleeps
+    const int before = host.polls;
+    host.key_wall_us = host.WallUsForTest() + 35 * ms;
+    // Steps of 1 ms of machine time that each take 2 ms of the wall clock.
+    for (int i = 0; i < 50; ++i) {
+        host.clock_us += 2 * ms;
+        pc::timer::AdvanceBy(1 * ms);
+    }
+    EXPECT_GE(host.polls - before, 9);
+    EXPECT_LE(host.polls - before, 11);
+    EXPECT_GE(host.key_down_at_us, 0) << "the key never went down";
+    EXPECT_TRUE(pc::keyboard::IsDown(scan::space));
+}
+
 // The screens a program can wait for a key on, and what shows on them by itself.
 enum class Still { text, picture, cursor, blinking_text };
 

@@ -252,6 +252,9 @@ TEST_F(RenderTest, FrameSignatureFollowsBlinkAndCursorOnlyWhenShown) {
     EXPECT_NE(frontend::FrameSignature(TimeInFrame(7)), frontend::FrameSignature(TimeInFrame(8)));
 }
 
+void ExpectChangesInside(const Image& before, const Image& after,
+                         const std::vector<frontend::RowBand>& bands, const char* what);
+
 // The cache redraws only what changed, and what it holds is always the whole frame.
 TEST_F(RenderTest, FrameCacheMatchesAFullRenderAndNamesOnlyTheChangedRows) {
     const frontend::PixelOrder window_order{16, 8, 0, 0};  // X11's XRGB
@@ -259,15 +262,26 @@ TEST_F(RenderTest, FrameCacheMatchesAFullRenderAndNamesOnlyTheChangedRows) {
         const char* what;
         std::function<void()> change;
         std::vector<int> rows;  // the text rows reported changed; {-1}: a whole graphics frame
+        std::array<int, 2> columns = {};  // the first band's columns, when set
     };
     std::vector<int> all_rows(25);
     for (int r = 0; r < 25; ++r) all_rows[r] = r;
     const std::vector<Step> steps = {
         {"first frame", [] {}, all_rows},
         {"nothing", [] {}, {}},
-        {"one cell", [] { PutCell(5, 3, 'Z', 0x1F); }, {2}},
-        {"two rows", [] { PutCell(1, 1, 'a', 0x07), PutCell(80, 25, 'b', 0x4E); }, {0, 24}},
+        {"one cell", [] { PutCell(5, 3, 'Z', 0x1F); }, {2}, {36, 45}},
+        {"two rows", [] { PutCell(1, 1, 'a', 0x07), PutCell(80, 25, 'b', 0x4E); }, {0, 24}, {0, 9}},
+        {"two cells of a row and those between",
+         [] { PutCell(3, 10, 'x', 0x2E), PutCell(7, 10, 'y', 0x2E); },
+         {9},
+         {18, 63}},
         {"a colour only cell 5,3 shows", [] { screen::SetDacRegister(1, 9, 9, 9); }, {2}},
+        {"a space's text colour, which shows nowhere", [] { PutCell(10, 12, ' ', 0x03); }, {}},
+        {"a step of the colour its blank shows nothing of",
+         [] { screen::SetDacRegister(3, 9, 9, 9); },
+         {}},
+        {"a letter in that colour", [] { PutCell(10, 12, 'k', 0x03); }, {11}},
+        {"a step of it again", [] { screen::SetDacRegister(3, 20, 9, 9); }, {11}},
         // From the top left corner to row 8, and its shape.
         {"the cursor moves",
          [] { pc::bios::SetCursorShape(6, 7), pc::bios::SetCursorPosition(9, 7); },
@@ -278,6 +292,7 @@ TEST_F(RenderTest, FrameCacheMatchesAFullRenderAndNamesOnlyTheChangedRows) {
     };
     frontend::FrameCache cache;
     std::int64_t t = TimeInFrame(1);
+    Image before;
     for (const Step& step : steps) {
         step.change();
         const std::vector<frontend::RowBand>& bands = cache.Update(t, window_order);
@@ -287,6 +302,12 @@ TEST_F(RenderTest, FrameCacheMatchesAFullRenderAndNamesOnlyTheChangedRows) {
         std::vector<int> rows;
         for (const auto& b : bands) rows.push_back(b.last - b.first == 16 ? b.first / 16 : -1);
         EXPECT_EQ(rows, step.rows) << step.what;
+        if (step.columns[1] && !bands.empty()) {
+            EXPECT_EQ((std::array<int, 2>{bands[0].left, bands[0].right}), step.columns)
+                << step.what;
+        }
+        ExpectChangesInside(before, full, bands, step.what);
+        before = full;
     }
 }
 

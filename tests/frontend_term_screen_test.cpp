@@ -7,6 +7,7 @@
 #include <functional>
 #include <vector>
 
+#include "frontend/cell_colours.h"
 #include "frontend/font_letters.h"
 #include "frontend/render.h"
 #include "frontend/term_cells.h"
@@ -108,6 +109,13 @@ TEST_F(TermScreenTest, TextCellsMatchAFreshBuildAndOnlyChangedRowsAreNamed) {
              frontend::SetFontLetters(letters);
          },
          AllRows(25)},
+        {"a program's own colours", 42,
+         [] {
+             std::vector<frontend::CellColours> exact(3);
+             exact[2] = {true, 0x123456, 0x654321};
+             frontend::SetCellColours(exact);
+         },
+         AllRows(25)},
         {"8-line letters", 43,
          [] {
              const std::vector<std::uint8_t> glyphs(256 * 8, 0x18);
@@ -118,9 +126,13 @@ TEST_F(TermScreenTest, TextCellsMatchAFreshBuildAndOnlyChangedRowsAreNamed) {
         {"a terminal of 30 rows", 43, [] {}, AllRows(30), 30},
         {"a cell out of sight", 43, [] { PutCell(4, 41, 'k', 0x1E); }, {}, 30},
     };
-    // The letters are the frontends' own state, which the machine's reset leaves alone.
-    struct ForgetLetters {
-        ~ForgetLetters() { frontend::SetFontLetters(std::nullopt); }
+    // The letters and colours are the frontends' own state, which the machine's reset leaves
+    // alone.
+    struct Forget {
+        ~Forget() {
+            frontend::SetFontLetters(std::nullopt);
+            frontend::SetCellColours({});
+        }
     } forget;
     frontend::term::TextScreen kept;
     for (const Step& step : steps) {

@@ -23,3 +23,13 @@ add_test(NAME e2e.viewer_terminal_shows_the_letters_of_the_arts_code_page
     COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/viewer_terminal.sh $<TARGET_FILE:orlek-view>)
 set_tests_properties(e2e.viewer_terminal_shows_the_letters_of_the_arts_code_page PROPERTIES
     TIMEOUT 120 SKIP_RETURN_CODE 77)
+# orlek-view in a terminal shows 24-bit art in its own colours.
+add_test(NAME e2e.viewer_terminal_shows_24_bit_colours_exactly
+    COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/viewer_terminal_colours.sh $<TARGET_FILE:orlek-view>)
+set_tests_properties(e2e.viewer_terminal_shows_24_bit_colours_exactly PROPERTIES
+    TIMEOUT 120 SKIP_RETURN_CODE 77)
+# orlek-view's progress line is wiped when it is done, stopped by a signal or crashes.
+add_test(NAME e2e.viewer_progress_line_wiped_on_every_ending
+    COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/viewer_progress.sh $<TARGET_FILE:orlek-view>)
+set_tests_properties(e2e.viewer_progress_line_wiped_on_every_ending PROPERTIES
+    TIMEOUT 120 SKIP_RETURN_CODE 77)

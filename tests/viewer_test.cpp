@@ -560,6 +560,10 @@ TEST_P(ViewerBadInput, GetsOneLineAndAnErrorCodeAndLeavesNothingBehind) {
     // 500 whole notes at tempo 32, 7.5 s each: over an hour of music.
     Write("long.ans", "\x1B[MT32L1" + std::string(500, 'C') + "\x0E");
     Write("tall.ans", "\x1B[100000Bx");
+    // Ten minutes and one character at 28,800 baud; an hour and one at 10.
+    { std::ofstream slow("slow.ans", std::ios::binary); }
+    fs::resize_file("slow.ans", 600 * 2880 + 1);
+    Write("slower.ans", std::string(3601, 'x'));
     Write("plain.xb", "hello\r\n");
     std::string wide = "wide\x1A" + Sauce("Wide", "Someone", 0, 1);
     wide[5 + 96] = char(5000 & 0xFF);
@@ -604,6 +608,11 @@ INSTANTIATE_TEST_SUITE_P(
                  "'./good.ans' is the file read, not an output (see orlek-view --help)"},
         BadInput{"music_over_an_hour", "--wav out.wav long.ans",
                  "long.ans: has music that would play for over 1 hour"},
+        BadInput{"gif_of_over_10_minutes", "--gif out.gif slow.ans",
+                 "slow.ans: would take over 10 minutes to arrive at 28800 baud, too long for a "
+                 "GIF"},
+        BadInput{"wav_of_over_an_hour", "--wav out.wav --baud 10 slower.ans",
+                 "slower.ans: would take over 1 hour to arrive at 10 baud, too long for a WAV"},
         BadInput{"taller_than_100000_rows", "--png out.png tall.ans",
                  "tall.ans: is taller than 100000 rows"},
         BadInput{"over_16_million_cells", "--png out.png huge.ans",

@@ -206,6 +206,12 @@ bool LineWritten(const State& s, int y, std::uint32_t mark) {
     return pc::vga::PlanesWrittenSince(mark, span.first, span.count);
 }
 
+// Whether a cell's letter has no dot set on any of its lines.
+bool Blank(const State& s, const TextLayout& layout, const TextCell& c) {
+    const std::uint8_t* glyph = pc::vga::Glyph(s, c.map, c.ch);
+    return std::all_of(glyph, glyph + layout.cell_height, [](std::uint8_t b) { return b == 0; });
+}
+
 void DrawCell(const State& s, const TextLayout& layout, int cell, const TextCell& c, Image& out) {
     int row = cell / columns, col = cell % columns;
     // Line characters 192-223 carry their eighth column into the ninth.
@@ -355,18 +361,30 @@ void FrameCache::UpdateText(std::int64_t now_us, const PixelOrder& order, bool a
         cells_.assign(std::size_t(layout.rows * columns), Cell{});
         font_version_ = s.font_version;
     }
-    std::array<bool, pc::vga::max_text_rows> changed_rows{};
+    // The changed columns of each row, first and last: a glint or a pulsing word presents the
+    // cells it covers, not the whole width of its row.
+    std::array<std::array<int, 2>, pc::vga::max_text_rows> changed{};
+    for (auto& span : changed) span = {columns, -1};
     ForEachTextCell(s, pc::vga::FrameAt(now_us), order, [&](int cell, const TextCell& c) {
         Cell key{c.fg, c.bg, c.ch, c.map, c.cursor_start, c.cursor_end};
         if (!all && key == cells_[cell]) return;
+        Cell before = cells_[cell];
         cells_[cell] = key;
+        // A blank letter shows no text colour: a palette step of it changes no pixel (the
+        // menus' pulsing colours lie under many spaces).
+        before.fg = key.fg;
+        if (!all && key == before && key.cursor_start < 0 && Blank(s, layout, c)) return;
         DrawCell(s, layout, cell, c, image_);
-        changed_rows[std::size_t(cell / columns)] = true;
+        auto& span = changed[std::size_t(cell / columns)];
+        span = {std::min(span[0], cell % columns), std::max(span[1], cell % columns)};
     });
-    const int h = layout.cell_height;
-    for (int row = 0; row < layout.rows; ++row)
-        if (changed_rows[std::size_t(row)])
-            changed_.push_back({row * h, std::min((row + 1) * h, text_lines), 0, image_.width});
+    const int h = layout.cell_height, w = layout.cell_width;
+    for (int row = 0; row < layout.rows; ++row) {
+        const auto& span = changed[std::size_t(row)];
+        if (span[1] < 0) continue;
+        changed_.push_back({row * h, std::min((row + 1) * h, text_lines), span[0] * w,
+                            std::min((span[1] + 1) * w, image_.width)});
+    }
 }
 
 void FrameCache::UpdateGraphics(const PixelOrder& order, bool all) {

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "assets/fonts.h"
+#include "frontend/cell_colours.h"
 #include "frontend/font_letters.h"
 #include "pc/code_pages.h"
 #include "pc/vga_dac.h"
@@ -56,7 +57,9 @@ const ChangedRows& TextScreen::Update(std::int64_t frame, int max_shown) {
     now.attr = s.attr;
     now.phase = frame / text_phase_frames;
     // New letters for the same glyphs are a new font too.
-    const bool all = !valid_ || now.rows != inputs_.rows || FontLettersSet() != letters_;
+    const bool all = !valid_ || now.rows != inputs_.rows || FontLettersSet() != letters_ ||
+                     CellColoursVersion() != cell_colours_version_;
+    cell_colours_version_ = CellColoursVersion();
     changed_.assign(std::size_t(now.rows), all);
     if (!all && now.dac == inputs_.dac && now.font_version == inputs_.font_version &&
         now.seq == inputs_.seq && now.crtc == inputs_.crtc && now.attr == inputs_.attr &&
@@ -140,8 +143,13 @@ std::array<bool, TextScreen::max_rows> TextScreen::TakeInputs(const Inputs& now,
 }
 
 void TextScreen::BuildRow(int r) {
+    const std::vector<CellColours>& exact = CellColoursSet();
     for (int i = r * text_columns; i < (r + 1) * text_columns; ++i) {
-        const TextCellLook& l = looks_[i];
+        TextCellLook l = looks_[i];
+        if (std::size_t(i) < exact.size() && exact[std::size_t(i)].set) {
+            l.fg = exact[std::size_t(i)].fg;  // a program's own colours win over the attribute's
+            l.bg = exact[std::size_t(i)].bg;
+        }
         Cell& c = cells_[i];
         if (font_look_.blank[l.ch] || l.fg == l.bg)
             c = {blank, l.bg, l.bg};

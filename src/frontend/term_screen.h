@@ -59,7 +59,8 @@ private:
     bool valid_ = false;
     Inputs inputs_{};
     FontLook font_look_{};
-    std::optional<FontLetters> letters_;  // those font_look_ was taken with
+    std::optional<FontLetters> letters_;      // those font_look_ was taken with
+    std::uint64_t cell_colours_version_ = 0;  // of the program's own colours the cells took
     // Each row's text colours (foreground and background, a bit each) and whether it blinks.
     std::array<std::uint16_t, max_rows> row_colours_{};
     std::array<bool, max_rows> row_blinks_{};

@@ -44,6 +44,16 @@ bool Wide(const Look& look) {
     return look.font && look.font->glyphs > 256;
 }
 
+}  // namespace
+
+CellRgb ColoursOf(const Look& look, const Cell& cell) {
+    const std::size_t fg = cell.attr & 15, bg = std::size_t(Background(look, cell.attr));
+    return {cell.has_fg_rgb ? cell.fg_rgb : look.palette[fg],
+            cell.has_bg_rgb ? cell.bg_rgb : look.palette[bg]};
+}
+
+namespace {
+
 CellLook CellLookOf(const Look& look, const Cell& cell) {
     CellLook c{};
     // With 512 letters the foreground's bit 3 picks the half, and (the colour plane enable
@@ -51,8 +61,9 @@ CellLook CellLookOf(const Look& look, const Cell& cell) {
     int fg = cell.attr & 15;
     int bg = Background(look, cell.attr);
     c.glyph = look.font ? cell.ch + (Wide(look) && (cell.attr & 8) ? 256 : 0) : -1;
-    c.fg = cell.has_fg_rgb ? cell.fg_rgb : look.palette[std::size_t(fg)];
-    c.bg = cell.has_bg_rgb ? cell.bg_rgb : look.palette[std::size_t(bg)];
+    const CellRgb rgb = ColoursOf(look, cell);
+    c.fg = rgb.fg;
+    c.bg = rgb.bg;
     if (look.indexed) {
         c.fg_index = cell.has_fg_rgb ? look.index_of.at(Pack(c.fg)) : std::uint8_t(fg);
         c.bg_index = cell.has_bg_rgb ? look.index_of.at(Pack(c.bg)) : std::uint8_t(bg);

@@ -52,6 +52,13 @@ struct Look {
 
 Look LookOf(const Canvas& canvas, const DrawSettings& settings);
 
+// The colours a cell shows in a look: its own 24-bit ones where it has them, else its
+// attribute's from the palette, blink in its visible phase.
+struct CellRgb {
+    Rgb fg, bg;
+};
+CellRgb ColoursOf(const Look& look, const Cell& cell);
+
 struct Pixels {
     int width = 0, height = 0;
     bool indexed = true;

@@ -18,6 +18,7 @@
 #include "ansi/music.h"
 #include "ansi/video_services.h"
 #include "assets/fonts.h"
+#include "frontend/cell_colours.h"
 #include "frontend/exit_signals.h"
 #include "frontend/font_letters.h"
 #include "frontend/hosts.h"
@@ -396,6 +397,20 @@ int Follow(int first, int cursor, int view) {
     return first;
 }
 
+// The picture's PNG, its progress on a terminal wiped before any failure is told.
+bool DrawPng(const std::string& path, const ArtFile& art, const Canvas& picture,
+             const FileLook& look, std::string& why) {
+    ProgressLine progress(art.path, "drawing", std::uint64_t(picture.Rows()),
+                          art.content.size() > progress_bytes);
+    // A signal stops the drawing where it is; the run then ends with it, and the
+    // outputs' parts are removed on the way out.
+    auto at_row = [&](int row) {
+        progress.At(std::uint64_t(row));
+        return pc::timer::StopRequested() == 0;
+    };
+    return WriteCanvasPng(path, picture, look.settings, why, at_row);
+}
+
 int WriteOutputs(const Options& o, const ArtFile& art) {
     std::string why;
     // A binary file's cells are its picture, drawn where they are rather than from a copy
@@ -406,6 +421,13 @@ int WriteOutputs(const Options& o, const ArtFile& art) {
     const bool plays = !o.wav.empty() || !o.gif.empty() || o.baud > 0;
     if (plays && MusicMs(art) > max_music_ms)
         return Fail(art.path, "has music that would play for over 1 hour");
+    // A recording grows with the time the file takes to arrive.
+    const std::int64_t arrival_ms = ArrivalMs(art, o.baud);
+    const std::string at_baud = " to arrive at " + std::to_string(o.baud) + " baud, ";
+    if (!o.gif.empty() && arrival_ms > max_gif_arrival_ms)
+        return Fail(art.path, "would take over 10 minutes" + at_baud + "too long for a GIF");
+    if (!o.wav.empty() && arrival_ms > max_wav_arrival_ms)
+        return Fail(art.path, "would take over 1 hour" + at_baud + "too long for a WAV");
 
     struct Out {
         const std::string& path;
@@ -478,19 +500,9 @@ int WriteOutputs(const Options& o, const ArtFile& art) {
         std::string text = CanvasText(picture, file_look.code_page);
         if (!WriteBytes(pending(o.txt).WorkPath(), text, why)) return Fail(o.txt, why);
     }
-    if (!o.png.empty()) {
-        ProgressLine progress(art.path, "drawing", std::uint64_t(picture.Rows()),
-                              art.content.size() > progress_bytes);
-        // A signal stops the drawing where it is; the run then ends with it, and the
-        // outputs' parts are removed on the way out.
-        auto at_row = [&](int row) {
-            progress.At(std::uint64_t(row));
-            return pc::timer::StopRequested() == 0;
-        };
-        if (!WriteCanvasPng(pending(o.png).WorkPath(), picture, file_look.settings, why, at_row)) {
-            pc::timer::EndIfStopRequested();
-            return Fail(o.png, why);
-        }
+    if (!o.png.empty() && !DrawPng(pending(o.png).WorkPath(), art, picture, file_look, why)) {
+        pc::timer::EndIfStopRequested();
+        return Fail(o.png, why);
     }
     // Nothing takes its place when a signal came while it was made.
     pc::timer::EndIfStopRequested();
@@ -655,6 +667,13 @@ void ShowInWindow(const Options& o, const std::vector<ArtFile>& arts) {
         // 24-bit colours are drawn as the PNG draws them, at a modem's speed as well.
         bool rgb =
             o.baud > 0 && !frontend::ShowsCharacters() && PlaysRgb(art) && OpenRgbView(o, art);
+        // The terminal's letters take any colour: there 24-bit art stays text, in its own.
+        frontend::SetCellColours({});
+        bool exact = o.baud > 0 && frontend::ShowsCharacters() && PlaysRgb(art);
+        auto show_text = [&](const Canvas& canvas, int t, int l) {
+            ShowRows(canvas, t, l);
+            if (exact) ShowExactColours(canvas, file_look.settings, t, l, WindowRows());
+        };
         std::int64_t drawn_frame = -1;
         Step step = Step::stay;
         Canvas picture;
@@ -668,7 +687,7 @@ void ShowInWindow(const Options& o, const std::vector<ArtFile>& arts) {
                              rgb ? RgbViewRows(canvas, file_look.settings) : WindowRows());
                 left = Follow(left, cursor_col, columns);
                 if (!rgb) {
-                    ShowRows(canvas, top, left);
+                    show_text(canvas, top, left);
                     return;
                 }
                 // Pixels once a frame: drawn for every byte they would cost more than it.
@@ -693,7 +712,8 @@ void ShowInWindow(const Options& o, const std::vector<ArtFile>& arts) {
             rgb = OpenRgbView(o, art);
             if (!rgb) SetCanvasLook(picture);  // on a text screen that may be new
         }
-        ScreenView view{WindowRows(), [&](int t, int l) { ShowRows(picture, t, l); }};
+        exact = frontend::ShowsCharacters() && HasRgbCells(picture);
+        ScreenView view{WindowRows(), [&](int t, int l) { show_text(picture, t, l); }};
         if (rgb)
             view = {RgbViewRows(picture, file_look.settings),
                     [&](int t, int l) { ShowRgbRows(picture, file_look.settings, t, l); }};

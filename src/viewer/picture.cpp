@@ -191,6 +191,12 @@ std::int64_t MusicMs(const ArtFile& art) {
     return ms;
 }
 
+std::int64_t ArrivalMs(const ArtFile& art, int baud) {
+    if (!IsText(art.kind) || baud <= 0) return 0;
+    // Ten bits a character, as PlayArt sends them.
+    return (std::int64_t(art.content.size()) * 10'000 + baud - 1) / baud;
+}
+
 bool PlayArt(const ArtFile& art, int baud, const ShowCanvas& shown, const KeepGoing& keep_going,
              Canvas& picture, std::string& why) {
     if (!IsText(art.kind)) {

@@ -65,6 +65,12 @@ bool PlayArt(const ArtFile& art, int baud, const ShowCanvas& shown, const KeepGo
 inline constexpr std::int64_t max_music_ms = 3600 * 1000;
 std::int64_t MusicMs(const ArtFile& art);
 
+// How long a file takes to arrive at `baud` (rounded up; 0 for the kinds that do not arrive as
+// a stream), and the longest a recording of it may take: a WAV of an hour is over 600 MB, and
+// a GIF of ten minutes (up to 18,000 frames) already hundreds of MB.
+std::int64_t ArrivalMs(const ArtFile& art, int baud);
+inline constexpr std::int64_t max_wav_arrival_ms = 3600 * 1000, max_gif_arrival_ms = 600 * 1000;
+
 // Copies 80 columns of the canvas from (left, top) onto the text screen, as many rows as it
 // has (25 of 16-line letters, 50 of 8-line ones), blank past the canvas's ends.
 void ShowRows(const Canvas& canvas, int top, int left = 0);

@@ -4,11 +4,22 @@
 
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdint>
 #include <cstdio>
 #include <string>
 
+#include "frontend/exit_signals.h"
+
 namespace viewer {
+
+// Whether a progress line shows. A crash cannot unwind to the line's destructor: its handler
+// wipes the line (async-signal-safe), so that what the shell writes next starts clean.
+inline std::atomic<bool> progress_shown{false};
+inline void WipeProgressLine() {
+    if (!progress_shown.exchange(false)) return;
+    [[maybe_unused]] ssize_t n = write(STDERR_FILENO, "\r\033[K", 4);
+}
 
 // Inputs larger than this show their progress.
 inline constexpr std::size_t progress_bytes = 1u << 20;
@@ -24,11 +35,18 @@ public:
         if (!on_) return;
         int percent = int(done * 100 / total_);
         if (percent == shown_) return;
+        if (shown_ < 0) {
+            frontend::exit_signals::AddCrashCleanup(WipeProgressLine);
+            progress_shown = true;
+        }
         shown_ = percent;
         std::fprintf(stderr, "\rorlek-view: %s: %s %3d%%", name_.c_str(), doing_, percent);
     }
+    // Wiped on every way out: done, failed (before the failure is told) or stopped by a signal.
     ~ProgressLine() {
-        if (on_ && shown_ >= 0) std::fprintf(stderr, "\r\033[K");
+        if (!on_ || shown_ < 0) return;
+        WipeProgressLine();
+        frontend::exit_signals::RemoveCrashCleanup(WipeProgressLine);
     }
     ProgressLine(const ProgressLine&) = delete;
     ProgressLine& operator=(const ProgressLine&) = delete;

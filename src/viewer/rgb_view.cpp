@@ -4,6 +4,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "frontend/cell_colours.h"
 #include "pc/ports.h"
 #include "pc/vesa.h"
 #include "pc/vga.h"
@@ -144,6 +145,25 @@ void ShowRgbRows(const Canvas& canvas, const DrawSettings& settings, int top, in
     std::vector<std::uint8_t> black(screen_width, 0);
     for (int y = 0; y < screen_height; ++y)
         PutLine(y, y < px.height ? &px.data[std::size_t(y) * std::size_t(px.width)] : black.data());
+}
+
+void ShowExactColours(const Canvas& canvas, const DrawSettings& settings, int top, int left,
+                      int rows) {
+    // Only the colours: a playback asks for every byte that changes the picture.
+    Look look;
+    look.palette = canvas.palette ? *canvas.palette : VgaPalette();
+    look.ice = canvas.ice || settings.ice;
+    auto pack = [](Rgb c) { return std::uint32_t(c.r) << 16 | std::uint32_t(c.g) << 8 | c.b; };
+    // Past the art's ends the blank cells keep their attributes' colours.
+    std::vector<frontend::CellColours> exact(std::size_t(columns) * std::size_t(rows));
+    for (int r = 0; r < rows && top + r < canvas.Rows(); ++r)
+        for (int c = 0; c < columns && left + c < canvas.width; ++c) {
+            const CellRgb rgb =
+                ColoursOf(look, canvas.cells[std::size_t(top + r) * std::size_t(canvas.width) +
+                                             std::size_t(left + c)]);
+            exact[std::size_t(r * columns + c)] = {true, pack(rgb.fg), pack(rgb.bg)};
+        }
+    frontend::SetCellColours(std::move(exact));
 }
 
 }  // namespace viewer
