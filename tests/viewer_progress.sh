@@ -5,13 +5,8 @@
 #   tests/viewer_progress.sh ORLEK_VIEW
 set -euo pipefail
 viewer=$(realpath "$1")
-command -v tmux >/dev/null || { echo "SKIP: no tmux (tools/install-deps.sh installs it)"; exit 77; }
-
-work=$(mktemp -d)
-sock="$work/tmux.sock"
-T() { tmux -S "$sock" -f /dev/null "$@"; }
-trap 'T kill-server 2>/dev/null || true; rm -rf "$work"' EXIT
-T new-session -d -s keep "sleep 600"
+. "$(dirname "$0")/tmux_pane.sh"
+start_tmux
 # Large enough for a progress line, and seconds of drawing.
 head -c 8000000 /dev/urandom >"$work/noise.bin"
 
@@ -34,12 +29,7 @@ echo \$! >$name.pid; wait \$!; echo \$? >$name.code; }; sleep 60"
         sleep 0.05
     done
     [ -z "$sig" ] || kill -s "$sig" "$(cat "$work/$name.pid")"
-    until [ -s "$work/$name.code" ]; do
-        [ $SECONDS -lt $end ] || { echo "$name: it did not end"; exit 1; }
-        sleep 0.05
-    done
-    code=$(cat "$work/$name.code")
-    [ "$code" = "$want" ] || { echo "$name: exit code $code, not $want"; exit 1; }
+    wait_exit_code "$name" "$want" "it did not end"
     if T capture-pane -p -t "$name" | grep -q ": drawing" ||
         ! T capture-pane -p -t "$name" | grep -qF "$shows"; then
         echo "$name: the pane still shows"

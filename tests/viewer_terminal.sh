@@ -4,13 +4,8 @@
 #   tests/viewer_terminal.sh ORLEK_VIEW
 set -euo pipefail
 viewer=$(realpath "$1")
-command -v tmux >/dev/null || { echo "SKIP: no tmux (tools/install-deps.sh installs it)"; exit 77; }
-
-work=$(mktemp -d)
-sock="$work/tmux.sock"
-T() { tmux -S "$sock" -f /dev/null "$@"; }
-trap 'T kill-server 2>/dev/null || true; rm -rf "$work"' EXIT
-T new-session -d -s keep "sleep 600"
+. "$(dirname "$0")/tmux_pane.sh"
+start_tmux
 
 # A SAUCE record of one row of ANSI art drawn in FONT.
 sauce() {
@@ -43,12 +38,7 @@ for name in plain cp866 cp850; do
         sleep 0.05
     done
     T send-keys -t "$name" Escape
-    until [ -s "$work/$name.code" ]; do
-        [ $SECONDS -lt $end ] || { echo "$name: Esc did not end it"; exit 1; }
-        sleep 0.05
-    done
-    code=$(cat "$work/$name.code")
-    [ "$code" = 0 ] || { echo "$name: exit code $code"; exit 1; }
+    wait_exit_code "$name" 0 "Esc did not end it"
     T kill-session -t "$name"
     echo "$name: shows its letters, Esc ends it with 0"
 done

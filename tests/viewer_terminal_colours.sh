@@ -6,13 +6,8 @@
 #   tests/viewer_terminal_colours.sh ORLEK_VIEW
 set -euo pipefail
 viewer=$(realpath "$1")
-command -v tmux >/dev/null || { echo "SKIP: no tmux (tools/install-deps.sh installs it)"; exit 77; }
-
-work=$(mktemp -d)
-sock="$work/tmux.sock"
-T() { tmux -S "$sock" -f /dev/null "$@"; }
-trap 'T kill-server 2>/dev/null || true; rm -rf "$work"' EXIT
-T new-session -d -s keep "sleep 600"
+. "$(dirname "$0")/tmux_pane.sh"
+start_tmux
 
 # Colours far from any of the VGA's 16, and a cell of the plain palette beside them.
 printf '\e[1;201;123;45t\e[0;12;34;56tWarm\e[0m \e[1;32mplain\e[0m\r\n' >"$work/pablo.ans"
@@ -52,12 +47,7 @@ for row in "${cases[@]}"; do
         done
     done
     T send-keys -t "$name" Escape
-    until [ -s "$work/$name.code" ]; do
-        [ $SECONDS -lt $end ] || { echo "$name: Esc did not end it"; exit 1; }
-        sleep 0.05
-    done
-    code=$(cat "$work/$name.code")
-    [ "$code" = 0 ] || { echo "$name: exit code $code"; exit 1; }
+    wait_exit_code "$name" 0 "Esc did not end it"
     T kill-session -t "$name"
     echo "$name: shows its own colours"
 done
