@@ -17,34 +17,17 @@
 #include <vector>
 
 #include "support/machine.h"
+#include "support/viewer_run.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-struct Result {
-    int code;
-    std::string output;  // stdout and stderr
-};
-
-Result View(const std::string& args, const std::string& env = "") {
-    std::string cmd = env + " " + std::string(ORLEK_BINARY_DIR) + "/orlek-view " + args + " 2>&1";
-    std::FILE* p = popen(cmd.c_str(), "r");
-    std::string out;
-    char buf[4096];
-    for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, p)) > 0;) out.append(buf, n);
-    int status = pclose(p);
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
-}
-
-std::string Read(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
-
-void Write(const fs::path& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary) << bytes;
-}
+using testing_support::Png;
+using testing_support::Read;
+using testing_support::ReadPng;
+using testing_support::Result;
+using testing_support::View;
+using testing_support::Write;
 
 std::string Padded(const std::string& s, std::size_t n) {
     std::string out = s;
@@ -68,25 +51,6 @@ std::string Sauce(const std::string& title, const std::string& author, std::uint
     r += char(flags);
     r += std::string(22, '\0');
     return r;
-}
-
-struct Png {
-    int width = 0, height = 0;
-    std::vector<std::uint8_t> rgba;
-    const std::uint8_t* At(int x, int y) const { return &rgba[std::size_t(y * width + x) * 4]; }
-};
-
-Png ReadPng(const fs::path& path) {
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    Png out;
-    if (!png_image_begin_read_from_file(&image, path.c_str())) return out;
-    image.format = PNG_FORMAT_RGBA;
-    out.rgba.resize(PNG_IMAGE_SIZE(image));
-    png_image_finish_read(&image, nullptr, out.rgba.data(), 0, nullptr);
-    out.width = int(image.width);
-    out.height = int(image.height);
-    return out;
 }
 
 // 16-bit stereo samples of a WAV file the viewer wrote (44-byte header).
