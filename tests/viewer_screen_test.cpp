@@ -196,6 +196,20 @@ std::string Tnd(int rows) {
     return b;
 }
 
+// The DAC keeps a colour byte's top 6 bits and shows them as 8.
+int ThroughDac(int byte) {
+    return (byte & 0xFC) | (byte >> 6);
+}
+
+// Shows the art headless through keys.txt with `args`, then draws `art` as art.png of 8-dot
+// letters.
+void ShowThenDraw(const std::string& args, const std::string& art) {
+    Result r = View(args, "ORLEK_FRONTEND=headless ORLEK_SCRIPT=keys.txt");
+    ASSERT_EQ(r.code, 0) << r.output;
+    r = View("--8dot --png art.png " + art);
+    ASSERT_EQ(r.code, 0) << r.output;
+}
+
 class ViewerRgb : public ::testing::Test {
 protected:
     testing_support::TempDir dir;
@@ -207,10 +221,7 @@ TEST_F(ViewerRgb, TwentyFourBitArtShowsItsOwnColours) {
     const int rows = 40;
     Write("art.tnd", Tnd(rows));
     Write("keys.txt", "wait 500\nshot top\nkey PgDn\nwait 100\nshot down\nkey Esc\n");
-    Result r = View("art.tnd", "ORLEK_FRONTEND=headless ORLEK_SCRIPT=keys.txt");
-    ASSERT_EQ(r.code, 0) << r.output;
-    r = View("--8dot --png art.png art.tnd");
-    ASSERT_EQ(r.code, 0) << r.output;
+    ASSERT_NO_FATAL_FAILURE(ShowThenDraw("art.tnd", "art.tnd"));
     const Png png = ReadPng("art.png");
     ASSERT_EQ(png.width, 640);
     ASSERT_EQ(png.height, rows * 16);
@@ -223,9 +234,7 @@ TEST_F(ViewerRgb, TwentyFourBitArtShowsItsOwnColours) {
         for (int y = 0; y < 480; ++y)
             for (int x = 0; x < 640 * 4; ++x) {
                 const int want = png.Line(first_row * 16 + y)[x], got = frame.Line(y)[x];
-                // The top 6 bits, and the DAC's 6 bits shown as 8.
-                ASSERT_EQ(got, (want & 0xFC) | (want >> 6))
-                    << shot << ": line " << y << ", byte " << x;
+                ASSERT_EQ(got, ThroughDac(want)) << shot << ": line " << y << ", byte " << x;
             }
     }
 }
@@ -241,10 +250,7 @@ TEST_F(ViewerRgb, AViewOfOver256ColoursKeepsItsFirstOnes) {
     }
     Write("art.tnd", b);
     Write("keys.txt", "wait 500\nshot top\nkey Esc\n");
-    Result r = View("art.tnd", "ORLEK_FRONTEND=headless ORLEK_SCRIPT=keys.txt");
-    ASSERT_EQ(r.code, 0) << r.output;
-    r = View("--8dot --png art.png art.tnd");
-    ASSERT_EQ(r.code, 0) << r.output;
+    ASSERT_NO_FATAL_FAILURE(ShowThenDraw("art.tnd", "art.tnd"));
     const Png png = ReadPng("art.png"), frame = ReadPng("top.png");
     ASSERT_EQ(frame.width, 640);
     ASSERT_EQ(frame.height, 480);
@@ -253,7 +259,7 @@ TEST_F(ViewerRgb, AViewOfOver256ColoursKeepsItsFirstOnes) {
     for (int y = 0; y < 2 * 16; ++y)
         for (int x = 0; x < 640 * 4; ++x) {
             const int want = png.Line(y)[x];
-            ASSERT_EQ(frame.Line(y)[x], (want & 0xFC) | (want >> 6)) << "line " << y;
+            ASSERT_EQ(frame.Line(y)[x], ThroughDac(want)) << "line " << y;
         }
     std::vector<std::uint32_t> colours;
     for (int y = 0; y < 480; ++y)
@@ -274,10 +280,7 @@ TEST_F(ViewerRgb, PlaybackOfTwentyFourBitAnsiFollowsTheCursorInItsColours) {
                std::to_string(i * 6) + ";20;90trow " + std::to_string(i + 1) + "\r\n";
     Write("art.ans", art);
     Write("keys.txt", "wait 100\nshot playing\nwait 3000\nshot end\nkey Esc\n");
-    Result r = View("--baud 57600 art.ans", "ORLEK_FRONTEND=headless ORLEK_SCRIPT=keys.txt");
-    ASSERT_EQ(r.code, 0) << r.output;
-    r = View("--8dot --png art.png art.ans");
-    ASSERT_EQ(r.code, 0) << r.output;
+    ASSERT_NO_FATAL_FAILURE(ShowThenDraw("--baud 57600 art.ans", "art.ans"));
     const Png png = ReadPng("art.png");
     ASSERT_EQ(png.height, 40 * 16);
     EXPECT_EQ(ReadPng("playing.png").width, 640) << "the VESA screen while it plays";
@@ -288,7 +291,7 @@ TEST_F(ViewerRgb, PlaybackOfTwentyFourBitAnsiFollowsTheCursorInItsColours) {
     for (int y = 0; y < 480; ++y)
         for (int x = 0; x < 640 * 4; ++x) {
             const int want = png.Line(10 * 16 + y)[x], got = frame.Line(y)[x];
-            ASSERT_EQ(got, (want & 0xFC) | (want >> 6)) << "line " << y << ", byte " << x;
+            ASSERT_EQ(got, ThroughDac(want)) << "line " << y << ", byte " << x;
         }
 }
 
