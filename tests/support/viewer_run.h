@@ -47,7 +47,7 @@ struct Png {
     const std::uint8_t* Line(int y) const { return At(0, y); }
 };
 
-// The PNG at `path` as RGBA; empty (width 0) when it cannot be read.
+// The PNG at `path` as RGBA; empty (width 0) when it cannot be read whole.
 inline Png ReadPng(const std::filesystem::path& path) {
     png_image image{};
     image.version = PNG_IMAGE_VERSION;
@@ -55,7 +55,7 @@ inline Png ReadPng(const std::filesystem::path& path) {
     if (!png_image_begin_read_from_file(&image, path.c_str())) return out;
     image.format = PNG_FORMAT_RGBA;
     out.rgba.resize(PNG_IMAGE_SIZE(image));
-    png_image_finish_read(&image, nullptr, out.rgba.data(), 0, nullptr);
+    if (!png_image_finish_read(&image, nullptr, out.rgba.data(), 0, nullptr)) return Png{};
     out.width = int(image.width);
     out.height = int(image.height);
     return out;
