@@ -35,8 +35,13 @@ for c in "${cases[@]}"; do
         [ -e "$work/$part.orlek-view-part" ] && break
         sleep 0.01
     done
-    kill -s "$sig" "$run"
     code=0
+    if ! kill -s "$sig" "$run" 2>/dev/null; then
+        wait "$run" || code=$?
+        echo "$sig, $outputs: the viewer ended with exit code $code before the signal was sent"
+        cat "$work/err"
+        exit 1
+    fi
     wait "$run" || code=$?
     run=
     want=$((128 + $(kill -l "$sig")))
