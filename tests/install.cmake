@@ -5,5 +5,7 @@ set_tests_properties(install.installed_magazine_finds_its_data_and_saves_under_x
     PROPERTIES TIMEOUT 120)
 add_test(NAME install.debian_package_holds_the_tree_and_its_library_dependencies
     COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/package_check.sh ${CMAKE_BINARY_DIR} ${PROJECT_VERSION})
+# cpack builds the tree's "all" before it installs: anything it finds out of date is linked
+# again under the feet of the tests that run the programs, so it runs alone.
 set_tests_properties(install.debian_package_holds_the_tree_and_its_library_dependencies
-    PROPERTIES TIMEOUT 180 SKIP_RETURN_CODE 77)
+    PROPERTIES TIMEOUT 180 SKIP_RETURN_CODE 77 RUN_SERIAL TRUE)
