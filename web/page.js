@@ -50,6 +50,24 @@ const audioLead = 0.1, audioMaxAhead = 0.5;
 // the sound behind the screen that the music does not mind.
 const audioLatency = 0.1;
 
+// Buffers whose sound has played, kept for a later block of the same length: the menu's delays
+// make blocks of a few lengths again and again, and making a buffer costs the page more than
+// the copy into it. `playing` holds the scheduled ones in the order they end.
+const maxFreeBuffers = 8;
+let freeBuffers = [];
+let playingBuffers = [];
+function audioBuffer(ctx, frames) {
+  const now = ctx.currentTime;
+  while (playingBuffers.length && playingBuffers[0].end < now) {
+    freeBuffers.push(playingBuffers.shift().buffer);
+    if (freeBuffers.length > maxFreeBuffers) freeBuffers.shift();
+  }
+  const i = freeBuffers.findIndex((b) => b.length === frames);
+  if (i < 0) return ctx.createBuffer(2, frames, audioRate);
+  window.orlekAudioBuffersReused = (window.orlekAudioBuffersReused || 0) + 1;
+  return freeBuffers.splice(i, 1)[0];
+}
+
 function audioContext() {
   if (audio) return audio;
   const Context = window.AudioContext || window.webkitAudioContext;
@@ -211,7 +229,7 @@ var Module = {
         window.orlekAudioDroppedSeconds = (window.orlekAudioDroppedSeconds || 0) + frames / audioRate;
         return;
       }
-      const buffer = ctx.createBuffer(2, frames, audioRate);
+      const buffer = audioBuffer(ctx, frames);
       const at = planar >> 2;
       buffer.copyToChannel(heapF32.subarray(at, at + frames), 0);
       buffer.copyToChannel(heapF32.subarray(at + frames, at + 2 * frames), 1);
@@ -220,6 +238,7 @@ var Module = {
       source.connect(ctx.destination);
       source.start(audioNext);
       audioNext += frames / audioRate;
+      playingBuffers.push({ buffer, end: audioNext });
       window.orlekAudioSeconds = (window.orlekAudioSeconds || 0) + frames / audioRate;
     },
     // The program's sleep: over after `ms`, or at once when wake() is called (a key came).
@@ -259,6 +278,8 @@ var Module = {
     closeAudio() {
       if (audio) audio.close();
       audio = null;
+      freeBuffers = [];
+      playingBuffers = [];
     },
     showDisplay() {
       canvas.focus();

@@ -234,6 +234,7 @@ async function main() {
   figures.audio_seconds_played = +(await evaluate('window.orlekAudioSeconds || 0')).toFixed(2);
   figures.audio_seconds_dropped =
     +(await evaluate('window.orlekAudioDroppedSeconds || 0')).toFixed(2);
+  figures.audio_buffers_reused = await evaluate('window.orlekAudioBuffersReused || 0');
   fs.writeFileSync(path.join(outDir, 'console.txt'),
     await evaluate("document.getElementById('console').textContent"));
   // What the page offered for download (saved articles, the F12 shot) lands in downloads/.
