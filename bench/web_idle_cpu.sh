@@ -7,7 +7,10 @@
 #   bench/web_idle_cpu.sh [SECONDS]   (default 10: the measured idle time of each run)
 # WEB_PAGE names the page's folder (default build-web/, from ./web.sh --build-only; the test
 # suite's is build/web/page). WEB_HEADED=1 runs Chromium with a window on an Xvfb display of its
-# own, compositing as it chooses there, instead of headless. Needs build/ for the key script.
+# own, compositing as it chooses there, instead of headless. WEB_SETTLE is how long the menu
+# idles before the counting starts (default 25 s): Chromium does its own start-up work about 20
+# seconds after it starts (some 0.15 s of CPU in the browser process, whatever the page), which
+# a count that begins sooner takes for the page's. Needs build/ for the key script.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-10}
@@ -37,7 +40,7 @@ if [ "${WEB_HEADED:-0}" = 1 ]; then
     for _ in $(seq 50); do [ -e /tmp/.X11-unix/X$n ] && break; sleep 0.1; done
     export DISPLAY=:$n ORLEK_CHROMIUM_HEADED=1
 fi
-"$script_program" idle "$seconds" >"$work/script"
+"$script_program" idle "$seconds" "${WEB_SETTLE:-25}" >"$work/script"
 node web/serve.js "$page" 0 >"$work/serve.log" 2>&1 &
 server=$!
 for _ in $(seq 100); do grep -q "^Serving" "$work/serve.log" && break; sleep 0.05; done
@@ -67,6 +70,7 @@ const out = {
   by_process_cpu_percent: Object.fromEntries(kinds.map((k) =>
     [k, median(idle.map((f) => f.by_process_cpu_percent[k]))])),
   first_frame_ms: median(all.map((f) => f.first_frame_ms)),
+  audio_buffers_reused: median(all.map((f) => f.audio_buffers_reused)),
   each_run: idle.map((f) => [f.page_main_thread_cpu_percent, f.all_chromium_cpu_percent]),
 };
 console.log(JSON.stringify(out, null, 1));

@@ -1,6 +1,7 @@
 // Prints the key script of the browser check: to the menu, the options box with the pulse
 // switched off, screens that then stand still (shot), the editorial saved, and the quit. With "idle
-// SECONDS": to the menu, which then idles (pulsing) between two shots SECONDS apart, and the quit.
+// SECONDS [SETTLE]": to the menu, which idles SETTLE seconds (default 1), then pulses on between two
+// shots SECONDS apart, and the quit.
 // With "scroller-ms": the machine time from the quit's confirming Enter to the end of the run
 // when the end scroller is not cut short.
 #include <cstdlib>
@@ -16,9 +17,9 @@ int main(int argc, char** argv) {
     }
     // The browser's keys come in wall time: a second more for the menu to be in its loop.
     std::cout << e2e::ToMenu() << "wait 1000\n";
-    if (argc == 3 && std::strcmp(argv[1], "idle") == 0)
-        std::cout << "wait 1000\nshot settled\nwait " << std::atoi(argv[2]) * 1000
-                  << "\nshot idle\n";
+    if ((argc == 3 || argc == 4) && std::strcmp(argv[1], "idle") == 0)
+        std::cout << "wait " << (argc == 4 ? std::atoi(argv[3]) : 1) * 1000
+                  << "\nshot settled\nwait " << std::atoi(argv[2]) * 1000 << "\nshot idle\n";
     else
         std::cout << "key Tilde\nwait 1000\nkey Enter\nwait 1000\nshot options\n"
                      "key Esc\nwait 1500\nshot menu\nwait 1500\nshot menu_later\n"
