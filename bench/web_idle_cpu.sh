@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # What the page costs in Chromium while the main menu idles with its pulse, music on (Web
-# Audio): the page's main thread (Chromium's TaskDuration, and the renderer's main thread from
+# Audio, played to the sound server as a reader's Chromium plays it): the page's main thread (Chromium's TaskDuration, and the renderer's main thread from
 # the scheduler's counters), all of Chromium (every thread of its process group) and that split
 # by kind of process, and the time from opening the page to its first frame. Each figure is the
 # median of WEB_RUNS runs (default 3); the runs' own figures follow.
@@ -10,7 +10,10 @@
 # own, compositing as it chooses there, instead of headless. WEB_SETTLE is how long the menu
 # idles before the counting starts (default 25 s): Chromium does its own start-up work about 20
 # seconds after it starts (some 0.15 s of CPU in the browser process, whatever the page), which
-# a count that begins sooner takes for the page's. Needs build/ for the key script.
+# a count that begins sooner takes for the page's. With no sound card (no /dev/snd, no
+# PULSE_SERVER) the runs get a PulseAudio null sink of their own, which takes the samples in real
+# time, and its CPU is given apart (sound_server); WEB_SINK=none mutes Chromium instead, which
+# then takes the samples with a timer of its own. Needs build/ for the key script.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-10}
@@ -25,12 +28,29 @@ script_program=build/tests/orlek_web_browser_script
 work=$(mktemp -d)
 server=
 xvfb=
+pulse=
 cleanup() {
     [ -z "$server" ] || kill "$server" 2>/dev/null || true
     [ -z "$xvfb" ] || kill "$xvfb" 2>/dev/null || true
+    [ -z "$pulse" ] || kill "$pulse" 2>/dev/null || true
     rm -rf "$work"
 }
 trap cleanup EXIT
+if [ "${WEB_SINK:-null}" = null ] && [ ! -d /dev/snd ] && [ -z "${PULSE_SERVER:-}" ]; then
+    command -v pulseaudio >/dev/null ||
+        { echo "web_idle_cpu.sh: no sound card; needs pulseaudio for its null sink" >&2; exit 2; }
+    mkdir -p "$work/pulse"
+    printf '%s\n' "load-module module-null-sink sink_name=web_bench" "set-default-sink web_bench" \
+        "load-module module-native-protocol-unix auth-anonymous=1 socket=$work/pulse/native" \
+        >"$work/pulse/default.pa"
+    HOME="$work/pulse" PULSE_RUNTIME_PATH="$work/pulse" pulseaudio -n -F "$work/pulse/default.pa" \
+        --daemonize=no --exit-idle-time=-1 --use-pid-file=no >/dev/null 2>&1 &
+    pulse=$!
+    for _ in $(seq 50); do [ -S "$work/pulse/native" ] && break; sleep 0.1; done
+    [ -S "$work/pulse/native" ] || { echo "web_idle_cpu.sh: the null sink did not start" >&2; exit 2; }
+    export PULSE_SERVER="unix:$work/pulse/native" ORLEK_SOUND_SERVER_PID=$pulse
+fi
+[ "${WEB_SINK:-null}" = none ] || export ORLEK_CHROMIUM_SOUND=1
 if [ "${WEB_HEADED:-0}" = 1 ]; then
     command -v Xvfb >/dev/null || { echo "web_idle_cpu.sh: needs Xvfb" >&2; exit 2; }
     n=90
@@ -67,6 +87,7 @@ const out = {
   page_main_thread_cpu_percent: median(idle.map((f) => f.page_main_thread_cpu_percent)),
   renderer_main_thread_cpu_percent: median(idle.map((f) => f.renderer_main_thread_cpu_percent)),
   all_chromium_cpu_percent: median(idle.map((f) => f.all_chromium_cpu_percent)),
+  sound_server_cpu_percent: median(idle.map((f) => f.sound_server_cpu_percent)),
   by_process_cpu_percent: Object.fromEntries(kinds.map((k) =>
     [k, median(idle.map((f) => f.by_process_cpu_percent[k]))])),
   first_frame_ms: median(all.map((f) => f.first_frame_ms)),

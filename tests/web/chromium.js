@@ -11,15 +11,18 @@ const sleep = (ms) => new Promise((r) => setTimeout(r, Math.max(0, ms)));
 
 // Starts Chromium with a fresh profile and attaches to its first tab. With `throttle`, Chromium
 // slows the timers of a tab nobody looks at, as it does for a reader. With `headed`, it opens a
-// window on $DISPLAY and composites as it chooses there.
-async function launch(chromium, { throttle = false, headed = false } = {}) {
+// window on $DISPLAY and composites as it chooses there. With `sound`, the page's sound goes to
+// the sound server as a reader's does; otherwise Chromium mutes it, and a timer of its own takes
+// the samples in place of the device.
+async function launch(chromium, { throttle = false, headed = false, sound = false } = {}) {
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'orlek-chromium-'));
   const flags = ['--no-sandbox', '--autoplay-policy=no-user-gesture-required',
-    '--mute-audio', '--remote-debugging-pipe', '--user-data-dir=' + profile, '--no-first-run',
+    '--remote-debugging-pipe', '--user-data-dir=' + profile, '--no-first-run',
     '--no-default-browser-check', '--disable-extensions',
     // Nothing of the browser's own fetching and updating: the checks reach only the page's
     // server, and what the browser does meanwhile stays out of the page's figures.
     '--disable-background-networking', '--disable-component-update'];
+  if (!sound) flags.push('--mute-audio');
   if (!headed) flags.push('--headless=new', '--disable-gpu');
   // Timers of a page Chromium thinks nobody looks at slow down to one a second.
   if (!throttle) {

@@ -9,7 +9,9 @@
 // PNG. OUT_DIR gets the page's console text
 // (console.txt), its downloads (downloads/: saved articles, the F12 PNG) and the figures
 // (figures.json): time to the first frame, the CPU of the page and of all of Chromium between
-// shots. ORLEK_CHROMIUM_HEADED=1 opens a window on $DISPLAY instead of running headless.
+// shots. ORLEK_CHROMIUM_HEADED=1 opens a window on $DISPLAY instead of running headless;
+// ORLEK_CHROMIUM_SOUND=1 plays the sound to the sound server instead of muting it, and
+// ORLEK_SOUND_SERVER_PID names that server, whose CPU the figures then give apart.
 'use strict';
 const fs = require('fs');
 const path = require('path');
@@ -115,7 +117,10 @@ let finish = (code) => process.exit(code);
 
 async function main() {
   const { steps, end } = parseScript(fs.readFileSync(scriptFile, 'utf8'));
-  const c = await launch(chromium, { headed: process.env.ORLEK_CHROMIUM_HEADED === '1' });
+  const c = await launch(chromium, {
+    headed: process.env.ORLEK_CHROMIUM_HEADED === '1',
+    sound: process.env.ORLEK_CHROMIUM_SOUND === '1',
+  });
   finish = (code) => c.close().then(() => process.exit(code));
   const { browser, send, page, evaluate, until } = c;
   const downloads = path.join(outDir, 'downloads');
@@ -130,8 +135,17 @@ async function main() {
   // The page's main thread (Chromium's TaskDuration), and every thread of this Chromium (its
   // process group: renderer, GPU, audio, browser) from the scheduler's counters, in CPU
   // seconds: in all, by kind of process, and the renderers' main threads.
+  const soundServer = process.env.ORLEK_SOUND_SERVER_PID;
   const groupCpuSeconds = () => {
-    const out = { all: 0, renderer_main: 0, by_process: {} };
+    const out = { all: 0, renderer_main: 0, by_process: {}, sound_server: 0 };
+    try {
+      for (const tid of soundServer ? fs.readdirSync('/proc/' + soundServer + '/task') : []) {
+        out.sound_server += Number(fs.readFileSync('/proc/' + soundServer + '/task/' + tid +
+          '/schedstat', 'utf8').split(' ')[0]) / 1e9;
+      }
+    } catch (e) {
+      // Gone meanwhile.
+    }
     for (const pid of fs.readdirSync('/proc').filter((d) => /^[0-9]+$/.test(d))) {
       try {
         const stat = fs.readFileSync('/proc/' + pid + '/stat', 'utf8');
@@ -207,6 +221,7 @@ async function main() {
         page_main_thread_cpu_percent: percent(now.task, lastCpu.task),
         renderer_main_thread_cpu_percent: percent(now.renderer_main, lastCpu.renderer_main),
         all_chromium_cpu_percent: percent(now.all, lastCpu.all),
+        sound_server_cpu_percent: soundServer ? percent(now.sound_server, lastCpu.sound_server) : null,
         by_process_cpu_percent: Object.fromEntries(Object.keys(now.by_process).map((k) =>
           [k, percent(now.by_process[k], lastCpu.by_process[k])])),
       };
