@@ -16,9 +16,13 @@ int main(int argc, char** argv) {
         return 2;
     }
     testing_support::Png png = testing_support::ReadPng(argv[2]);
+    if (!png.width) {
+        std::fprintf(stderr, "cannot read %s\n", argv[2]);
+        return 2;
+    }
     Display* display = XOpenDisplay(nullptr);
-    if (!png.width || !display) {
-        std::fprintf(stderr, "cannot read %s or open the display\n", argv[2]);
+    if (!display) {
+        std::fprintf(stderr, "cannot open the display\n");
         return 2;
     }
     Window window = std::strtoul(argv[1], nullptr, 0);

@@ -29,14 +29,16 @@ done
 xdotool windowfocus --sync "$window" 2>/dev/null || true
 
 # F12 until a shot shows the picture (640x480) standing still, then the window against it.
+# Whether a PNG is written to its end (F12 writes in place): its last chunk, IEND, is there.
+complete() { [[ -s $1 ]] && [[ $(tail -c 8 "$1" | od -An -tx1 | tr -d ' \n') == 49454e44ae426082 ]]; }
 native_width() { od -An -tu1 -j16 -N4 "$1" | awk '{print ($1 * 16777216) + ($2 * 65536) + ($3 * 256) + $4}'; }
 last=
 for i in $(seq -w 1 60); do
     sleep 0.5
     xdotool key F12
     shot=$work/orlek2-00$i.png
-    for _ in $(seq 100); do [[ -s ${shot%.png}-4x3.png ]] && break; sleep 0.05; done
-    [[ -s ${shot%.png}-4x3.png ]] || { echo "F12 wrote no orlek2-00$i-4x3.png"; cat "$work/err"; exit 1; }
+    for _ in $(seq 200); do complete "${shot%.png}-4x3.png" && break; sleep 0.05; done
+    complete "${shot%.png}-4x3.png" || { echo "F12 wrote no orlek2-00$i-4x3.png"; cat "$work/err"; exit 1; }
     [[ $(native_width "$shot") == 640 ]] || continue
     if [[ -n $last ]] && cmp -s "$last" "$shot"; then
         "$build/orlek_window_grab" "$window" "${shot%.png}-4x3.png" && { echo "the window shows the picture"; exit 0; }

@@ -117,8 +117,9 @@ public:
             image_.reset();
             if (window_) SDL_DestroyWindow(window_);
             if (sdl_started_) SDL_Quit();
-        } else {
-            (void)image_.release();
+        } else if (image_) {
+            image_->Forget();
+            image_.reset();
         }
         window_ = nullptr;
         x11.display = nullptr;

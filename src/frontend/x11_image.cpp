@@ -98,15 +98,17 @@ bool X11Image::CreatePlain(Visual* visual, int depth, int width, int height) {
 }
 
 X11Image::~X11Image() {
-    if (gc_) XFreeGC(display_, gc_);
+    if (display_ && gc_) XFreeGC(display_, gc_);
     if (shm_attached_) {
-        // XSync below also waits out a put still being read.
-        XShmDetach(display_, &segment_->info);
-        XSync(display_, False);
+        if (display_) {
+            // XSync also waits out a put still being read.
+            XShmDetach(display_, &segment_->info);
+            XSync(display_, False);
+        }
         shmdt(segment_->info.shmaddr);
         image_->data = nullptr;
     }
-    if (image_) XDestroyImage(image_);
+    if (image_) XDestroyImage(image_);  // only memory of our own
 }
 
 void X11Image::Put(const std::vector<PutRect>& rects) {

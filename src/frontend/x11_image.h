@@ -37,6 +37,10 @@ public:
     const PixelOrder& order() const { return order_; }
     bool shared() const { return shm_attached_; }
 
+    // The window is gone and its requests would be errors: the picture goes without a word
+    // to the server.
+    void Forget() { display_ = nullptr; }
+
     // Puts these rectangles of the picture into the window at the same place and sends them.
     void Put(const std::vector<PutRect>& rects);
     // Whether the server may still be reading the picture: drawing must wait.
