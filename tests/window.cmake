@@ -26,12 +26,14 @@ set_tests_properties(e2e.window_polling_ends_where_headless_does PROPERTIES
     TIMEOUT 60 SKIP_RETURN_CODE 77)
 
 # Real key taps in the window: one before a long delay types once; a short one is held until
-# a menu can see it.
-foreach(mode repeat tap)
+# a menu can see it; one during a picture that changes at every frame is seen.
+foreach(mode repeat tap moving)
     if(mode STREQUAL "repeat")
         set(name e2e.window_key_tap_before_a_delay_types_once)
-    else()
+    elseif(mode STREQUAL "tap")
         set(name e2e.window_short_key_tap_is_held_until_a_menu_reads_it)
+    else()
+        set(name e2e.window_key_is_seen_while_the_picture_changes_at_every_frame)
     endif()
     add_test(NAME ${name}
         COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/window_key_tap.sh ${CMAKE_BINARY_DIR} ${mode})

@@ -150,10 +150,12 @@ private:
         int ms = int(std::max<std::int64_t>(us / 1000, 1));
         // The server's word that it read a large put would end the sleep at once, a second
         // wake at every frame of a moving picture: a sleep of a frame or less leaves the
-        // connection to the next step (a key waits no longer than that frame).
+        // connection alone and looks at what came once it is over (a key waits no longer than
+        // that frame).
         if (image_ && image_->Busy() && us <= unwatched_sleep_us) {
             std::this_thread::sleep_for(std::chrono::microseconds(us));
-            return false;
+            image_->TakeWord();
+            return SdlEventQueued() || XEventsQueued(x11.display, QueuedAlready) > 0;
         }
         return x11.display ? WaitForX11(ms) : SDL_WaitEventTimeout(nullptr, ms) != 0;
     }

@@ -138,9 +138,14 @@ void X11Image::Seen(const XEvent& e) {
     if (busy_ && e.type == completion_type_ && e.xany.serial >= put_serial_) busy_ = false;
 }
 
-void X11Image::WaitUntilRead() {
+void X11Image::TakeWord() {
     XEvent e;
+    // Also reads everything else that came into Xlib's queue.
     while (busy_ && XCheckTypedEvent(display_, completion_type_, &e)) Seen(e);
+}
+
+void X11Image::WaitUntilRead() {
+    TakeWord();
     if (!busy_) return;
     // Not there yet, or taken by someone else: a round trip ends after the put was read.
     XSync(display_, False);

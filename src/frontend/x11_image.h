@@ -47,6 +47,8 @@ public:
     bool Busy() const { return busy_; }
     // Takes an event from the connection: the server's word that it read the picture.
     void Seen(const XEvent& e);
+    // Reads what came on the connection and takes the server's word from it, if there.
+    void TakeWord();
     // Returns once the server has read the picture: at once when its word is already there,
     // else after a round trip.
     void WaitUntilRead();
