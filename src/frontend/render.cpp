@@ -527,26 +527,35 @@ void ScaleNearest(const Image& src, int width, int height, std::uint8_t* dst, in
 
 namespace {
 
-// Each source pixel `factor` times: a loop the compiler can turn into wide stores.
-template <int factor>
-void WidenRow(const std::uint32_t* in, int n, std::uint32_t* out) {
-    for (int x = 0; x < n; ++x)
-        for (int k = 0; k < factor; ++k) out[x * factor + k] = in[x];
+// Every `in_n` source pixels make `out_n` output pixels, each the nearest (720 into 960: three
+// into four, the first doubled): a loop with no table that the compiler can unroll.
+template <int in_n, int out_n>
+void GroupRow(const std::uint32_t* in, int groups, std::uint32_t* out) {
+    for (int g = 0; g < groups; ++g, in += in_n, out += out_n)
+        for (int i = 0; i < out_n; ++i) out[i] = in[i * in_n / out_n];
 }
 
 // Output columns [x_from, x_to) of a row.
 void ScaleRow(const std::uint32_t* in, int src_width, const std::vector<int>& column, int width,
               int x_from, int x_to, std::uint32_t* out) {
-    // A window as wide as a whole multiple of the picture (320 into 960) needs no table, when
-    // the columns are whole source pixels.
-    auto widen = [&](auto factor) {
-        constexpr int k = decltype(factor)::value;
-        if (width != src_width * k || x_from % k || x_to % k) return false;
-        WidenRow<k>(in + x_from / k, (x_to - x_from) / k, out + x_from);
+    // The window's usual widths are a small ratio of the picture's (320 or 720 into 960, 640
+    // into 960): whole groups need no table, only the ends of a band that cut a group.
+    auto grouped = [&](auto in_c, auto out_c) {
+        constexpr int in_n = decltype(in_c)::value, out_n = decltype(out_c)::value;
+        if (std::int64_t(width) * in_n != std::int64_t(src_width) * out_n) return false;
+        int head = std::min(x_to, (x_from + out_n - 1) / out_n * out_n);
+        for (int x = x_from; x < head; ++x) out[x] = in[column[x]];
+        int groups = (x_to - head) / out_n;
+        GroupRow<in_n, out_n>(in + head / out_n * in_n, groups, out + head);
+        for (int x = head + groups * out_n; x < x_to; ++x) out[x] = in[column[x]];
         return true;
     };
-    if (widen(std::integral_constant<int, 2>{}) || widen(std::integral_constant<int, 3>{}) ||
-        widen(std::integral_constant<int, 4>{}))
+    using std::integral_constant;
+    if (grouped(integral_constant<int, 1>{}, integral_constant<int, 3>{}) ||
+        grouped(integral_constant<int, 3>{}, integral_constant<int, 4>{}) ||
+        grouped(integral_constant<int, 2>{}, integral_constant<int, 3>{}) ||
+        grouped(integral_constant<int, 1>{}, integral_constant<int, 2>{}) ||
+        grouped(integral_constant<int, 1>{}, integral_constant<int, 4>{}))
         return;
     for (int x = x_from; x < x_to; ++x) out[x] = in[column[x]];
 }
