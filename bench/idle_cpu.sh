@@ -9,7 +9,9 @@
 # the default is all six. The magazine runs in a folder of
 # its own beside build/orlek#2.dat, with the music on: ORLEK#2.CFG chooses the Sound Blaster
 # (IDLE_SOUND=off chooses the silent device instead).
-# IDLE_SECONDS (default 10) is the measured time, after the screen has settled.
+# IDLE_SECONDS (default 10) is the measured time, after the screen has settled. IDLE_RUNS
+# (default 1) measures each screen that many times, one after another, and ends with the
+# median of each figure.
 # IDLE_FRONTEND=terminal measures the terminal frontend instead, in a detached tmux session of
 # 100x30, with the bytes a second it sends the terminal (no first frame there).
 # IDLE_BUILD names another build folder (an older build, to compare with).
@@ -205,7 +207,7 @@ measure() {  # SCREEN
     awk -v ours="$ours" -v x="$x" -v snd="$snd" -v streams="$streams" -v w0="$w0" -v w1="$w1" \
         -v s="$((s1 - s0))" -v peak="$peak" -v start="$start" -v first="$first" \
         -v screen="$1" -v sound="$sound" -v threads="$nthreads" -v bytes="$((b1 - b0))" \
-        -v frontend="$frontend" 'BEGIN {
+        -v frontend="$frontend" -v figures="$work/figures" 'BEGIN {
         wall = w1 - w0
         ff = first == "" ? "no window" : sprintf("%.0f ms", 1000 * (first - start))
         if (frontend == "terminal") ff = sprintf("n/a, %.1f KB/s to the terminal", bytes / 1024 / wall)
@@ -221,9 +223,30 @@ measure() {  # SCREEN
         if (frontend != "terminal") line = line sprintf("; Xvfb %.2f%%", xs[1] * pct)
         if (streams != "-") line = line sprintf("; sound server %.2f%% (%d stream%s playing)", ss[1] * pct, streams, streams == 1 ? "" : "s")
         print line
+        printf "%s %.4f %.2f %.4f %.4f\n", screen, o[1] * pct, s / wall, xs[1] * pct, ss[1] * pct >> figures
     }'
     [ -z "$check" ] || echo "         sound check: $check"
 }
 
-for screen in "$@"; do measure "$screen"; done
+runs=${IDLE_RUNS:-1}
+for screen in "$@"; do
+    for _ in $(seq "$runs"); do measure "$screen"; done
+done
+if [ "$runs" -gt 1 ]; then
+    for screen in "$@"; do
+        awk -v screen="$screen" -v runs="$runs" -v frontend="$frontend" '$1 == screen {
+                n++; for (i = 2; i <= 5; ++i) v[i, n] = $i }
+            function median(i,   a, k, j, t) {
+                for (k = 1; k <= n; ++k) a[k] = v[i, k]
+                for (k = 2; k <= n; ++k) for (j = k; j > 1 && a[j - 1] > a[j]; --j) { t = a[j]; a[j] = a[j - 1]; a[j - 1] = t }
+                return n % 2 ? a[(n + 1) / 2] : (a[n / 2] + a[n / 2 + 1]) / 2
+            }
+            END {
+                line = sprintf("%-8s median of %d: ours %.2f%%, %.1f wakeups/s", screen, n, median(2), median(3))
+                if (frontend != "terminal") line = line sprintf("; Xvfb %.2f%%", median(4))
+                if (median(5) > 0) line = line sprintf("; sound server %.2f%%", median(5))
+                print line
+            }' "$work/figures"
+    done
+fi
 echo "goals (menu): CPU <= 0.5% with sound on (ours), <= 0.3% with sound off; peak RSS <= 20 MB, first frame <= 60 ms"
