@@ -33,7 +33,8 @@ int SDL_UpdateWindowSurface(void* window) {
 
 int SDL_UpdateWindowSurfaceRects(void* window, const void* rects, int count) {
     static int (*real)(void*, const void*, int);
-    if (!real) real = (int (*)(void*, const void*, int))dlsym(RTLD_NEXT, "SDL_UpdateWindowSurfaceRects");
+    if (!real)
+        real = (int (*)(void*, const void*, int))dlsym(RTLD_NEXT, "SDL_UpdateWindowSurfaceRects");
     int result = real(window, rects, count);
     Mark();
     return result;
@@ -49,8 +50,9 @@ void SDL_RenderPresent(void* renderer) {
 int XPutImage(void* display, unsigned long drawable, void* gc, void* image, int sx, int sy, int dx,
               int dy, unsigned w, unsigned h) {
     static int (*real)(void*, unsigned long, void*, void*, int, int, int, int, unsigned, unsigned);
-    if (!real) real = (int (*)(void*, unsigned long, void*, void*, int, int, int, int, unsigned,
-                               unsigned))dlsym(RTLD_NEXT, "XPutImage");
+    if (!real)
+        real = (int (*)(void*, unsigned long, void*, void*, int, int, int, int, unsigned,
+                        unsigned))dlsym(RTLD_NEXT, "XPutImage");
     int result = real(display, drawable, gc, image, sx, sy, dx, dy, w, h);
     Mark();
     return result;
@@ -60,8 +62,9 @@ int XShmPutImage(void* display, unsigned long drawable, void* gc, void* image, i
                  int dx, int dy, unsigned w, unsigned h, int send_event) {
     static int (*real)(void*, unsigned long, void*, void*, int, int, int, int, unsigned, unsigned,
                        int);
-    if (!real) real = (int (*)(void*, unsigned long, void*, void*, int, int, int, int, unsigned,
-                               unsigned, int))dlsym(RTLD_NEXT, "XShmPutImage");
+    if (!real)
+        real = (int (*)(void*, unsigned long, void*, void*, int, int, int, int, unsigned, unsigned,
+                        int))dlsym(RTLD_NEXT, "XShmPutImage");
     int result = real(display, drawable, gc, image, sx, sy, dx, dy, w, h, send_event);
     Mark();
     return result;

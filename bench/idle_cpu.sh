@@ -23,6 +23,8 @@
 # stream.
 # CPU is the scheduler's own count of every thread's time on a CPU; the second line of each
 # screen splits it by thread and adds the X server's and the sound server's.
+# The last line says what a program that only wakes 70 times a second (a frame at a time) costs
+# by the same counters: the floor under any screen that shows a new frame at every frame.
 # Goals for the menu: with sound on at most 0.5% of one core in our process (the sound server
 # apart), at most 20 MB, first frame within 60 ms; with sound off at most 0.3%.
 set -euo pipefail
@@ -59,6 +61,8 @@ cleanup() {
 trap cleanup EXIT
 cc -shared -fPIC -O2 -o "$work/first_frame.so" bench/first_frame.c -ldl ||
     { echo "idle_cpu.sh: cannot build bench/first_frame.c" >&2; exit 2; }
+cc -O2 -o "$work/wake_floor" bench/wake_floor.c ||
+    { echo "idle_cpu.sh: cannot build bench/wake_floor.c" >&2; exit 2; }
 for _ in $(seq 50); do [ -n "$xvfb" ] || break; [ -e /tmp/.X11-unix/X$n ] && break; sleep 0.1; done
 
 # A sound server of our own when there is nothing to play to.
@@ -249,4 +253,18 @@ if [ "$runs" -gt 1 ]; then
             }' "$work/figures"
     done
 fi
+# The floor: the same counters over an empty loop of 70 wakes a second.
+"$work/wake_floor" 70 "$((seconds + 1))" &
+floor=$!
+sleep 0.5
+thread_cpu "$floor" >"$work/floor0"
+w0=$(now)
+sleep "$seconds"
+thread_cpu "$floor" >"$work/floor1"
+w1=$(now)
+wait "$floor" || true
+awk -v ran="$(ran "$work/floor0" "$work/floor1")" -v w0="$w0" -v w1="$w1" 'BEGIN {
+    split(ran, r, " ")
+    printf "floor: a program that only wakes 70 times a second costs %.2f%% of a core here\n", 100 * r[1] / ((w1 - w0) * 1e9)
+}'
 echo "goals (menu): CPU <= 0.5% with sound on (ours), <= 0.3% with sound off; peak RSS <= 20 MB, first frame <= 60 ms"
