@@ -1,5 +1,6 @@
 /* Preloaded into the magazine by bench/idle_cpu.sh: writes the time (ms since the epoch) at
-   which the first frame was handed to the display, through either of SDL's ways of presenting,
+   which the first frame was handed to the display, through either of SDL's ways of presenting or
+   Xlib's two that the window uses under X11,
    into the file $FIRST_FRAME_FILE.
      cc -shared -fPIC -O2 -o first_frame.so bench/first_frame.c -ldl */
 #define _GNU_SOURCE
@@ -32,7 +33,8 @@ int SDL_UpdateWindowSurface(void* window) {
 
 int SDL_UpdateWindowSurfaceRects(void* window, const void* rects, int count) {
     static int (*real)(void*, const void*, int);
-    if (!real) real = (int (*)(void*, const void*, int))dlsym(RTLD_NEXT, "SDL_UpdateWindowSurfaceRects");
+    if (!real)
+        real = (int (*)(void*, const void*, int))dlsym(RTLD_NEXT, "SDL_UpdateWindowSurfaceRects");
     int result = real(window, rects, count);
     Mark();
     return result;
@@ -43,4 +45,27 @@ void SDL_RenderPresent(void* renderer) {
     if (!real) real = (void (*)(void*))dlsym(RTLD_NEXT, "SDL_RenderPresent");
     real(renderer);
     Mark();
+}
+
+int XPutImage(void* display, unsigned long drawable, void* gc, void* image, int sx, int sy, int dx,
+              int dy, unsigned w, unsigned h) {
+    static int (*real)(void*, unsigned long, void*, void*, int, int, int, int, unsigned, unsigned);
+    if (!real)
+        real = (int (*)(void*, unsigned long, void*, void*, int, int, int, int, unsigned,
+                        unsigned))dlsym(RTLD_NEXT, "XPutImage");
+    int result = real(display, drawable, gc, image, sx, sy, dx, dy, w, h);
+    Mark();
+    return result;
+}
+
+int XShmPutImage(void* display, unsigned long drawable, void* gc, void* image, int sx, int sy,
+                 int dx, int dy, unsigned w, unsigned h, int send_event) {
+    static int (*real)(void*, unsigned long, void*, void*, int, int, int, int, unsigned, unsigned,
+                       int);
+    if (!real)
+        real = (int (*)(void*, unsigned long, void*, void*, int, int, int, int, unsigned, unsigned,
+                        int))dlsym(RTLD_NEXT, "XShmPutImage");
+    int result = real(display, drawable, gc, image, sx, sy, dx, dy, w, h, send_event);
+    Mark();
+    return result;
 }

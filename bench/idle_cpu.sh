@@ -9,7 +9,9 @@
 # the default is all six. The magazine runs in a folder of
 # its own beside build/orlek#2.dat, with the music on: ORLEK#2.CFG chooses the Sound Blaster
 # (IDLE_SOUND=off chooses the silent device instead).
-# IDLE_SECONDS (default 10) is the measured time, after the screen has settled.
+# IDLE_SECONDS (default 10) is the measured time, after the screen has settled. IDLE_RUNS
+# (default 1) measures each screen that many times, one after another, and ends with the
+# median of each figure.
 # IDLE_FRONTEND=terminal measures the terminal frontend instead, in a detached tmux session of
 # 100x30, with the bytes a second it sends the terminal (no first frame there).
 # IDLE_BUILD names another build folder (an older build, to compare with).
@@ -21,6 +23,8 @@
 # stream.
 # CPU is the scheduler's own count of every thread's time on a CPU; the second line of each
 # screen splits it by thread and adds the X server's and the sound server's.
+# The last line says what a program that only wakes 70 times a second (a frame at a time) costs
+# by the same counters: the floor under any screen that shows a new frame at every frame.
 # Goals for the menu: with sound on at most 0.5% of one core in our process (the sound server
 # apart), at most 20 MB, first frame within 60 ms; with sound off at most 0.3%.
 set -euo pipefail
@@ -57,6 +61,8 @@ cleanup() {
 trap cleanup EXIT
 cc -shared -fPIC -O2 -o "$work/first_frame.so" bench/first_frame.c -ldl ||
     { echo "idle_cpu.sh: cannot build bench/first_frame.c" >&2; exit 2; }
+cc -O2 -o "$work/wake_floor" bench/wake_floor.c ||
+    { echo "idle_cpu.sh: cannot build bench/wake_floor.c" >&2; exit 2; }
 for _ in $(seq 50); do [ -n "$xvfb" ] || break; [ -e /tmp/.X11-unix/X$n ] && break; sleep 0.1; done
 
 # A sound server of our own when there is nothing to play to.
@@ -205,7 +211,7 @@ measure() {  # SCREEN
     awk -v ours="$ours" -v x="$x" -v snd="$snd" -v streams="$streams" -v w0="$w0" -v w1="$w1" \
         -v s="$((s1 - s0))" -v peak="$peak" -v start="$start" -v first="$first" \
         -v screen="$1" -v sound="$sound" -v threads="$nthreads" -v bytes="$((b1 - b0))" \
-        -v frontend="$frontend" 'BEGIN {
+        -v frontend="$frontend" -v figures="$work/figures" 'BEGIN {
         wall = w1 - w0
         ff = first == "" ? "no window" : sprintf("%.0f ms", 1000 * (first - start))
         if (frontend == "terminal") ff = sprintf("n/a, %.1f KB/s to the terminal", bytes / 1024 / wall)
@@ -221,9 +227,44 @@ measure() {  # SCREEN
         if (frontend != "terminal") line = line sprintf("; Xvfb %.2f%%", xs[1] * pct)
         if (streams != "-") line = line sprintf("; sound server %.2f%% (%d stream%s playing)", ss[1] * pct, streams, streams == 1 ? "" : "s")
         print line
+        printf "%s %.4f %.2f %.4f %.4f\n", screen, o[1] * pct, s / wall, xs[1] * pct, ss[1] * pct >> figures
     }'
     [ -z "$check" ] || echo "         sound check: $check"
 }
 
-for screen in "$@"; do measure "$screen"; done
+runs=${IDLE_RUNS:-1}
+for screen in "$@"; do
+    for _ in $(seq "$runs"); do measure "$screen"; done
+done
+if [ "$runs" -gt 1 ]; then
+    for screen in "$@"; do
+        awk -v screen="$screen" -v runs="$runs" -v frontend="$frontend" '$1 == screen {
+                n++; for (i = 2; i <= 5; ++i) v[i, n] = $i }
+            function median(i,   a, k, j, t) {
+                for (k = 1; k <= n; ++k) a[k] = v[i, k]
+                for (k = 2; k <= n; ++k) for (j = k; j > 1 && a[j - 1] > a[j]; --j) { t = a[j]; a[j] = a[j - 1]; a[j - 1] = t }
+                return n % 2 ? a[(n + 1) / 2] : (a[n / 2] + a[n / 2 + 1]) / 2
+            }
+            END {
+                line = sprintf("%-8s median of %d: ours %.2f%%, %.1f wakeups/s", screen, n, median(2), median(3))
+                if (frontend != "terminal") line = line sprintf("; Xvfb %.2f%%", median(4))
+                if (median(5) > 0) line = line sprintf("; sound server %.2f%%", median(5))
+                print line
+            }' "$work/figures"
+    done
+fi
+# The floor: the same counters over an empty loop of 70 wakes a second.
+"$work/wake_floor" 70 "$((seconds + 1))" &
+floor=$!
+sleep 0.5
+thread_cpu "$floor" >"$work/floor0"
+w0=$(now)
+sleep "$seconds"
+thread_cpu "$floor" >"$work/floor1"
+w1=$(now)
+wait "$floor" || true
+awk -v ran="$(ran "$work/floor0" "$work/floor1")" -v w0="$w0" -v w1="$w1" 'BEGIN {
+    split(ran, r, " ")
+    printf "floor: a program that only wakes 70 times a second costs %.2f%% of a core here\n", 100 * r[1] / ((w1 - w0) * 1e9)
+}'
 echo "goals (menu): CPU <= 0.5% with sound on (ours), <= 0.3% with sound off; peak RSS <= 20 MB, first frame <= 60 ms"

@@ -488,12 +488,15 @@ TEST(ScaledRows, CoverEveryOutputRowOfTheBandAndNoOther) {
 }
 
 TEST(ScaleNearest, EveryOutputPixelIsItsNearestSourcePixel) {
-    // 3x2 source pixels, numbered; sizes that repeat rows and columns (whole multiples among
-    // them), drop them, and keep them.
-    frontend::Image src{3, 2, {1, 2, 3, 4, 5, 6}};
-    const struct { int width, height; } sizes[] = {{7, 5}, {2, 1}, {3, 2}, {12, 9}, {9, 4}, {6, 3}};
-    // The whole picture, and the band of its second row's last two pixels only.
-    const frontend::RowBand bands[] = {{0, 2, 0, 3}, {1, 2, 1, 3}};
+    // 6x2 source pixels, numbered; sizes that repeat rows and columns (whole multiples and the
+    // window's 4:3 and 3:2 among them), drop them, and keep them.
+    frontend::Image src{6, 2, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}};
+    const struct {
+        int width, height;
+    } sizes[] = {{7, 5}, {4, 1}, {6, 2}, {24, 9}, {18, 4}, {12, 3}, {8, 5}, {9, 3}, {16, 7}};
+    // The whole picture, and a band of its second row that cuts the groups of 4:3 and 3:2 at
+    // both ends.
+    const frontend::RowBand bands[] = {{0, 2, 0, 6}, {1, 2, 1, 5}};
     for (const auto& size : sizes) {
         for (const frontend::RowBand& band : bands) {
             const int pitch = size.width * 4 + 8;  // rows need not be packed
@@ -503,13 +506,13 @@ TEST(ScaleNearest, EveryOutputPixelIsItsNearestSourcePixel) {
                                        to.last, to.left, to.right);
             for (int y = 0; y < size.height; ++y) {
                 for (int x = 0; x < size.width + 2; ++x) {
-                    int sx = x * 3 / size.width, sy = y * 2 / size.height;
+                    int sx = x * 6 / size.width, sy = y * 2 / size.height;
                     bool drawn = x < size.width && sy >= band.first && sy < band.last &&
                                  sx >= band.left && sx < band.right;
                     std::uint32_t got;
                     std::memcpy(&got, &out[std::size_t(y) * pitch + x * 4], 4);
                     // What is not drawn (the padding at the end of a row among it) is left alone.
-                    std::uint32_t want = drawn ? src.pixels[sy * 3 + sx] : 0xEEEEEEEEu;
+                    std::uint32_t want = drawn ? src.pixels[sy * 6 + sx] : 0xEEEEEEEEu;
                     ASSERT_EQ(got, want) << size.width << "x" << size.height << " at " << x << ","
                                          << y << ", band from " << band.first << "," << band.left;
                 }

@@ -4,9 +4,11 @@
 // It prints the machine times at which each loop ended. With "repeat" it waits for a key, then
 // sleeps two seconds in one call the way the viewer's notices do, and prints how many more
 // characters the key typed meanwhile. With "tap" it waits for a key and prints what port 0x60
-// shows 150 ms and 250 ms after it.
+// shows 150 ms and 250 ms after it. With "moving" it shows a picture that changes all over at
+// every frame until Esc comes, and prints whether it came within ten seconds.
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "frontend/hosts.h"
 #include "frontend/run.h"
@@ -16,12 +18,36 @@
 #include "pc/timer.h"
 #include "pc/vga.h"
 #include "screen/console.h"
+#include "screen/graphics.h"
 #include "screen/palette.h"
 #include "screen/text.h"
 
 namespace {
 
+// A whole new 320x200 picture at every retrace, so that the window presents large changes
+// without pause, polling port 0x60 for Esc.
+void Moving() {
+    screen::SetVideoMode(0x13);
+    std::vector<std::uint8_t> picture(screen::graphics_bytes);
+    for (int frame = 0; frame < 700; ++frame) {
+        for (std::size_t i = 0; i < picture.size(); ++i) picture[i] = std::uint8_t(i / 320 + frame);
+        pc::vga::WriteA000Block(0, picture.data(), std::uint32_t(picture.size()));
+        while (pc::In(pc::port::input_status) & pc::vga::status_vertical_retrace) {
+        }
+        while (!(pc::In(pc::port::input_status) & pc::vga::status_vertical_retrace)) {
+        }
+        if (pc::In(pc::port::keyboard_data) == pc::keyboard::scan::esc) {
+            screen::SetVideoMode(3);
+            std::printf("Esc during the moving picture\n");
+            return;
+        }
+    }
+    screen::SetVideoMode(3);
+    std::printf("no Esc during ten seconds of a moving picture\n");
+}
+
 void Poll() {
+    if (pc::dos::ParamStr(1) == "moving") return Moving();
     screen::SetVideoMode(3);
     screen::HideCursor();
     screen::WriteDirect(30, 12, 0x1F, " Waiting for Esc ");

@@ -26,12 +26,14 @@ set_tests_properties(e2e.window_polling_ends_where_headless_does PROPERTIES
     TIMEOUT 60 SKIP_RETURN_CODE 77)
 
 # Real key taps in the window: one before a long delay types once; a short one is held until
-# a menu can see it.
-foreach(mode repeat tap)
+# a menu can see it; one during a picture that changes at every frame is seen.
+foreach(mode repeat tap moving)
     if(mode STREQUAL "repeat")
         set(name e2e.window_key_tap_before_a_delay_types_once)
-    else()
+    elseif(mode STREQUAL "tap")
         set(name e2e.window_short_key_tap_is_held_until_a_menu_reads_it)
+    else()
+        set(name e2e.window_key_is_seen_while_the_picture_changes_at_every_frame)
     endif()
     add_test(NAME ${name}
         COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/window_key_tap.sh ${CMAKE_BINARY_DIR} ${mode})
@@ -49,3 +51,21 @@ add_executable(orlek_sound_device_tests ${CMAKE_CURRENT_SOURCE_DIR}/sound_device
 target_include_directories(orlek_sound_device_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
 target_link_libraries(orlek_sound_device_tests PRIVATE orlek_window GTest::gtest_main)
 gtest_discover_tests(orlek_sound_device_tests DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES)
+
+# The window's own picture put into an X window: small and large rectangles, with and without
+# memory shared with the server (a private Xvfb; skipped without one).
+add_executable(orlek_x11_image_tests ${CMAKE_CURRENT_SOURCE_DIR}/x11_image/x11_image_test.cpp)
+target_link_libraries(orlek_x11_image_tests PRIVATE orlek_window PkgConfig::X11 GTest::gtest_main)
+gtest_discover_tests(orlek_x11_image_tests DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES)
+
+# The pixels the X server holds for the window are those of the shot F12 writes (a gallery
+# picture; about 25 s).
+add_executable(orlek_window_grab ${CMAKE_CURRENT_SOURCE_DIR}/window_grab.cpp)
+target_include_directories(orlek_window_grab PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
+target_compile_definitions(orlek_window_grab PRIVATE ORLEK_BINARY_DIR="${CMAKE_BINARY_DIR}")
+target_link_libraries(orlek_window_grab PRIVATE PkgConfig::X11 PNG::PNG)
+set_target_properties(orlek_window_grab PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
+add_test(NAME e2e.window_shows_on_screen_the_picture_it_drew
+    COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/window_shows_the_picture.sh ${CMAKE_BINARY_DIR})
+set_tests_properties(e2e.window_shows_on_screen_the_picture_it_drew PROPERTIES
+    TIMEOUT 120 SKIP_RETURN_CODE 77)

@@ -4,8 +4,11 @@
 #           types once: the release is seen when it comes, so the typematic repeat does not
 #           run on for the whole step;
 #   tap     a 30 ms tap is still down 150 ms later, when a menu would look at port 0x60, and
-#           released by 250 ms.
-#   tests/window_key_tap.sh BUILD_DIR repeat|tap
+#           released by 250 ms;
+#   moving  a key pressed while the window presents a picture that changes all over at every
+#           frame is seen (the window does not watch the X connection while the server reads
+#           such a frame, but takes what came after it).
+#   tests/window_key_tap.sh BUILD_DIR repeat|tap|moving
 set -euo pipefail
 build=$(cd "$1" && pwd)
 mode=$2
@@ -15,6 +18,7 @@ case $mode in
     repeat) tap=0.1 want="^typed during the delay: 0$" ;;
     # 31 is the make code of S, 159 its break code.
     tap) tap=0.03 want="^port 150 ms after the key: 31, 250 ms after: 159$" ;;
+    moving) tap=0.1 want="^Esc during the moving picture$" ;;
     *) echo "unknown mode $mode"; exit 2 ;;
 esac
 
@@ -33,9 +37,11 @@ for _ in $(seq 200); do
 done
 [ -n "$window" ] || { echo "no window appeared"; cat "$work/out"; exit 1; }
 xdotool windowfocus --sync "$window" 2>/dev/null || true
-xdotool keydown s
+key=s
+if [ "$mode" = moving ]; then key=Escape; sleep 1; fi
+xdotool keydown $key
 sleep $tap
-xdotool keyup s
+xdotool keyup $key
 wait $probe || { echo "the probe failed with $?"; cat "$work/out"; exit 1; }
 cat "$work/out"
 grep -q "$want" "$work/out"

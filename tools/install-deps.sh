@@ -8,7 +8,7 @@
 set -euo pipefail
 packages=(
     build-essential cmake pkg-config
-    libsdl2-dev libpulse-dev libxmp-dev libpng-dev libgif-dev zlib1g-dev
+    libsdl2-dev libx11-dev libxext-dev libpulse-dev libxmp-dev libpng-dev libgif-dev zlib1g-dev
     console-setup-linux locales
 )
 test_packages=(

@@ -64,41 +64,77 @@ TextLayout LayoutOf(const State& s) {
             pc::vga::FontMapOf(s, true)};
 }
 
-// The cells of text rows [first_row, last_row) as frame `frame` shows them, one call per cell.
-template <typename F>
-void ForEachTextCell(const State& s, std::int64_t frame, const frontend::PixelOrder& order, F f,
-                     int first_row = 0, int last_row = pc::vga::max_text_rows) {
-    const bool blink_enabled = s.attr[pc::vga::attr::mode_control] & pc::vga::attr::blink_enable;
+TextLook TextLookOf(const State& s, std::int64_t frame, const frontend::PixelOrder& order) {
+    TextLook look;
+    look.blink_enabled = s.attr[pc::vga::attr::mode_control] & pc::vga::attr::blink_enable;
     auto dac = DacColours(order);
-    std::array<std::uint32_t, 16> colour;
-    for (int i = 0; i < 16; ++i) colour[i] = dac[text_colour_to_dac[i]];
-    bool blink_on = (frame / (char_blink_frames / 2)) % 2 == 0;
+    for (int i = 0; i < 16; ++i) look.colour[i] = dac[text_colour_to_dac[i]];
+    look.blink_on = (frame / (char_blink_frames / 2)) % 2 == 0;
     bool cursor_phase = (frame / (cursor_blink_frames / 2)) % 2 == 0;
     int cursor_start = s.crtc[pc::vga::crtc::cursor_start];
-    int cursor_end = s.crtc[pc::vga::crtc::cursor_end] & 0x1F;
+    look.cursor_end = s.crtc[pc::vga::crtc::cursor_end] & 0x1F;
     bool cursor_on = cursor_phase && !(cursor_start & pc::vga::crtc::cursor_off);
-    int cursor_cell = pc::vga::CursorLocation(s);
-    cursor_start &= 0x1F;
+    look.cursor_cell = pc::vga::CursorLocation(s);
+    look.cursor_start = cursor_start & 0x1F;
     const TextLayout layout = LayoutOf(s);
-    const int cell_height = layout.cell_height;
     // Scan lines past the glyph's height never show.
-    bool cursor_shows = cursor_on && cursor_start < cell_height && cursor_start <= cursor_end;
+    look.cursor_shows =
+        cursor_on && look.cursor_start < layout.cell_height && look.cursor_start <= look.cursor_end;
+    look.cursor_end = std::min(look.cursor_end, layout.cell_height - 1);
+    look.maps = {std::uint8_t(layout.map_b), std::uint8_t(layout.map_a)};
+    return look;
+}
+
+// The text colours whose pixels differ between two looks (all of them when more than colours
+// differ).
+std::uint32_t StaleColours(const TextLook& a, const TextLook& b) {
+    if (a.blink_enabled != b.blink_enabled || a.blink_on != b.blink_on ||
+        a.cursor_shows != b.cursor_shows || a.cursor_cell != b.cursor_cell ||
+        a.cursor_start != b.cursor_start || a.cursor_end != b.cursor_end || a.maps != b.maps)
+        return 0xFFFF;
+    std::uint32_t stale = 0;
+    for (int i = 0; i < 16; ++i)
+        if (a.colour[i] != b.colour[i]) stale |= 1u << i;
+    return stale;
+}
+
+// The cells of text rows [first_row, last_row) as frame `frame` shows them, one call per cell;
+// with `seen`, only for cells that may look different from the last pass that had it.
+template <typename F>
+void ForEachTextCell(const State& s, std::int64_t frame, const frontend::PixelOrder& order, F f,
+                     int first_row = 0, int last_row = pc::vga::max_text_rows,
+                     SeenText* seen = nullptr) {
+    const TextLook look = TextLookOf(s, frame, order);
+    const TextLayout layout = LayoutOf(s);
     const int first = std::clamp(first_row, 0, layout.rows) * columns;
     const int last = std::clamp(last_row, 0, layout.rows) * columns;
-    const std::uint8_t maps[2] = {std::uint8_t(layout.map_b), std::uint8_t(layout.map_a)};
+    std::uint32_t stale = seen && seen->valid && seen->text.size() >= std::size_t(last) * 2
+                              ? StaleColours(seen->look, look)
+                              : 0xFFFF;
+    const std::uint8_t* before = seen ? seen->text.data() : nullptr;
+    const int bg_bits = look.blink_enabled ? 7 : 15;
     for (int cell = first; cell < last; ++cell) {
         std::uint8_t ch = s.text[cell * 2], attr = s.text[cell * 2 + 1];
         // Without blink, bit 7 brightens the background instead.
-        std::uint32_t bg = colour[(attr >> 4) & (blink_enabled ? 7 : 15)];
+        int bg_index = (attr >> 4) & bg_bits;
+        if (stale != 0xFFFF && before[cell * 2] == ch && before[cell * 2 + 1] == attr &&
+            !((stale >> (attr & 15)) & 1) && !((stale >> bg_index) & 1))
+            continue;
+        std::uint32_t bg = look.colour[bg_index];
         // Bit 3 picks the font map as well; it brightens the text all the same.
-        std::uint32_t fg = colour[attr & 15];
-        if (blink_enabled && (attr & 0x80) && !blink_on) fg = bg;
-        TextCell c{fg, bg, ch, maps[(attr >> 3) & 1], -1, -1};
-        if (cursor_shows && cell == cursor_cell) {
-            c.cursor_start = std::int8_t(cursor_start);
-            c.cursor_end = std::int8_t(std::min(cursor_end, cell_height - 1));
+        std::uint32_t fg = look.colour[attr & 15];
+        if (look.blink_enabled && (attr & 0x80) && !look.blink_on) fg = bg;
+        TextCell c{fg, bg, ch, look.maps[(attr >> 3) & 1], -1, -1};
+        if (look.cursor_shows && cell == look.cursor_cell) {
+            c.cursor_start = std::int8_t(look.cursor_start);
+            c.cursor_end = std::int8_t(look.cursor_end);
         }
         f(cell, c);
+    }
+    if (seen) {
+        seen->text.assign(s.text.begin(), s.text.begin() + last * 2);
+        seen->look = look;
+        seen->valid = first == 0;
     }
 }
 
@@ -365,19 +401,23 @@ void FrameCache::UpdateText(std::int64_t now_us, const PixelOrder& order, bool a
     // cells it covers, not the whole width of its row.
     std::array<std::array<int, 2>, pc::vga::max_text_rows> changed{};
     for (auto& span : changed) span = {columns, -1};
-    ForEachTextCell(s, pc::vga::FrameAt(now_us), order, [&](int cell, const TextCell& c) {
-        Cell key{c.fg, c.bg, c.ch, c.map, c.cursor_start, c.cursor_end};
-        if (!all && key == cells_[cell]) return;
-        Cell before = cells_[cell];
-        cells_[cell] = key;
-        // A blank letter shows no text colour: a palette step of it changes no pixel (the
-        // menus' pulsing colours lie under many spaces).
-        before.fg = key.fg;
-        if (!all && key == before && key.cursor_start < 0 && Blank(s, layout, c)) return;
-        DrawCell(s, layout, cell, c, image_);
-        auto& span = changed[std::size_t(cell / columns)];
-        span = {std::min(span[0], cell % columns), std::max(span[1], cell % columns)};
-    });
+    if (all) seen_.valid = false;
+    ForEachTextCell(
+        s, pc::vga::FrameAt(now_us), order,
+        [&](int cell, const TextCell& c) {
+            Cell key{c.fg, c.bg, c.ch, c.map, c.cursor_start, c.cursor_end};
+            if (!all && key == cells_[cell]) return;
+            Cell before = cells_[cell];
+            cells_[cell] = key;
+            // A blank letter shows no text colour: a palette step of it changes no pixel (the
+            // menus' pulsing colours lie under many spaces).
+            before.fg = key.fg;
+            if (!all && key == before && key.cursor_start < 0 && Blank(s, layout, c)) return;
+            DrawCell(s, layout, cell, c, image_);
+            auto& span = changed[std::size_t(cell / columns)];
+            span = {std::min(span[0], cell % columns), std::max(span[1], cell % columns)};
+        },
+        0, pc::vga::max_text_rows, &seen_);
     const int h = layout.cell_height, w = layout.cell_width;
     for (int row = 0; row < layout.rows; ++row) {
         const auto& span = changed[std::size_t(row)];
@@ -487,26 +527,35 @@ void ScaleNearest(const Image& src, int width, int height, std::uint8_t* dst, in
 
 namespace {
 
-// Each source pixel `factor` times: a loop the compiler can turn into wide stores.
-template <int factor>
-void WidenRow(const std::uint32_t* in, int n, std::uint32_t* out) {
-    for (int x = 0; x < n; ++x)
-        for (int k = 0; k < factor; ++k) out[x * factor + k] = in[x];
+// Every `in_n` source pixels make `out_n` output pixels, each the nearest (720 into 960: three
+// into four, the first doubled): a loop with no table that the compiler can unroll.
+template <int in_n, int out_n>
+void GroupRow(const std::uint32_t* in, int groups, std::uint32_t* out) {
+    for (int g = 0; g < groups; ++g, in += in_n, out += out_n)
+        for (int i = 0; i < out_n; ++i) out[i] = in[i * in_n / out_n];
 }
 
 // Output columns [x_from, x_to) of a row.
 void ScaleRow(const std::uint32_t* in, int src_width, const std::vector<int>& column, int width,
               int x_from, int x_to, std::uint32_t* out) {
-    // A window as wide as a whole multiple of the picture (320 into 960) needs no table, when
-    // the columns are whole source pixels.
-    auto widen = [&](auto factor) {
-        constexpr int k = decltype(factor)::value;
-        if (width != src_width * k || x_from % k || x_to % k) return false;
-        WidenRow<k>(in + x_from / k, (x_to - x_from) / k, out + x_from);
+    // The window's usual widths are a small ratio of the picture's (320 or 720 into 960, 640
+    // into 960): whole groups need no table, only the ends of a band that cut a group.
+    auto grouped = [&](auto in_c, auto out_c) {
+        constexpr int in_n = decltype(in_c)::value, out_n = decltype(out_c)::value;
+        if (std::int64_t(width) * in_n != std::int64_t(src_width) * out_n) return false;
+        int head = std::min(x_to, (x_from + out_n - 1) / out_n * out_n);
+        for (int x = x_from; x < head; ++x) out[x] = in[column[x]];
+        int groups = (x_to - head) / out_n;
+        GroupRow<in_n, out_n>(in + head / out_n * in_n, groups, out + head);
+        for (int x = head + groups * out_n; x < x_to; ++x) out[x] = in[column[x]];
         return true;
     };
-    if (widen(std::integral_constant<int, 2>{}) || widen(std::integral_constant<int, 3>{}) ||
-        widen(std::integral_constant<int, 4>{}))
+    using std::integral_constant;
+    if (grouped(integral_constant<int, 1>{}, integral_constant<int, 3>{}) ||
+        grouped(integral_constant<int, 3>{}, integral_constant<int, 4>{}) ||
+        grouped(integral_constant<int, 2>{}, integral_constant<int, 3>{}) ||
+        grouped(integral_constant<int, 1>{}, integral_constant<int, 2>{}) ||
+        grouped(integral_constant<int, 1>{}, integral_constant<int, 4>{}))
         return;
     for (int x = x_from; x < x_to; ++x) out[x] = in[column[x]];
 }

@@ -54,6 +54,22 @@ struct RowBand {
     int left = 0, right = 0;
 };
 
+// What every text cell's look depends on besides its own two bytes.
+struct TextLook {
+    std::array<std::uint32_t, 16> colour;
+    bool blink_enabled, blink_on, cursor_shows;
+    int cursor_cell, cursor_start, cursor_end;
+    std::array<std::uint8_t, 2> maps;
+};
+
+// What a pass over the text cells saw, so that the next can pass over those that cannot have
+// changed: the same two bytes in a look that differs at most in colours they do not use.
+struct SeenText {
+    bool valid = false;
+    TextLook look{};
+    std::vector<std::uint8_t> text;  // the rows passed over, from the first
+};
+
 // Draws successive frames into one image, redrawing only what changed: in the text mode the
 // cells whose pixels changed (character, colours, cursor), in the graphics modes the lines
 // that video memory writes reached, that a page flip shows differently or that show a colour
@@ -91,6 +107,7 @@ private:
 
     Image image_;
     std::vector<Cell> cells_;
+    SeenText seen_;
     std::uint32_t font_version_ = 0;  // of the fonts the text cells were drawn in
     // Graphics modes: the frame as DAC indices, the colours each line uses (a bit each), the
     // DAC it was drawn with and the damage mark it was drawn at.

@@ -3,8 +3,7 @@
 // writes a PNG screen shot into the current directory, native and as the window shows it.
 #include <SDL.h>
 #include <SDL_syswm.h>
-#include <X11/Xlib.h>  // the types only: the functions are those of the libX11 SDL loaded
-#include <dlfcn.h>
+#include <X11/Xlib.h>
 #include <poll.h>
 
 #include <algorithm>
@@ -22,6 +21,7 @@
 #include "frontend/quiet_stderr.h"
 #include "frontend/render.h"
 #include "frontend/shot.h"
+#include "frontend/x11_image.h"
 #include "pc/keyboard.h"
 #include "pc/process.h"
 #include "pc/timer.h"
@@ -41,7 +41,6 @@ struct {
     unsigned long window = 0;
     bool lost = false;
     Display* display = nullptr;
-    int (*pending)(Display*) = nullptr;  // XPending
 } x11;
 
 int OnXError(Display* display, XErrorEvent* e) {
@@ -58,18 +57,11 @@ void WatchX11(SDL_Window* window) {
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
     if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return;
-    void* xlib = dlopen("libX11.so.6", RTLD_LAZY | RTLD_NOLOAD);
-    if (!xlib) return;
-    using Set = XErrorHandler (*)(XErrorHandler);
-    if (auto set = reinterpret_cast<Set>(dlsym(xlib, "XSetErrorHandler"))) {
-        x11.window = info.info.x11.window;
-        x11.lost = false;
-        XErrorHandler before = set(OnXError);
-        if (before != OnXError) x11.previous = before;
-    }
-    x11.pending = reinterpret_cast<int (*)(Display*)>(dlsym(xlib, "XPending"));
-    x11.display = x11.pending ? info.info.x11.display : nullptr;
-    dlclose(xlib);  // SDL keeps it loaded
+    x11.window = info.info.x11.window;
+    x11.lost = false;
+    XErrorHandler before = XSetErrorHandler(OnXError);
+    if (before != OnXError) x11.previous = before;
+    x11.display = info.info.x11.display;
 }
 
 // Whether an event waits in SDL's queue (one from another of its threads), leaving out the
@@ -82,7 +74,7 @@ bool SdlEventQueued() {
 // Sleeps on the X connection until it has something to read or `ms` passed; true when an
 // event is there (read by Xlib already, or on the way).
 bool WaitForX11(int ms) {
-    if (SdlEventQueued() || x11.pending(x11.display) > 0) return true;
+    if (SdlEventQueued() || XPending(x11.display) > 0) return true;
     pollfd fd{ConnectionNumber(x11.display), POLLIN, 0};
     return poll(&fd, 1, ms) > 0;
 }
@@ -93,6 +85,8 @@ static_assert(SDL_SCANCODE_A == 4 && SDL_SCANCODE_ESCAPE == 41 && SDL_SCANCODE_U
 
 class WindowHost : public PacedHost {
 public:
+    static constexpr std::int64_t unwatched_sleep_us = 15'000;  // a frame at 70 Hz, and a bit
+
     explicit WindowHost(Settings s) : PacedHost(s), wheel_scrolls_(s.wheel_scrolls) {}
     ~WindowHost() override { Close(); }
 
@@ -120,8 +114,12 @@ public:
         // with such requests pending, is an X error that ends the program (SDL has put Xlib's
         // own handler back by then). The run is ending: the connection goes with the process.
         if (!x11.lost) {
+            image_.reset();
             if (window_) SDL_DestroyWindow(window_);
             if (sdl_started_) SDL_Quit();
+        } else if (image_) {
+            image_->Forget();
+            image_.reset();
         }
         window_ = nullptr;
         x11.display = nullptr;
@@ -150,6 +148,15 @@ private:
             return false;
         }
         int ms = int(std::max<std::int64_t>(us / 1000, 1));
+        // The server's word that it read a large put would end the sleep at once, a second
+        // wake at every frame of a moving picture: a sleep of a frame or less leaves the
+        // connection alone and looks at what came once it is over (a key waits no longer than
+        // that frame).
+        if (image_ && image_->Busy() && us <= unwatched_sleep_us) {
+            std::this_thread::sleep_for(std::chrono::microseconds(us));
+            image_->TakeWord();
+            return SdlEventQueued() || XEventsQueued(x11.display, QueuedAlready) > 0;
+        }
         return x11.display ? WaitForX11(ms) : SDL_WaitEventTimeout(nullptr, ms) != 0;
     }
 
@@ -197,79 +204,125 @@ private:
         }
         window_ = SDL_CreateWindow(title_.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                    960, 720, SDL_WINDOW_RESIZABLE);
-        if (!window_ || !Surface()) {
+        if (!window_) {
             std::fprintf(stderr,
                          "%s: cannot open a window (%s); run it headless with "
                          "ORLEK_FRONTEND=headless\n",
                          Program().c_str(), SDL_GetError());
             pc::process::Exit(1);
         }
-        Clear(nullptr);
-        SDL_UpdateWindowSurface(window_);
         WatchX11(window_);
+        // The X server's word that it read a put comes as an event SDL has no use for.
+        if (x11.display) SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
+        Target t;
+        if (!TargetOf(t)) return;
+        Clear(t);
+        Release();
+        Show(t, {}, true);
     }
 
-    // The window's surface; a new one after the window changed size.
-    SDL_Surface* Surface() {
+    // Where the picture is drawn: our own image of the window's size under X11, else the
+    // window's SDL surface (a new one after the window changed size).
+    struct Target {
+        std::uint8_t* pixels = nullptr;
+        int pitch = 0, width = 0, height = 0;
+        PixelOrder order;
+    };
+
+    bool TargetOf(Target& t) {
+        if (x11.display && !x11_failed_) {
+            int w = 0, h = 0;
+            SDL_GetWindowSize(window_, &w, &h);
+            if (!image_ || image_->width() != w || image_->height() != h) {
+                image_.reset();
+                image_ = X11Image::Open(x11.display, x11.window, w, h);
+                x11_failed_ = !image_;
+            }
+            if (image_) {
+                image_->WaitUntilRead();
+                t = {image_->pixels(), image_->pitch(), w, h, image_->order()};
+                return true;
+            }
+        }
         SDL_Surface* surface = SDL_GetWindowSurface(window_);
-        if (surface && surface->format->BytesPerPixel != 4) {
+        if (!surface) return false;
+        const SDL_PixelFormat* f = surface->format;
+        if (f->BytesPerPixel != 4) {
             std::fprintf(stderr, "%s: the display needs 32-bit pixels\n", Program().c_str());
             pc::process::Exit(1);
         }
-        return surface;
+        if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return false;
+        t = {static_cast<std::uint8_t*>(surface->pixels), surface->pitch, surface->w, surface->h,
+             PixelOrder{f->Rshift, f->Gshift, f->Bshift, f->Amask}};
+        return true;
     }
 
-    void Clear(SDL_Surface* surface) {
-        if (!surface) surface = Surface();
-        if (surface) SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
+    void Release() {
+        if (image_) return;
+        SDL_Surface* surface = SDL_GetWindowSurface(window_);
+        if (surface && SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+    }
+
+    // Shows what was drawn: the given rectangles, or all of it.
+    void Show(const Target& t, const std::vector<SDL_Rect>& rects, bool whole) {
+        if (image_) {
+            puts_.clear();
+            if (whole)
+                puts_.push_back({0, 0, t.width, t.height});
+            else
+                for (const SDL_Rect& r : rects) puts_.push_back({r.x, r.y, r.w, r.h});
+            if (!puts_.empty()) image_->Put(puts_);
+        } else if (whole) {
+            SDL_UpdateWindowSurface(window_);
+        } else if (!rects.empty()) {
+            SDL_UpdateWindowSurfaceRects(window_, rects.data(), int(rects.size()));
+        }
+    }
+
+    static void Clear(const Target& t) {
+        for (int y = 0; y < t.height; ++y)
+            std::memset(t.pixels + std::ptrdiff_t(y) * t.pitch, 0, std::size_t(t.width) * 4);
     }
 
     // The largest 4:3 rectangle that fits the window, centred.
-    static SDL_Rect Viewport(const SDL_Surface* surface) {
-        int w = surface->w, h = surface->h;
+    static SDL_Rect Viewport(int w, int h) {
         int vw = std::min(w, h * 4 / 3), vh = std::min(h, w * 3 / 4);
         return {(w - vw) / 2, (h - vh) / 2, vw, vh};
     }
 
     // Draws what changed since the last frame, one rectangle for each band of changed rows
-    // (as wide as its changed columns), scaled straight into the window's surface; a frame
+    // (as wide as its changed columns), scaled straight into the window's picture; a frame
     // like the last one draws nothing.
     void Present(std::int64_t now_us, bool new_frame) override {
         if (new_frame) Draw(now_us);
     }
 
     void Draw(std::int64_t now_us, bool whole = false) {
-        SDL_Surface* surface = Surface();
-        if (!surface) return;
-        const SDL_PixelFormat* f = surface->format;
-        PixelOrder order{f->Rshift, f->Gshift, f->Bshift, f->Amask};
-        SDL_Rect view = Viewport(surface);
+        Target t;
+        if (!TargetOf(t)) return;
+        SDL_Rect view = Viewport(t.width, t.height);
         const Image& before = cache_.image();
         int width = before.width, height = before.height;
         if (whole || view.w != view_.w || view.h != view_.h || view.x != view_.x ||
             view.y != view_.y) {
             whole = true;
             cache_.Invalidate();
-            Clear(surface);
+            Clear(t);
         }
         view_ = view;
-        const std::vector<RowBand>& bands = cache_.Update(now_us, order);
+        const std::vector<RowBand>& bands = cache_.Update(now_us, t.order);
         const Image& image = cache_.image();
         if (image.width != width || image.height != height) whole = true;
-        if (bands.empty() || view.w <= 0 || view.h <= 0) return;
-        if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
-        auto* origin = static_cast<std::uint8_t*>(surface->pixels) +
-                       std::ptrdiff_t(view.y) * surface->pitch + view.x * 4;
-        ScaleBands(image, bands, view.w, view.h, origin, surface->pitch, drawn_);
         rects_.clear();
-        for (const RowBand& out : drawn_)
-            rects_.push_back({view.x + out.left, view.y + out.first, out.right - out.left,
-                              out.last - out.first});
-        if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
-        if (whole)
-            SDL_UpdateWindowSurface(window_);
-        else if (!rects_.empty())
-            SDL_UpdateWindowSurfaceRects(window_, rects_.data(), int(rects_.size()));
+        if (!bands.empty() && view.w > 0 && view.h > 0) {
+            auto* origin = t.pixels + std::ptrdiff_t(view.y) * t.pitch + view.x * 4;
+            ScaleBands(image, bands, view.w, view.h, origin, t.pitch, drawn_);
+            for (const RowBand& out : drawn_)
+                rects_.push_back({view.x + out.left, view.y + out.first, out.right - out.left,
+                                  out.last - out.first});
+        }
+        Release();
+        Show(t, rects_, whole);
     }
 
     void Screenshot(std::int64_t now_us) {
@@ -296,6 +349,10 @@ private:
                 break;
             case SDL_MOUSEWHEEL:
                 if (wheel_scrolls_) Wheel(e.wheel, now_us);
+                break;
+            case SDL_SYSWMEVENT:
+                if (image_ && e.syswm.msg && e.syswm.msg->subsystem == SDL_SYSWM_X11)
+                    image_->Seen(e.syswm.msg->msg.x11.event);
                 break;
         }
     }
@@ -348,6 +405,9 @@ private:
     bool sdl_started_ = false, audio_failed_ = false;
     std::unique_ptr<AudioDevice> audio_;
     SDL_Window* window_ = nullptr;
+    std::unique_ptr<X11Image> image_;
+    bool x11_failed_ = false;
+    std::vector<PutRect> puts_;
     FrameCache cache_;
     SDL_Rect view_{};
     std::vector<RowBand> drawn_;
