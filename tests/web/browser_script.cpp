@@ -1,9 +1,8 @@
 // Prints the key script of the browser check: to the menu, the options box with the pulse
 // switched off, screens that then stand still (shot), the editorial saved, and the quit. With "idle
-// SECONDS [SETTLE]": to the menu, which idles SETTLE seconds (default 1), then pulses on between two
-// shots SECONDS apart, and the quit.
-// With "scroller-ms": the machine time from the quit's confirming Enter to the end of the run
-// when the end scroller is not cut short.
+// SECONDS [SETTLE]": to the menu, which idles SETTLE seconds (default 1), then pulses on between
+// two shots SECONDS apart, and the quit. With "scroller-ms": the machine time from the quit's
+// confirming Enter to the end of the run when the end scroller is not cut short.
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
