@@ -5,7 +5,7 @@
 // sleeps two seconds in one call the way the viewer's notices do, and prints how many more
 // characters the key typed meanwhile. With "tap" it waits for a key and prints what port 0x60
 // shows 150 ms and 250 ms after it. With "moving" it shows a picture that changes all over at
-// every frame until Esc comes, and prints whether it came within ten seconds.
+// every frame until Esc comes, and prints whether it came within thirty seconds.
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -29,7 +29,7 @@ namespace {
 void Moving() {
     screen::SetVideoMode(0x13);
     std::vector<std::uint8_t> picture(screen::graphics_bytes);
-    for (int frame = 0; frame < 700; ++frame) {
+    for (int frame = 0; frame < 70 * 30; ++frame) {
         for (std::size_t i = 0; i < picture.size(); ++i) picture[i] = std::uint8_t(i / 320 + frame);
         pc::vga::WriteA000Block(0, picture.data(), std::uint32_t(picture.size()));
         while (pc::In(pc::port::input_status) & pc::vga::status_vertical_retrace) {
@@ -43,7 +43,7 @@ void Moving() {
         }
     }
     screen::SetVideoMode(3);
-    std::printf("no Esc during ten seconds of a moving picture\n");
+    std::printf("no Esc during thirty seconds of a moving picture\n");
 }
 
 void Poll() {

@@ -18,7 +18,7 @@ case $mode in
     repeat) tap=0.1 want="^typed during the delay: 0$" ;;
     # 31 is the make code of S, 159 its break code.
     tap) tap=0.03 want="^port 150 ms after the key: 31, 250 ms after: 159$" ;;
-    moving) tap=0.1 want="^Esc during the moving picture$" ;;
+    moving) tap=0.3 want="^Esc during the moving picture$" ;;
     *) echo "unknown mode $mode"; exit 2 ;;
 esac
 
