@@ -68,18 +68,8 @@ for _ in $(seq 50); do [ -n "$xvfb" ] || break; [ -e /tmp/.X11-unix/X$n ] && bre
 # A sound server of our own when there is nothing to play to.
 sink=${IDLE_SINK:-null}
 if [ "$sound" = on ] && [ "$sink" = null ] && [ ! -d /dev/snd ] && [ -z "${PULSE_SERVER:-}" ]; then
-    command -v pulseaudio >/dev/null ||
-        { echo "idle_cpu.sh: no sound card; needs pulseaudio for its null sink (apt-get install pulseaudio)" >&2; exit 2; }
-    mkdir -p "$work/pulse"
-    printf '%s\n' "load-module module-null-sink sink_name=idle_bench" "set-default-sink idle_bench" \
-        "load-module module-native-protocol-unix auth-anonymous=1 socket=$work/pulse/native" \
-        >"$work/pulse/default.pa"
-    HOME="$work/pulse" PULSE_RUNTIME_PATH="$work/pulse" pulseaudio -n -F "$work/pulse/default.pa" \
-        --daemonize=no --exit-idle-time=-1 --use-pid-file=no >/dev/null 2>&1 &
-    pulse=$!
-    for _ in $(seq 50); do [ -S "$work/pulse/native" ] && break; sleep 0.1; done
-    [ -S "$work/pulse/native" ] || { echo "idle_cpu.sh: the null sink did not start" >&2; exit 2; }
-    export PULSE_SERVER="unix:$work/pulse/native"
+    . bench/null_sink.sh
+    start_null_sink "$work" idle_bench idle_cpu.sh
 fi
 [ -z "${IDLE_AUDIODRIVER:-}" ] || export SDL_AUDIODRIVER="$IDLE_AUDIODRIVER"
 

@@ -37,18 +37,9 @@ cleanup() {
 }
 trap cleanup EXIT
 if [ "${WEB_SINK:-null}" = null ] && [ ! -d /dev/snd ] && [ -z "${PULSE_SERVER:-}" ]; then
-    command -v pulseaudio >/dev/null ||
-        { echo "web_idle_cpu.sh: no sound card; needs pulseaudio for its null sink" >&2; exit 2; }
-    mkdir -p "$work/pulse"
-    printf '%s\n' "load-module module-null-sink sink_name=web_bench" "set-default-sink web_bench" \
-        "load-module module-native-protocol-unix auth-anonymous=1 socket=$work/pulse/native" \
-        >"$work/pulse/default.pa"
-    HOME="$work/pulse" PULSE_RUNTIME_PATH="$work/pulse" pulseaudio -n -F "$work/pulse/default.pa" \
-        --daemonize=no --exit-idle-time=-1 --use-pid-file=no >/dev/null 2>&1 &
-    pulse=$!
-    for _ in $(seq 50); do [ -S "$work/pulse/native" ] && break; sleep 0.1; done
-    [ -S "$work/pulse/native" ] || { echo "web_idle_cpu.sh: the null sink did not start" >&2; exit 2; }
-    export PULSE_SERVER="unix:$work/pulse/native" ORLEK_SOUND_SERVER_PID=$pulse
+    . bench/null_sink.sh
+    start_null_sink "$work" web_bench web_idle_cpu.sh
+    export ORLEK_SOUND_SERVER_PID=$pulse
 fi
 [ "${WEB_SINK:-null}" = none ] || export ORLEK_CHROMIUM_SOUND=1
 if [ "${WEB_HEADED:-0}" = 1 ]; then

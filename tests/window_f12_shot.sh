@@ -16,12 +16,7 @@ export DISPLAY=:$n
 ln -s "$build/orlek#2.dat" "$work/"
 (cd "$work" && exec env ORLEK_FRONTEND=window "$build/orlek2" >"$work/out" 2>"$work/err") &
 run=$!
-window=
-for _ in $(seq 200); do
-    window=$(xdotool search --onlyvisible --name . 2>/dev/null | head -1) && [ -n "$window" ] && break
-    sleep 0.05
-done
-[ -n "$window" ] || { echo "no window appeared"; cat "$work/err"; exit 1; }
+wait_for_window || { echo "no window appeared"; cat "$work/err"; exit 1; }
 xdotool windowfocus --sync "$window" 2>/dev/null || true
 
 # WIDTHxHEIGHT from a PNG's header.

@@ -30,12 +30,7 @@ export DISPLAY=:$n
 
 ORLEK_FRONTEND=window "$build/orlek_polling_probe" "$mode" >"$work/out" 2>&1 &
 probe=$!
-window=
-for _ in $(seq 200); do
-    window=$(xdotool search --onlyvisible --name . 2>/dev/null | head -1) && [ -n "$window" ] && break
-    sleep 0.05
-done
-[ -n "$window" ] || { echo "no window appeared"; cat "$work/out"; exit 1; }
+wait_for_window || { echo "no window appeared"; cat "$work/out"; exit 1; }
 xdotool windowfocus --sync "$window" 2>/dev/null || true
 key=s
 if [ "$mode" = moving ]; then key=Escape; sleep 1; fi

@@ -20,12 +20,7 @@ printf 'wait 2500\nkey Space\nwait keys\nkey Down Down Down Down Enter\nwait 300
 (cd "$work" && exec env ORLEK_FRONTEND=window ORLEK_SCRIPT="$work/script" "$build/orlek2" \
     >"$work/out" 2>"$work/err") &
 run=$!
-window=
-for _ in $(seq 200); do
-    window=$(xdotool search --onlyvisible --name . 2>/dev/null | head -1) && [ -n "$window" ] && break
-    sleep 0.05
-done
-[ -n "$window" ] || { echo "no window appeared"; cat "$work/err"; exit 1; }
+wait_for_window || { echo "no window appeared"; cat "$work/err"; exit 1; }
 xdotool windowfocus --sync "$window" 2>/dev/null || true
 
 # F12 until a shot shows the picture (640x480) standing still, then the window against it.

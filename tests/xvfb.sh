@@ -17,3 +17,14 @@ start_xvfb() {
     rm -f "$ready"
     [ -n "$n" ] || { echo "Xvfb did not start" >&2; return 1; }
 }
+
+# Sets $window to the first visible window on the display, waiting up to 10 s; returns 1 when
+# none appeared.
+wait_for_window() {
+    window=
+    for _ in $(seq 200); do
+        window=$(xdotool search --onlyvisible --name . 2>/dev/null | head -1) && [ -n "$window" ] && return 0
+        sleep 0.05
+    done
+    return 1
+}
