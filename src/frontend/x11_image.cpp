@@ -112,7 +112,7 @@ X11Image::~X11Image() {
 }
 
 void X11Image::Put(const std::vector<PutRect>& rects) {
-    WaitUntilRead();
+    // Reading the picture while the server reads it too is fine: only drawing must wait.
     std::size_t bytes = 0;
     for (const PutRect& r : rects) bytes += std::size_t(r.w) * r.h * 4;
     if (shm_attached_ && bytes > small_put_bytes) {
