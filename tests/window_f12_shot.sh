@@ -6,29 +6,13 @@
 set -euo pipefail
 build=$(cd "$1" && pwd)
 command -v Xvfb >/dev/null || { echo "SKIP: no Xvfb"; exit 77; }
-command -v xdotool >/dev/null || { echo "SKIP: no xdotool"; exit 77; }
-work=$(mktemp -d)
-. "$(dirname "$0")/xvfb.sh"
-start_xvfb 1024x768x24
-run=
-trap '[ -z "$run" ] || kill "$run" 2>/dev/null || true; kill $xvfb 2>/dev/null || true; rm -rf "$work"' EXIT
-export DISPLAY=:$n
-ln -s "$build/orlek#2.dat" "$work/"
-(cd "$work" && exec env ORLEK_FRONTEND=window "$build/orlek2" >"$work/out" 2>"$work/err") &
-run=$!
-wait_for_window || { echo "no window appeared"; cat "$work/err"; exit 1; }
-xdotool windowfocus --sync "$window" 2>/dev/null || true
+. "$(dirname "$0")/window_run.sh"
+start_window_run "$build"
 
-# WIDTHxHEIGHT from a PNG's header.
-png_size() {
-    local b
-    read -r -a b <<<"$(od -An -tu1 -j16 -N8 "$1")"
-    echo "$(((b[0] << 24) | (b[1] << 16) | (b[2] << 8) | b[3]))x$(((b[4] << 24) | (b[5] << 16) | (b[6] << 8) | b[7]))"
-}
 shoot() {
     xdotool key F12
     for _ in $(seq 200); do
-        [[ -s $work/orlek2-$1-4x3.png ]] && break
+        png_complete "$work/orlek2-$1-4x3.png" && break
         sleep 0.05
     done
     [[ -s $work/orlek2-$1.png ]] || { echo "no orlek2-$1.png"; ls "$work"; exit 1; }
