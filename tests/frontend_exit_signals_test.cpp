@@ -3,6 +3,7 @@
 // dies of its signal.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -25,12 +26,15 @@ void PrintTo(const SignalCase& c, std::ostream* os) {
     *os << c.name;
 }
 
-volatile std::sig_atomic_t stopped_by = 0, woken = 0;
+volatile std::sig_atomic_t stopped_by = 0;
 void Stop(int number) {
     stopped_by = number;
 }
-void Wake() {
-    woken = 1;
+
+// Whether the wake pipe has a byte for a sleep in poll.
+bool WakeWaiting() {
+    pollfd fd{sig::WakeFd(), POLLIN, 0};
+    return poll(&fd, 1, 0) == 1 && (fd.revents & POLLIN);
 }
 
 class EndingSignal : public testing::TestWithParam<SignalCase> {
@@ -40,12 +44,15 @@ protected:
 
 TEST_P(EndingSignal, AsksTheProgramToStopAndWakesIt) {
     stopped_by = 0;
-    woken = 0;
     sig::Install(Stop);
-    sig::SetWake(Wake);
+    ASSERT_GE(sig::WakeFd(), 0);
+    sig::TakeWakes();
+    ASSERT_FALSE(WakeWaiting());
     raise(GetParam().number);
     EXPECT_EQ(stopped_by, GetParam().number);
-    EXPECT_EQ(woken, 1);
+    EXPECT_TRUE(WakeWaiting());
+    sig::TakeWakes();
+    EXPECT_FALSE(WakeWaiting());
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, EndingSignal,

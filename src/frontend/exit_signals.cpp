@@ -1,5 +1,8 @@
 #include "frontend/exit_signals.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <atomic>
 #include <cerrno>
 
@@ -9,13 +12,13 @@ namespace {
 constexpr int max_cleanups = 8;
 
 std::atomic<Action> stop_action{nullptr};
-std::atomic<Cleanup> wake_action{nullptr};
+std::atomic<int> wake_read{-1}, wake_write{-1};
 std::atomic<Cleanup> cleanups[max_cleanups];
 
 void OnEnding(int sig) {
     int saved_errno = errno;
     if (Action stop = stop_action.load()) stop(sig);
-    if (Cleanup wake = wake_action.load()) wake();
+    Wake();
     errno = saved_errno;
 }
 
@@ -56,12 +59,33 @@ void Uninstall() {
     for (int sig : ending) Set(sig, SIG_DFL, 0);
     for (int sig : crashes) Set(sig, SIG_DFL, 0);
     stop_action = nullptr;
-    wake_action = nullptr;
     for (auto& c : cleanups) c = nullptr;
 }
 
-void SetWake(Cleanup wake) {
-    wake_action = wake;
+int WakeFd() {
+    if (wake_read < 0) {
+        int fds[2];
+        if (pipe2(fds, O_NONBLOCK | O_CLOEXEC) != 0) return -1;
+        wake_write = fds[1];
+        wake_read = fds[0];
+    }
+    return wake_read;
+}
+
+void Wake() {
+    int fd = wake_write.load();
+    if (fd < 0) return;
+    char byte = 1;
+    // A full pipe already wakes the sleep.
+    [[maybe_unused]] ssize_t n = ::write(fd, &byte, 1);
+}
+
+void TakeWakes() {
+    int fd = wake_read.load();
+    if (fd < 0) return;
+    char buf[64];
+    while (::read(fd, buf, sizeof buf) > 0) {
+    }
 }
 
 void AddCrashCleanup(Cleanup cleanup) {

@@ -22,8 +22,15 @@ using Cleanup = void (*)();
 void Install(Action stop);
 // Back to the default actions; the clean-ups are forgotten.
 void Uninstall();
-// Called after `stop`, to wake a frontend that sleeps in poll (nullptr for none).
-void SetWake(Cleanup wake);
+// A pipe that every ending signal, after `stop`, writes a byte into: a frontend that sleeps in
+// poll watches it as well and wakes at once, so that no sleep needs a limit for a stop request
+// to be seen in time. Made at the first call, non-blocking, kept for the process; -1 when no
+// pipe could be made.
+int WakeFd();
+// Writes the byte; safe in a signal handler (a frontend's own signals wake it the same way).
+void Wake();
+// Empties the pipe after a wake.
+void TakeWakes();
 // An emergency clean-up for a crash, run newest first; adding one that is there does nothing.
 void AddCrashCleanup(Cleanup cleanup);
 void RemoveCrashCleanup(Cleanup cleanup);

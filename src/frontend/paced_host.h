@@ -18,8 +18,11 @@ public:
     static constexpr std::int64_t max_lag_us = 250'000;
     // Sleeps shorter than this are not worth a system call.
     static constexpr std::int64_t min_sleep_us = 1000;
-    // No single sleep is longer, so that a stop request is seen in time.
+    // No single sleep is longer, so that a stop request is seen in time...
     static constexpr std::int64_t max_sleep_us = 100'000;
+    // ...unless a signal wakes the sleep (exit_signals' pipe): then an idle screen wakes only
+    // for what it shows, a key or the sound.
+    static constexpr std::int64_t woken_sleep_us = 60'000'000;
     // How far machine time may run ahead of the wall clock while nothing is shown yet: a short
     // lead (the start-up's first wait for the retrace) is caught up after the first frame
     // rather than delaying it.
@@ -55,7 +58,8 @@ protected:
     virtual void Present(std::int64_t now_us, bool new_frame) = 0;
     // Sleeps at most `us` (at most LongestSleepUs()), less when input arrives; true when it did.
     virtual bool WaitForInput(std::int64_t us) = 0;
-    // The longest single sleep: max_sleep_us where a stop request must be seen in time.
+    // The longest single sleep: max_sleep_us where a stop request must be seen in time,
+    // woken_sleep_us where a signal wakes it.
     virtual std::int64_t LongestSleepUs() const { return max_sleep_us; }
     // The machine gave up `us` of lag.
     virtual void Lagged(std::int64_t /*us*/) {}

@@ -58,7 +58,6 @@ struct Saved {
     termios original{};
     int tty = -1;
     int real_stderr = -1, held_stderr = -1;  // stderr is held in a file while the screen shows
-    int wake[2] = {-1, -1};
     // How much of the leave sequence a stalled terminal did not take.
     std::atomic<std::size_t> unsent{0};
 };
@@ -106,13 +105,6 @@ void WriteBlocking(int fd, std::string_view text) {
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) return;
         text.remove_prefix(std::size_t(n));
-    }
-}
-
-void Wake() {
-    if (saved.wake[1] >= 0) {
-        char b = 1;
-        [[maybe_unused]] ssize_t n = ::write(saved.wake[1], &b, 1);
     }
 }
 
@@ -196,12 +188,12 @@ bool EnterTerminal() {
 
 void OnResize(int) {
     resized = true;
-    Wake();
+    exit_signals::Wake();
 }
 
 void OnContinue(int) {
     resumed = true;
-    Wake();
+    exit_signals::Wake();
 }
 
 void OnSuspend(int sig) {
@@ -217,7 +209,7 @@ void OnSuspend(int sig) {
     // Continued: the frontend takes the terminal again.
     std::signal(sig, OnSuspend);
     if (was_active) resumed = true;
-    Wake();
+    exit_signals::Wake();
     errno = saved_errno;
 }
 
@@ -259,12 +251,7 @@ public:
             open_ = false;
             LeaveTerminal();
             for (int sig : {SIGWINCH, SIGCONT, SIGTSTP}) std::signal(sig, SIG_DFL);
-            exit_signals::SetWake(nullptr);
             exit_signals::RemoveCrashCleanup(LeaveTerminal);
-            for (int& fd : saved.wake) {
-                if (fd >= 0) ::close(fd);
-                fd = -1;
-            }
             if (saved.unsent) {
                 FinishLeavingLater(console_);
                 console_.clear();
@@ -303,14 +290,11 @@ private:
                          Program().c_str());
             pc::process::Exit(1);
         }
-        if (pipe(saved.wake) == 0) {
-            for (int fd : saved.wake) fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
-        }
         std::signal(SIGWINCH, OnResize);
         std::signal(SIGCONT, OnContinue);
         std::signal(SIGTSTP, OnSuspend);
-        // A signal that ends the run wakes it from poll; a crash puts the terminal back.
-        exit_signals::SetWake(Wake);
+        // A signal wakes it from poll (exit_signals' pipe); a crash puts the terminal back.
+        exit_signals::WakeFd();
         exit_signals::AddCrashCleanup(LeaveTerminal);
         if (!EnterTerminal()) {
             std::fprintf(stderr, "%s: cannot set up the terminal (%s)\n", Program().c_str(),
@@ -543,18 +527,20 @@ private:
         out_.clear();
     }
 
+    // A signal wakes the sleep, through exit_signals' pipe.
+    std::int64_t LongestSleepUs() const override {
+        return exit_signals::WakeFd() >= 0 ? woken_sleep_us : max_sleep_us;
+    }
+
     // One bounded sleep in poll; true when input or a signal woke it.
     bool WaitForInput(std::int64_t us) override {
         if (parser_.Pending())
             us = std::clamp<std::int64_t>(esc_since_us_ + esc_wait_us - WallUs(), 0, us);
         // Before the screen opens, input waits in the terminal for later.
-        pollfd fds[2] = {{saved.wake[0], POLLIN, 0}, {open_ ? STDIN_FILENO : -1, POLLIN, 0}};
+        pollfd fds[2] = {{exit_signals::WakeFd(), POLLIN, 0},
+                         {open_ ? STDIN_FILENO : -1, POLLIN, 0}};
         int n = poll(fds, 2, int((us + 999) / 1000));
-        if (n > 0 && (fds[0].revents & POLLIN)) {
-            char buf[64];
-            while (::read(saved.wake[0], buf, sizeof buf) > 0) {
-            }
-        }
+        if (n > 0 && (fds[0].revents & POLLIN)) exit_signals::TakeWakes();
         return n > 0 || (n == 0 && parser_.Pending());
     }
 

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "frontend/audio_device.h"
+#include "frontend/exit_signals.h"
 #include "frontend/keys.h"
 #include "frontend/paced_host.h"
 #include "frontend/quiet_stderr.h"
@@ -73,10 +74,14 @@ bool SdlEventQueued() {
 
 // Sleeps on the X connection until it has something to read or `ms` passed; true when an
 // event is there (read by Xlib already, or on the way).
+// Wakes for the X server and for a signal (exit_signals' pipe).
 bool WaitForX11(int ms) {
     if (SdlEventQueued() || XPending(x11.display) > 0) return true;
-    pollfd fd{ConnectionNumber(x11.display), POLLIN, 0};
-    return poll(&fd, 1, ms) > 0;
+    pollfd fds[2] = {{ConnectionNumber(x11.display), POLLIN, 0},
+                     {exit_signals::WakeFd(), POLLIN, 0}};
+    int n = poll(fds, 2, ms);
+    if (n > 0 && (fds[1].revents & POLLIN)) exit_signals::TakeWakes();
+    return n > 0;
 }
 
 // The key table is indexed by USB HID usage, which SDL's scancodes are by definition.
@@ -139,6 +144,12 @@ private:
 
     std::int64_t IdleWakeUs(std::int64_t now_us) const override {
         return audio_ ? SoundDueUs(now_us, audio_->SpareUs()) : PacedHost::IdleWakeUs(now_us);
+    }
+
+    // Only a sleep in poll on the X connection watches for signals; before the window, and
+    // with other video drivers, the sleep is SDL's or a plain one.
+    std::int64_t LongestSleepUs() const override {
+        return window_ && x11.display ? woken_sleep_us : max_sleep_us;
     }
 
     // Waits in the event queue, so that a key wakes it; the event stays there for Service.
