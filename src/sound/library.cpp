@@ -192,19 +192,32 @@ int Interpolate(int from, int to, int phase) {
     return from + int(std::int64_t(to - from) * phase / pc::audio::output_rate_hz);
 }
 
+void PutFrame(std::int16_t* stereo, int left, int right, bool eight_bit) {
+    if (eight_bit) {
+        // An 8-bit card only has the high byte of each sample.
+        left &= ~0xFF;
+        right &= ~0xFF;
+    }
+    stereo[0] = std::int16_t(left);
+    stereo[1] = std::int16_t(right);
+}
+
 // The card's output, called as machine time advances.
 void RenderCard(std::int16_t* stereo, std::size_t frames) {
     Playback& p = state.playback;
-    for (std::size_t i = 0; i < frames; ++i) {
-        int left = Interpolate(p.previous.left, p.current.left, p.phase);
-        int right = Interpolate(p.previous.right, p.current.right, p.phase);
-        if (p.eight_bit) {
-            // An 8-bit card only has the high byte of each sample.
-            left &= ~0xFF;
-            right &= ~0xFF;
+    if (p.rate == pc::audio::output_rate_hz && p.phase == 0) {
+        // At the output's own rate the phase stays 0: each sample is the previous frame as
+        // it is, with no arithmetic a sample.
+        for (std::size_t i = 0; i < frames; ++i) {
+            PutFrame(stereo + 2 * i, p.previous.left, p.previous.right, p.eight_bit);
+            p.previous = p.current;
+            p.current = NextSourceFrame(p);
         }
-        stereo[2 * i] = std::int16_t(left);
-        stereo[2 * i + 1] = std::int16_t(right);
+        return;
+    }
+    for (std::size_t i = 0; i < frames; ++i) {
+        PutFrame(stereo + 2 * i, Interpolate(p.previous.left, p.current.left, p.phase),
+                 Interpolate(p.previous.right, p.current.right, p.phase), p.eight_bit);
         for (p.phase += p.rate; p.phase >= pc::audio::output_rate_hz;
              p.phase -= pc::audio::output_rate_hz) {
             p.previous = p.current;
