@@ -133,6 +133,17 @@ void BM_PresentPulsingColour(benchmark::State& state) {
         screen::SetDacRegister(2, 0, std::uint8_t(n % 64), 0);
     });
 }
+// The main menu's pulse as it is: the colour shows in the dots of most of the screen's cells.
+void BM_PresentPulsingColourOverTheScreen(benchmark::State& state) {
+    Present(state, [](int n) {
+        std::uint8_t* text = screen::TextScreen();
+        for (int i = 0; i < 2000; ++i) {
+            text[i * 2] = i % 3 ? 0xB2 : 0xDB;
+            text[i * 2 + 1] = i % 7 ? 0x01 : 0x07;
+        }
+        screen::SetDacRegister(1, std::uint8_t(n % 64), std::uint8_t(n % 64), 11);
+    });
+}
 // Every cell changed: a screen scrolled or wiped in.
 void BM_PresentWholeText(benchmark::State& state) {
     Present(state, [](int n) {
@@ -191,6 +202,7 @@ BENCHMARK(BM_ScaleTextTo960x720)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ScaleTextTo1920x1440)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PresentIdleText)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PresentPulsingColour)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PresentPulsingColourOverTheScreen)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PresentWholeText)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RenderText720x400)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RenderMode19Chained)->Unit(benchmark::kMicrosecond);
