@@ -248,23 +248,52 @@ bool Blank(const State& s, const TextLayout& layout, const TextCell& c) {
     return std::all_of(glyph, glyph + layout.cell_height, [](std::uint8_t b) { return b == 0; });
 }
 
+// Four pixels at a time, in the vector registers every target has.
+using Pixels4 = std::uint32_t __attribute__((vector_size(16)));
+
+// A glyph line's eight dots as pixel masks, all ones where the dot is set: a cell's line is
+// drawn as bg ^ ((fg ^ bg) & mask), four pixels a step.
+struct DotMasks {
+    std::array<std::array<std::uint32_t, 8>, 256> of;
+    DotMasks() {
+        for (int bits = 0; bits < 256; ++bits)
+            for (int x = 0; x < 8; ++x) of[bits][x] = (bits & (0x80 >> x)) ? ~0u : 0u;
+    }
+};
+const DotMasks dot_masks;
+
+void DrawDots(std::uint32_t* p, std::uint8_t bits, Pixels4 bg, Pixels4 dots) {
+    Pixels4 m[2];
+    std::memcpy(m, dot_masks.of[bits].data(), sizeof m);
+    const Pixels4 line[2] = {bg ^ (dots & m[0]), bg ^ (dots & m[1])};
+    std::memcpy(p, line, sizeof line);
+}
+
 void DrawCell(const State& s, const TextLayout& layout, int cell, const TextCell& c, Image& out) {
     int row = cell / columns, col = cell % columns;
+    const Pixels4 bg = {c.bg, c.bg, c.bg, c.bg};
+    const std::uint32_t fg_bg = c.fg ^ c.bg;
+    const Pixels4 dots = {fg_bg, fg_bg, fg_bg, fg_bg};
     // Line characters 192-223 carry their eighth column into the ninth.
     bool wide = layout.line_graphics && c.ch >= 0xC0 && c.ch <= 0xDF;
     const std::uint8_t* glyph = pc::vga::Glyph(s, c.map, c.ch);
     const int cell_height = layout.cell_height;
     // The last row is cut off at the 400th line where the height does not divide 400.
     const int lines = std::min(cell_height, text_lines - row * cell_height);
-    for (int y = 0; y < lines; ++y) {
+    // Read once: the stores below could alias them for all the compiler knows.
+    const bool ninth = layout.cell_width == 9;
+    const std::ptrdiff_t stride = out.width;
+    const std::uint32_t fg = c.fg, bg_pixel = c.bg;
+    const int cursor_start = c.cursor_start, cursor_end = c.cursor_end;
+    std::uint32_t* p =
+        &out.pixels[std::size_t(row * cell_height * stride + col * layout.cell_width)];
+    for (int y = 0; y < lines; ++y, p += stride) {
         std::uint8_t bits = glyph[y];
         // The cursor covers all nine columns of its scan lines, and only those.
         bool nine = wide;
-        if (y >= c.cursor_start && y <= c.cursor_end) bits = 0xFF, nine = true;
-        std::uint32_t* p =
-            &out.pixels[(row * cell_height + y) * out.width + col * layout.cell_width];
-        for (int x = 0; x < 8; ++x) p[x] = (bits & (0x80 >> x)) ? c.fg : c.bg;
-        if (layout.cell_width == 9) p[8] = (nine && (bits & 1)) ? c.fg : c.bg;
+        if (y >= cursor_start && y <= cursor_end) bits = 0xFF, nine = true;
+        DrawDots(p, bits, bg, dots);
+        if (ninth) p[8] = (nine && (bits & 1)) ? fg : bg_pixel;
     }
 }
 
