@@ -50,6 +50,8 @@ void Set(int sig, void (*handler)(int), int flags) {
 
 void Install(Action stop) {
     stop_action = stop;
+    // Made before any handler runs, so that no signal's wake is lost to a pipe not there yet.
+    WakeFd();
     for (int sig : ending) Set(sig, OnEnding, SA_RESTART);
     // SA_NODEFER: a fault inside a clean-up still ends the program.
     for (int sig : crashes) Set(sig, OnCrash, SA_NODEFER | SA_RESETHAND);

@@ -24,8 +24,8 @@ void Install(Action stop);
 void Uninstall();
 // A pipe that every ending signal, after `stop`, writes a byte into: a frontend that sleeps in
 // poll watches it as well and wakes at once, so that no sleep needs a limit for a stop request
-// to be seen in time. Made at the first call, non-blocking, kept for the process; -1 when no
-// pipe could be made.
+// to be seen in time. Made by Install or at the first call, non-blocking, kept for the
+// process; -1 when no pipe could be made.
 int WakeFd();
 // Writes the byte; safe in a signal handler (a frontend's own signals wake it the same way).
 void Wake();
