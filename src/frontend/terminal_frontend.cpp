@@ -293,8 +293,7 @@ private:
         std::signal(SIGWINCH, OnResize);
         std::signal(SIGCONT, OnContinue);
         std::signal(SIGTSTP, OnSuspend);
-        // A signal wakes it from poll (exit_signals' pipe); a crash puts the terminal back.
-        exit_signals::WakeFd();
+        // A crash puts the terminal back; a signal wakes the sleep through exit_signals' pipe.
         exit_signals::AddCrashCleanup(LeaveTerminal);
         if (!EnterTerminal()) {
             std::fprintf(stderr, "%s: cannot set up the terminal (%s)\n", Program().c_str(),

@@ -72,9 +72,9 @@ bool SdlEventQueued() {
            SDL_HasEvents(SDL_POLLSENTINEL + 1, SDL_LASTEVENT);
 }
 
-// Sleeps on the X connection until it has something to read or `ms` passed; true when an
-// event is there (read by Xlib already, or on the way).
-// Wakes for the X server and for a signal (exit_signals' pipe).
+// Sleeps on the X connection and on exit_signals' pipe until one has something to read or
+// `ms` passed; true when an event is there (read by Xlib already, or on the way) or a signal
+// woke it.
 bool WaitForX11(int ms) {
     if (SdlEventQueued() || XPending(x11.display) > 0) return true;
     pollfd fds[2] = {{ConnectionNumber(x11.display), POLLIN, 0},
